@@ -1,0 +1,14 @@
+// yowlpad-cli: the fast-file engines without the windows. Each command lives in its own
+// cli/cmd_*.cpp and registers itself here through addCommand().
+#include "cli/commands.hpp"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    CLI::App app{"yowlpad-cli - list, extract, import and build Aliens versus Predator sound fast files"};
+    app.require_subcommand(1);
+    int exitCode = 0;
+    for (const auto& reg : yp::cli::registry()) reg(app, exitCode);
+    CLI11_PARSE(app, argc, argv);
+    return exitCode;
+}

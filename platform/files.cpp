@@ -1,0 +1,367 @@
+#include "platform/files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace yp {
+
+IoError::IoError(std::string op, std::string p, std::string msg)
+    : std::runtime_error(msg + " (" + op + " " + p + ")"),
+      operation(std::move(op)), path(std::move(p)), message(std::move(msg)) {}
+
+IoError IoError::fromErrno(const std::string& op, const std::string& path, int err) {
+    return IoError(op, path, std::error_code(err, std::generic_category()).message());
+}
+
+IoError IoError::readBeyondEnd(const std::string& path) {
+    return IoError("read", path, kReadBeyondEnd);
+}
+
+namespace faults {
+namespace {
+int armedAt = 0;
+int seen = 0;
+}
+void failStep(int n) { armedAt = n; seen = 0; }
+int stepsSeen() { return seen; }
+void disarm() { armedAt = 0; seen = 0; }
+} // namespace faults
+
+namespace {
+
+// Called before every mutating step; throws when the armed step is reached.
+void mutatingStep(const char* op, const std::string& path) {
+    ++faults::seen;
+    if (faults::armedAt > 0 && faults::seen == faults::armedAt)
+        throw IoError::fromErrno(op, path, ENOSPC);
+}
+
+bool statPath(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+namespace files {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return statPath(path, st);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st)) throw IoError::fromErrno("stat", path, errno);
+    return st.st_size;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) throw IoError::fromErrno("open folder", dir, errno);
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::string> findCaseInsensitive(const std::string& dir, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    const std::string exact = join(dir, name);
+    if (exists(exact)) return exact;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* e = ::readdir(d))
+        if (equalsNoCase(e->d_name, name)) matches.emplace_back(e->d_name);
+    ::closedir(d);
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    return join(dir, matches.front());
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string fileName(const std::string& path) {
+    auto p = path.find_last_of('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string parentDir(const std::string& path) {
+    auto p = path.find_last_of('/');
+    if (p == std::string::npos) return "";
+    if (p == 0) return "/";
+    return path.substr(0, p);
+}
+
+bool isReadOnly(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && (st.st_mode & S_IWUSR) == 0;
+}
+
+void setReadOnly(const std::string& path, bool readOnly) {
+    struct stat st;
+    if (!statPath(path, st)) throw IoError::fromErrno("stat", path, errno);
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (::chmod(path.c_str(), mode) != 0) throw IoError::fromErrno("change attributes of", path, errno);
+}
+
+void copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    File src(from, File::Mode::Read);
+    if (failIfExists && exists(to)) throw IoError::fromErrno("create", to, EEXIST);
+    bool created = false;
+    try {
+        File dst(to, failIfExists ? File::Mode::CreateNew : File::Mode::Create);
+        created = true;
+        dst.appendRange(src, 0, src.size());
+        dst.sync();
+        dst.close();
+    } catch (...) {
+        if (created) ::unlink(to.c_str());
+        throw;
+    }
+}
+
+void removeFile(const std::string& path) {
+    mutatingStep("delete", path);
+    if (::unlink(path.c_str()) != 0) throw IoError::fromErrno("delete", path, errno);
+}
+
+void renameFile(const std::string& from, const std::string& to) {
+    mutatingStep("rename", from);
+    if (::rename(from.c_str(), to.c_str()) != 0) throw IoError::fromErrno("rename", from, errno);
+}
+
+namespace {
+std::string tempNameBeside(const std::string& target) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    const std::string dir = parentDir(target);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+    std::string name = ".";
+    name += fileName(target);
+    name += '.';
+    name += buf;
+    name += ".tmp";
+    return join(dir, name);
+}
+
+void syncDir(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+void atomicReplace(const std::string& target, const std::function<void(File&)>& writer) {
+    const std::string tmp = tempNameBeside(target);
+    try {
+        File f(tmp, File::Mode::CreateNew);
+        writer(f);
+        f.sync();
+        f.close();
+        renameFile(tmp, target);
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    syncDir(parentDir(target));
+}
+
+void atomicWrite(const std::string& target, std::string_view content) {
+    atomicReplace(target, [&](File& f) { f.append(content); });
+}
+
+std::string readWholeFile(const std::string& path) {
+    File f(path, File::Mode::Read);
+    std::string out;
+    char buf[65536];
+    std::int64_t pos = 0;
+    for (;;) {
+        std::size_t n = f.readSomeAt(pos, buf, sizeof buf);
+        if (n == 0) break;
+        out.append(buf, n);
+        pos += std::int64_t(n);
+    }
+    return out;
+}
+
+} // namespace files
+
+File::File(const std::string& path, Mode mode) : path_(path) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    }
+    if (mode == Mode::Create || mode == Mode::CreateNew) mutatingStep("create", path);
+    fd_ = ::open(path.c_str(), flags, 0666);
+    if (fd_ < 0) throw IoError::fromErrno(mode == Mode::Read || mode == Mode::ReadWrite ? "open" : "create", path, errno);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw IoError::fromErrno("open", path, EISDIR);
+    }
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), appendPos_(o.appendPos_) { o.fd_ = -1; }
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        path_ = std::move(o.path_);
+        appendPos_ = o.appendPos_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+std::int64_t File::size() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throw IoError::fromErrno("stat", path_, errno);
+    return st.st_size;
+}
+
+std::size_t File::readSomeAt(std::int64_t pos, void* buf, std::size_t n) const {
+    if (pos < 0) throw IoError::readBeyondEnd(path_);
+    std::size_t done = 0;
+    auto* out = static_cast<char*>(buf);
+    while (done < n) {
+        ssize_t r = ::pread(fd_, out + done, n - done, pos + std::int64_t(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw IoError::fromErrno("read", path_, errno);
+        }
+        if (r == 0) break;
+        done += std::size_t(r);
+    }
+    return done;
+}
+
+void File::readAt(std::int64_t pos, void* buf, std::size_t n) const {
+    if (readSomeAt(pos, buf, n) != n) throw IoError::readBeyondEnd(path_);
+}
+
+std::int32_t File::readI32At(std::int64_t pos) const {
+    unsigned char b[4];
+    readAt(pos, b, 4);
+    return readLE32(b);
+}
+
+std::uint8_t File::readByteAt(std::int64_t pos) const {
+    std::uint8_t b;
+    readAt(pos, &b, 1);
+    return b;
+}
+
+void File::writeAt(std::int64_t pos, const void* buf, std::size_t n) {
+    mutatingStep("write", path_);
+    std::size_t done = 0;
+    const auto* in = static_cast<const char*>(buf);
+    while (done < n) {
+        ssize_t r = ::pwrite(fd_, in + done, n - done, pos + std::int64_t(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw IoError::fromErrno("write", path_, errno);
+        }
+        done += std::size_t(r);
+    }
+}
+
+void File::writeI32At(std::int64_t pos, std::int32_t value) {
+    unsigned char b[4];
+    writeLE32(b, value);
+    writeAt(pos, b, 4);
+}
+
+void File::append(const void* buf, std::size_t n) {
+    writeAt(appendPos_, buf, n);
+    appendPos_ += std::int64_t(n);
+}
+
+void File::truncate(std::int64_t sz) {
+    mutatingStep("write", path_);
+    if (::ftruncate(fd_, sz) != 0) throw IoError::fromErrno("write", path_, errno);
+}
+
+void File::sync() {
+    mutatingStep("write", path_);
+    if (::fsync(fd_) != 0) throw IoError::fromErrno("write", path_, errno);
+}
+
+void File::close() {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw IoError::fromErrno("close", path_, errno);
+}
+
+void File::appendRange(const File& src, std::int64_t srcPos, std::int64_t n) {
+    constexpr std::size_t kBlock = 1 << 20;
+    std::vector<char> buf(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(n, 0), kBlock)));
+    while (n > 0) {
+        const std::size_t chunk = std::size_t(std::min<std::int64_t>(n, std::int64_t(buf.size())));
+        src.readAt(srcPos, buf.data(), chunk);
+        append(buf.data(), chunk);
+        srcPos += std::int64_t(chunk);
+        n -= std::int64_t(chunk);
+    }
+}
+
+std::int32_t readLE32(const unsigned char* p) {
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
+                                     (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
+}
+
+void writeLE32(unsigned char* p, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    p[0] = std::uint8_t(u);
+    p[1] = std::uint8_t(u >> 8);
+    p[2] = std::uint8_t(u >> 16);
+    p[3] = std::uint8_t(u >> 24);
+}
+
+} // namespace yp

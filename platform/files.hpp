@@ -1,0 +1,125 @@
+#pragma once
+// The program's only door to the disk. Engines read and write the user's files through
+// these helpers so that every failure becomes an IoError with a name and a cause, and so
+// that no file of the user's is ever rewritten in place.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace yp {
+
+class File;
+
+// A failed read, write, create, delete or rename. `message` is the system's description
+// of the error ("Read beyond end of file" for a short read).
+struct IoError : std::runtime_error {
+    IoError(std::string operation, std::string path, std::string message);
+    static IoError fromErrno(const std::string& operation, const std::string& path, int err);
+    static IoError readBeyondEnd(const std::string& path);
+
+    std::string operation;
+    std::string path;
+    std::string message;
+};
+
+inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
+
+namespace files {
+
+bool exists(const std::string& path);          // any kind of entry
+bool isRegularFile(const std::string& path);
+bool isDirectory(const std::string& path);
+std::int64_t fileSize(const std::string& path); // throws IoError
+
+// Looks up `name` in `dir` without regard to case. An exact match wins; otherwise the
+// first entry (in sorted order) whose name matches case-insensitively. Returns the full
+// path of the entry found, or nothing.
+std::optional<std::string> findCaseInsensitive(const std::string& dir, const std::string& name);
+
+// Joins a folder and a name with exactly one '/'.
+std::string join(const std::string& dir, const std::string& name);
+std::string fileName(const std::string& path);   // part after the last '/'
+std::string parentDir(const std::string& path);  // part before the last '/' ("" for none)
+
+// The read-only attribute, as the owner's write permission bit.
+bool isReadOnly(const std::string& path);
+void setReadOnly(const std::string& path, bool readOnly); // throws IoError
+
+// Copies `from` to `to`. With failIfExists an existing target is an error (EEXIST) and is
+// left alone. Copies in large blocks and fsyncs the result.
+void copyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+void removeFile(const std::string& path);                         // throws IoError
+void renameFile(const std::string& from, const std::string& to);  // throws IoError, atomic on one fs
+
+// Writes a whole file safely: `writer` fills a temporary file in the target's folder, which
+// is then fsynced and renamed over `target`. Should the writer or any step fail, the
+// temporary file is removed and the target is left exactly as it was.
+void atomicReplace(const std::string& target, const std::function<void(File&)>& writer);
+void atomicWrite(const std::string& target, std::string_view content);
+
+std::string readWholeFile(const std::string& path);  // for small text files only
+std::vector<std::string> listDir(const std::string& dir); // names, sorted; throws IoError
+
+} // namespace files
+
+// An open file read and written in blocks at explicit positions. Closed by the destructor.
+class File {
+public:
+    enum class Mode { Read, ReadWrite, Create /* create or truncate, read-write */, CreateNew /* fails if it exists */ };
+    File(const std::string& path, Mode mode);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::int64_t size() const;
+
+    // Reads exactly `n` bytes at `pos`; a short read throws IoError "Read beyond end of file".
+    void readAt(std::int64_t pos, void* buf, std::size_t n) const;
+    // Reads up to `n` bytes at `pos`; returns how many were read (0 at the end).
+    std::size_t readSomeAt(std::int64_t pos, void* buf, std::size_t n) const;
+    std::int32_t readI32At(std::int64_t pos) const;   // little-endian
+    std::uint8_t readByteAt(std::int64_t pos) const;
+
+    void writeAt(std::int64_t pos, const void* buf, std::size_t n);
+    void writeI32At(std::int64_t pos, std::int32_t value); // little-endian
+    // Appends at the current end of what has been written by append().
+    void append(const void* buf, std::size_t n);
+    void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
+    void truncate(std::int64_t size);
+    void sync();
+    void close(); // closes now, reporting a failure as IoError
+
+    // Copies `n` bytes from `src` at `srcPos` to the end of this file, in large blocks.
+    void appendRange(const File& src, std::int64_t srcPos, std::int64_t n);
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    std::int64_t appendPos_ = 0;
+};
+
+// Fault injection for tests: when armed with n > 0, the n-th mutating step from now
+// (a write, append, truncate, sync, rename, copy block or remove) fails with ENOSPC, as a
+// full disk would. Lets tests prove that every step of an operation leaves the user's
+// file whole. Disarmed (0) in normal runs.
+namespace faults {
+void failStep(int n);
+int stepsSeen();      // mutating steps counted since the last failStep()
+void disarm();
+} // namespace faults
+
+// Little-endian helpers for bytes already in memory.
+std::int32_t readLE32(const unsigned char* p);
+void writeLE32(unsigned char* p, std::int32_t v);
+
+} // namespace yp

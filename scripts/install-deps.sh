@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Yowlpad needs.
+# Installs only what is missing, so a machine that has everything pays nothing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config       # build
+  qt6-base-dev qt6-base-dev-tools        # windows, images (BMP, JPEG via libjpeg), local sockets, Qt Test
+  libqt6opengl6-dev                      # pulled in by Qt6Gui's CMake files
+  libjpeg-dev                            # the JPEG pictures built into the program
+  libsdl2-dev                            # sound decoding and playback
+  libgtest-dev libgmock-dev libbenchmark-dev  # tests, mocks, benchmarks
+  libcli11-dev                           # yowlpad-cli's command line
+  xvfb xauth imagemagick                 # headless X server and screenshots
+  fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
+  clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
