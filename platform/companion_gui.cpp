@@ -56,6 +56,10 @@ void pause(int ms) {
     }
 }
 
+// A companion's path comes from a registry value. A bare or relative name would be looked up
+// along PATH or in whatever folder is current, so only a full path is ever started.
+bool startable(const QString& exePath) { return !exePath.isEmpty() && QFileInfo(exePath).isAbsolute(); }
+
 } // namespace
 
 bool ListenForCurrentUser(QLocalServer& server, const QString& name) {
@@ -96,6 +100,7 @@ bool SendCopyData(const QString& endpoint, std::uint32_t dwData, const std::stri
 
 LaunchResult LaunchAndWait(const QString& exePath, const QStringList& args, const QString& workingDir,
                            const QString& endpointName, int waitMs) {
+    if (!startable(exePath)) return LaunchResult::StartFailed;
     QProcess process;
     process.setProgram(exePath);
     process.setArguments(args);
@@ -113,6 +118,7 @@ LaunchResult LaunchAndWait(const QString& exePath, const QStringList& args, cons
 }
 
 bool LaunchDetached(const QString& exePath, const QStringList& args, const QString& workingDir) {
+    if (!startable(exePath)) return false;
     QProcess process;
     process.setProgram(exePath);
     process.setArguments(args);

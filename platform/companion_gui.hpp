@@ -37,7 +37,8 @@ enum class LaunchResult {
 
 // Starts `exePath` with `args` in `workingDir`, detached (it outlives Yowlpad), and waits
 // until `endpointName` accepts a connection, at most `waitMs`. While waiting, the windows go
-// on painting but take no input.
+// on painting but take no input. Only a full path is started: a relative one is never looked
+// up along PATH.
 LaunchResult LaunchAndWait(const QString& exePath, const QStringList& args, const QString& workingDir,
                            const QString& endpointName, int waitMs = kCompanionReadyWaitMs);
 

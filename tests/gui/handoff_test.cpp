@@ -41,21 +41,27 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Sets environment variables for the programs started while it lives.
+// Sets environment variables for the programs started while it lives, then puts them back.
 class ScopedEnv {
 public:
     explicit ScopedEnv(std::initializer_list<std::pair<const char*, QString>> vars) {
         for (const auto& [name, value] : vars) {
-            names_.push_back(name);
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
             qputenv(name, value.toUtf8());
         }
     }
     ~ScopedEnv() {
-        for (const char* name : names_) qunsetenv(name);
+        for (const Saved& s : saved_) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
     }
 
 private:
-    std::vector<const char*> names_;
+    struct Saved { const char* name; bool wasSet; QByteArray value; };
+    std::vector<Saved> saved_;
 };
 
 // A test companion started by the test itself; stopped with SIGTERM when it goes.
@@ -157,18 +163,19 @@ private slots:
     }
 
     void launchAndWaitForTheEndpoint_data() {
-        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("exe");  // "companion", "missing", or "bare name" (found along PATH)
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("lifetimeMs");
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<int>("expected");
-        QTest::newRow("ready once it listens") << true << 300 << 20000 << 20000 << int(LaunchResult::Ready);
-        QTest::newRow("missing executable") << false << 0 << 20000 << 20000 << int(LaunchResult::StartFailed);
-        QTest::newRow("ends before listening") << true << 10000 << 200 << 20000 << int(LaunchResult::Exited);
-        QTest::newRow("not ready in time") << true << 10000 << 20000 << 400 << int(LaunchResult::TimedOut);
+        QTest::newRow("ready once it listens") << "companion" << 300 << 20000 << 20000 << int(LaunchResult::Ready);
+        QTest::newRow("missing executable") << "missing" << 0 << 20000 << 20000 << int(LaunchResult::StartFailed);
+        QTest::newRow("a bare name is not looked up") << "bare name" << 0 << 20000 << 20000 << int(LaunchResult::StartFailed);
+        QTest::newRow("ends before listening") << "companion" << 10000 << 200 << 20000 << int(LaunchResult::Exited);
+        QTest::newRow("not ready in time") << "companion" << 10000 << 20000 << 400 << int(LaunchResult::TimedOut);
     }
     void launchAndWaitForTheEndpoint() {
-        QFETCH(bool, exists);
+        QFETCH(QString, exe);
         QFETCH(int, delayMs);
         QFETCH(int, lifetimeMs);
         QFETCH(int, waitMs);
@@ -177,13 +184,17 @@ private slots:
         test::TempDir d;
         const QString launch = QString::fromStdString(d.file("launch.txt"));
         const QString endpoint = uniqueEndpoint();
+        const QFileInfo companion(fakeCompanionPath());
         ScopedEnv env{{"YP_FAKE_ENDPOINT", endpoint},
                       {"YP_FAKE_LAUNCH", launch},
                       {"YP_FAKE_DELAY_MS", QString::number(delayMs)},
-                      {"YP_FAKE_LIFETIME_MS", QString::number(lifetimeMs)}};
-        const QString exe = exists ? fakeCompanionPath() : QString::fromStdString(d.file("zfpedit.exe"));
-        const LaunchResult r = LaunchAndWait(exe, {"-nosplash"}, ExecutableFolder(exe), endpoint, waitMs);
-        if (exists) waitForLaunchRecord(launch);
+                      {"YP_FAKE_LIFETIME_MS", QString::number(lifetimeMs)},
+                      {"PATH", companion.absolutePath() + ":" + qEnvironmentVariable("PATH")}};
+        const QString path = exe == "companion" ? companion.absoluteFilePath()
+                             : exe == "missing" ? QString::fromStdString(d.file("zfpedit.exe"))
+                                                : companion.fileName();
+        const LaunchResult r = LaunchAndWait(path, {"-nosplash"}, companion.absolutePath(), endpoint, waitMs);
+        if (r != LaunchResult::StartFailed) waitForLaunchRecord(launch);
         stopLaunched(launch);
         QCOMPARE(int(r), expected);
     }
