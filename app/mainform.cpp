@@ -21,7 +21,7 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Window, QColor(6, 24, 28));
     setPalette(pal);
 
     Exit2 = new QAction(QStringLiteral("E&xit"), this);
