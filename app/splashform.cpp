@@ -13,10 +13,6 @@
 #include <QScreen>
 #include <QTimer>
 
-// The pictures are compiled into a static library, whose resource objects only link in when
-// something names them.
-static void initSplashResources() { Q_INIT_RESOURCE(splash); }
-
 namespace yp {
 
 Tsplash::Tsplash(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
@@ -28,7 +24,6 @@ Tsplash::Tsplash(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
-    initSplashResources();
     Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.jpg")));
     Image1->setGeometry(rect());
 
