@@ -1,0 +1,199 @@
+#include "skin/skinfile.hpp"
+
+#include "info/weblinks.hpp"
+#include "platform/files.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+namespace yp {
+
+const std::array<SkinPicture, kSkinPictureCount> kSkinPictures = {{
+    {"bgimg", "BG.Bmp", "bg.bmp"},
+    {"importpressed", "Imppressed.bmp", "Imppressed.bmp"},
+    {"importun", "Impunpressed.bmp", "Impunpressed.bmp"},
+    {"extractpressed", "Exppressed.bmp", "Exppressed.bmp"},
+    {"extractun", "Expunpressed.bmp", "Expunpressed.bmp"},
+    {"createpressed", "Createpressed.bmp", "Createpressed.bmp"},
+    {"createun", "Createunpressed.bmp", "Createunpressed.bmp"},
+    {"instpressed", "Instpressed.bmp", "Instpressed.bmp"},
+    {"instun", "Instunpressed.bmp", "Instunpressed.bmp"},
+    {"openpressed", "Openpressed.bmp", "Openpressed.bmp"},
+    {"openun", "Openunpressed.bmp", "Openunpressed.bmp"},
+    {"exitpressed", "Exitpressed.bmp", "Exitpressed.bmp"},
+    {"exitun", "Exitunpressed.bmp", "Exitunpressed.bmp"},
+    {"filepressed", "Filepressed.bmp", "Filepressed.bmp"},
+    {"fileun", "Fileunpressed.bmp", "Fileunpressed.bmp"},
+    {"actionpressed", "Actionpressed.bmp", "Actionpressed.bmp"},
+    {"actionun", "Actionunpressed.bmp", "Actionunpressed.bmp"},
+    {"viewpressed", "Viewpressed.bmp", "Viewpressed.bmp"},
+    {"viewun", "Viewunpressed.bmp", "Viewunpressed.bmp"},
+    {"optionspressed", "Optionspressed.bmp", "Optionspressed.bmp"},
+    {"optionsun", "Optionsunpressed.bmp", "Optionsunpressed.bmp"},
+    {"helppressed", "Helppressed.bmp", "Helppressed.bmp"},
+    {"helpun", "Helpunpressed.bmp", "Helpunpressed.bmp"},
+}};
+
+namespace {
+
+// The e-mail line of the default skin file; a skin's author puts their own there.
+constexpr const char* kDefaultSkinEmail = "MyName@example.com";
+
+bool isComment(const std::string& line) { return line.size() >= 2 && line[0] == '/' && line[1] == '/'; }
+
+void makeFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) throw IoError("create folder", path, ec.message());
+    if (!files::isDirectory(path)) throw IoError::fromErrno("create folder", path, ENOTDIR);
+}
+
+std::string skinsFolder(const std::string& programFolder) {
+    if (auto found = files::findCaseInsensitive(programFolder, kSkinsFolderName)) return *found;
+    return files::join(programFolder, kSkinsFolderName);
+}
+
+} // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string> SkinValuesFromText(std::string_view text) {
+    std::vector<std::string> values;
+    for (std::string& line : SplitTextLines(text))
+        if (!isComment(line)) values.push_back(std::move(line));
+    return values;
+}
+
+std::vector<std::string> ReadSkinValues(const std::string& path) {
+    return SkinValuesFromText(files::readWholeFile(path));
+}
+
+void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t, const std::string&)>& load) {
+    const auto skinFile = files::findCaseInsensitive(folder, kSkinFileName);
+    const std::string skinPath = skinFile ? *skinFile : files::join(folder, kSkinFileName);
+    const std::vector<std::string> values = ReadSkinValues(skinPath);
+    for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
+        const std::size_t line = kFirstPictureValue + i;
+        if (line >= values.size())
+            throw SkinError("The skin file " + skinPath + " has only " + std::to_string(values.size()) +
+                            " value lines; value line " + std::to_string(line) + " (the picture for " +
+                            kSkinPictures[i].control + ") is missing.");
+        const auto file = files::findCaseInsensitive(folder, values[line]);
+        if (file && files::isRegularFile(*file)) load(i, *file);
+    }
+}
+
+std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name) {
+    const auto folder = files::findCaseInsensitive(skinsFolder(programFolder), name);
+    if (folder && files::isDirectory(*folder)) return folder;
+    return std::nullopt;
+}
+
+std::string DefaultSkinFileText() {
+    const std::string slashes(68, '/');
+    const std::vector<std::string> lines = {
+        "// Zentrova Yowlpad Skin File",
+        "//",
+        "// Only Edit This If you wish to change the filenames (Not Needed)",
+        "//",
+        "// Make A New SUBDIR in the Yowlpad\\SKINS dir and place you files here",
+        "// E.g. C:\\Program Files\\Zentrova\\Yowlpad\\Skins\\MyKewlSkin",
+        "//",
+        "//",
+        "//Skin Name",
+        "Default",
+        "//",
+        "//Creator",
+        "MyName",
+        "//",
+        "//Email",
+        kDefaultSkinEmail,
+        "//",
+        "//Hompage",
+        MakerWebSite,
+        "//",
+        "//Description SHORT!!",
+        "The Default Skin",
+        "//",
+        slashes,
+        "// The IMPORTANT Files bit",
+        slashes,
+        "// Background",
+        kSkinPictures[0].skinName,
+        "// ********************* Import Export Buttons",
+    };
+    std::string text;
+    auto add = [&](const std::string& line) { text += line; text += "\r\n"; };
+    for (const std::string& line : lines) add(line);
+    // The button and menu pictures follow in pairs, each group under its own heading.
+    const char* headings[] = {"// ********************* Patch Buttons, Create and Install",
+                              "// ********************* Exit and OPEN buttons",
+                              "// ********************* Menu Buttons"};
+    const std::size_t groupEnds[] = {5, 9, 13};  // pictures before each heading
+    std::size_t heading = 0;
+    for (std::size_t i = 1; i < kSkinPictureCount; ++i) {
+        if (heading < 3 && i == groupEnds[heading]) add(headings[heading++]);
+        add(kSkinPictures[i].skinName);
+    }
+    add("//");
+    add("////////END SKINFILE");
+    return text;
+}
+
+void WriteDefaultSkin(const std::string& programFolder, const std::function<void(std::size_t, const std::string&)>& save) {
+    const std::string skins = skinsFolder(programFolder);
+    const auto existing = files::findCaseInsensitive(skins, kDefaultSkinName);
+    const std::string folder = existing ? *existing : files::join(skins, kDefaultSkinName);
+    makeFolder(folder);
+    for (std::size_t i = 0; i < kSkinPictureCount; ++i)
+        if (!files::findCaseInsensitive(folder, kSkinPictures[i].storedName))
+            save(i, files::join(folder, kSkinPictures[i].storedName));
+    if (!files::findCaseInsensitive(folder, kSkinFileName))
+        files::atomicWrite(files::join(folder, kSkinFileName), DefaultSkinFileText());
+}
+
+std::optional<std::string> ReadCurrentSkin(const std::string& programFolder) {
+    const auto path = files::findCaseInsensitive(programFolder, kCurrentSkinFileName);
+    if (!path || !files::isRegularFile(*path)) return std::nullopt;
+    const auto lines = SplitTextLines(files::readWholeFile(*path));
+    return lines.empty() ? std::string() : lines.front();
+}
+
+void WriteCurrentSkin(const std::string& programFolder, const std::string& name) {
+    files::atomicWrite(files::join(programFolder, kCurrentSkinFileName), name + "\r\n");
+}
+
+SkinState ApplyStartupSkin(const std::string& programFolder, const std::function<void(const std::string&)>& loadSkin,
+                           const std::function<void()>& writeDefaultSkin) {
+    SkinState state;
+    const auto name = ReadCurrentSkin(programFolder);
+    if (!name) return state;
+    state.CurrentSkinName = *name;
+    if (*name == kDefaultSkinName) {
+        state.StartedWithDefaultSkin = true;
+        writeDefaultSkin();
+        return state;
+    }
+    if (const auto folder = FindSkinFolder(programFolder, *name))
+        if (files::findCaseInsensitive(*folder, kSkinFileName)) loadSkin(*folder);
+    writeDefaultSkin();
+    return state;
+}
+
+} // namespace yp

@@ -1,0 +1,94 @@
+#pragma once
+// Skins: folders below the program's "skins" folder, each with a "skin.cfg" that names the
+// bitmaps for the main window's 23 skinnable pictures, and "currentskin.cfg" in the program
+// folder naming the skin in use. This file holds everything about them except decoding and
+// drawing the bitmaps, which the main window does through the callbacks below.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yp {
+
+// One picture of the main window that a skin replaces.
+struct SkinPicture {
+    const char* control;     // the main window's picture control
+    const char* skinName;    // the file name the default skin file gives for it
+    const char* storedName;  // the file name the default skin folder stores it under
+};
+
+inline constexpr std::size_t kSkinPictureCount = 23;
+inline constexpr std::size_t kFirstPictureValue = 5;  // value line of the first picture
+inline constexpr std::size_t kSkinValueCount = kFirstPictureValue + kSkinPictureCount;
+inline constexpr std::size_t kSkinDescriptionCount = 5; // name, creator, e-mail, home page, description
+
+// The pictures in value-line order (value line kFirstPictureValue + i is picture i), which is
+// also the order in which the default skin folder is written.
+extern const std::array<SkinPicture, kSkinPictureCount> kSkinPictures;
+
+// A skin file that lacks a value line the program needs.
+struct SkinError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kSkinFileName = "skin.cfg";
+inline constexpr const char* kCurrentSkinFileName = "currentskin.cfg";
+inline constexpr const char* kSkinsFolderName = "skins";
+inline constexpr const char* kDefaultSkinName = "default";
+
+// The lines of a text: CR LF, a lone CR or a lone LF ends a line; a last line without an
+// ending counts; an empty text has no lines.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Every line that is not a comment (a comment's first two characters are "//"), in order,
+// exactly as written.
+std::vector<std::string> SkinValuesFromText(std::string_view text);
+
+// The value lines of the skin file at `path`. Throws IoError when it cannot be read.
+std::vector<std::string> ReadSkinValues(const std::string& path);
+
+// Applies the skin in `folder`: for value lines 5 to 27 in order, calls `load(i, file)` for
+// picture i whose named file exists in the folder (names matched without regard to case);
+// a missing file is skipped and the picture keeps what it shows. A missing skin.cfg throws
+// IoError before any picture; a value line missing throws SkinError after the pictures before
+// it were loaded. Whatever `load` throws (a file that is no bitmap) stops the walk there.
+void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);
+
+// The folder of the skin called `name` below the program folder, found without regard to
+// case; nothing when there is no such folder.
+std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name);
+
+// The default skin file, 56 lines each ending in CR LF.
+std::string DefaultSkinFileText();
+
+// Makes sure "skins/default" holds its 23 pictures and its skin.cfg: creates missing folders,
+// calls `save(i, file)` for each picture whose file is missing, in order, and writes skin.cfg
+// when it is missing. Existing files (in any letter case) are never overwritten.
+void WriteDefaultSkin(const std::string& programFolder,
+                      const std::function<void(std::size_t picture, const std::string& file)>& save);
+
+// "currentskin.cfg": its first line exactly, or nothing when the file is absent. An empty
+// file gives an empty name.
+std::optional<std::string> ReadCurrentSkin(const std::string& programFolder);
+// Replaces "currentskin.cfg" with the single line `name` and CR LF.
+void WriteCurrentSkin(const std::string& programFolder, const std::string& name);
+
+// The skin system's run-time state.
+struct SkinState {
+    std::string CurrentSkinName;          // empty until start-up reads currentskin.cfg
+    bool StartedWithDefaultSkin = false;  // currentskin.cfg named "default" at start-up
+};
+
+// The start-up choice of skin. Absent currentskin.cfg: nothing happens. "default" (exactly):
+// the built-in pictures stay and `writeDefaultSkin` runs. Any other name: its folder is loaded
+// through `loadSkin` when it holds a skin file, then `writeDefaultSkin` runs. The callbacks
+// report their own failures and do not throw.
+SkinState ApplyStartupSkin(const std::string& programFolder,
+                           const std::function<void(const std::string& folder)>& loadSkin,
+                           const std::function<void()>& writeDefaultSkin);
+
+} // namespace yp
