@@ -1,6 +1,7 @@
 #include "editor/document.hpp"
 
 #include "platform/files.hpp"
+#include "sound/wavinfo.hpp"
 
 #include <charconv>
 
@@ -19,12 +20,6 @@ std::string EditorRow::cell(int column) const {
 }
 
 std::string EditorRow::internalName() const { return internalPath + "\\" + filename; }
-
-std::string channelsText(unsigned channels) {
-    if (channels == 1) return "1 Mono";
-    if (channels == 2) return "2 Stereo";
-    return std::to_string(channels) + " Channels";
-}
 
 std::string upperAscii(std::string_view text) {
     std::string out(text);
@@ -137,7 +132,7 @@ void EditorDocument::addWavRow(const std::string& wavPath) {
     row.filename = files::fileName(wavPath);
     row.internalPath = fflpath;
     row.rate = std::to_string(rate);
-    row.channels = channelsText(channels);
+    row.channels = wavinfo::channelsLine(std::uint16_t(channels));
     row.wav.channelcount = std::uint8_t(channels);
     row.bits = std::to_string(bits);
     row.wav.samplebits = std::uint8_t(bits);

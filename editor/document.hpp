@@ -69,9 +69,6 @@ struct EditorRow {
     bool operator==(const EditorRow&) const = default;
 };
 
-// The Channels cell: "1 Mono", "2 Stereo", otherwise the count followed by " Channels".
-std::string channelsText(unsigned channels);
-
 // Upper-cases the ASCII letters of a single-byte text.
 std::string upperAscii(std::string_view text);
 
