@@ -1,0 +1,149 @@
+#include "tests/support/fflbuilder.hpp"
+
+#include "platform/files.hpp"
+
+#include <stdexcept>
+
+namespace yp::test {
+
+namespace {
+
+void putU16(std::string& s, std::uint16_t v) {
+    s += char(v & 0xFF);
+    s += char(v >> 8);
+}
+
+void putU32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+void putI32(std::string& s, std::int32_t v) { putU32(s, static_cast<std::uint32_t>(v)); }
+
+std::string wavHeader(const WavSpec& w) {
+    std::string s = "RIFF";
+    putU32(s, 36 + w.dataLength);
+    s += "WAVEfmt ";
+    putU32(s, 16);
+    putU16(s, w.formatTag);
+    putU16(s, w.channels);
+    putU32(s, w.rate);
+    const std::uint16_t blockAlign = std::uint16_t(w.channels * ((w.bits + 7) / 8));
+    putU32(s, w.rate * blockAlign);
+    putU16(s, blockAlign);
+    putU16(s, w.bits);
+    s += "data";
+    putU32(s, w.dataLength);
+    return s;
+}
+
+std::string tableEntry(std::int32_t dataOffset, std::int32_t dataLength, const std::string& name) {
+    std::string s;
+    putI32(s, dataOffset);
+    putI32(s, dataLength);
+    s += name;
+    s += '\0';
+    while (s.size() % 4) s += '\0';
+    return s;
+}
+
+} // namespace
+
+std::string wavBytes(const WavSpec& spec) {
+    std::string s = wavHeader(spec);
+    s.append(spec.dataLength, spec.fill);
+    return s;
+}
+
+std::string wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataLength) {
+    WavSpec w;
+    w.rate = rate;
+    w.channels = channels;
+    w.bits = bits;
+    w.dataLength = dataLength;
+    return wavBytes(w);
+}
+
+RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& o) {
+    RfflLayout out;
+    std::string table;
+    std::int32_t dataOffset = 0;
+    for (const auto& e : entries) {
+        out.namePos.push_back(std::int32_t(20 + table.size() + 8));
+        table += tableEntry(dataOffset, std::int32_t(e.data.size()), e.internalName);
+        dataOffset += std::int32_t(e.data.size());
+    }
+    std::string magic = o.magic;
+    magic.resize(4, '\0');
+    std::string& s = out.bytes;
+    s = magic;
+    putI32(s, o.version);
+    putI32(s, o.count.value_or(std::int32_t(entries.size())));
+    putI32(s, o.dirsize.value_or(std::int32_t(table.size())));
+    putI32(s, o.datasize.value_or(dataOffset));
+    s += table;
+    out.dataStart = std::int32_t(s.size());
+    for (const auto& e : entries) {
+        out.dataPos.push_back(std::int32_t(s.size()));
+        s += e.data;
+    }
+    if (o.kind) {
+        if (s.size() <= 28) s.resize(29, '\0');
+        s[28] = *o.kind;
+    }
+    return out;
+}
+
+void writeRfflFile(const std::string& path, const std::vector<std::string>& names,
+                   const std::vector<std::int32_t>& lengths) {
+    if (names.size() != lengths.size()) throw std::invalid_argument("one length per name");
+    std::string table;
+    std::int64_t dataOffset = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (lengths[i] < 44) throw std::invalid_argument("a WAV needs 44 bytes at least");
+        table += tableEntry(std::int32_t(dataOffset), lengths[i], names[i]);
+        dataOffset += lengths[i];
+    }
+    std::string head = "RFFL";
+    putI32(head, 0);
+    putI32(head, std::int32_t(names.size()));
+    putI32(head, std::int32_t(table.size()));
+    putI32(head, std::int32_t(dataOffset));
+
+    File f(path, File::Mode::Create);
+    f.append(head);
+    f.append(table);
+    const std::string zeros(1 << 20, '\0');
+    for (std::int32_t len : lengths) {
+        WavSpec w;
+        w.channels = 1;
+        w.bits = 8;
+        w.dataLength = std::uint32_t(len - 44);
+        f.append(wavHeader(w));
+        for (std::int64_t left = w.dataLength; left > 0;) {
+            const auto n = std::size_t(std::min<std::int64_t>(left, std::int64_t(zeros.size())));
+            f.append(zeros.data(), n);
+            left -= std::int64_t(n);
+        }
+    }
+    f.close();
+}
+
+std::string commonBytes(const std::vector<CommonRecord>& records) {
+    std::string s(2, '\0');
+    for (const auto& r : records) {
+        s += r.name;
+        s += '\0';
+        s += r.data;
+        s += r.separator;
+    }
+    return s;
+}
+
+std::string nameOfLength(std::size_t n) {
+    if (n < 5) throw std::invalid_argument("a name needs room for \".wav\"");
+    std::string s;
+    for (std::size_t i = 0; i + 4 < n; ++i) s += char('a' + i % 26);
+    return s + ".wav";
+}
+
+} // namespace yp::test

@@ -1,0 +1,77 @@
+#pragma once
+// Bytes of the game's archives and of WAV files, for tests, benchmarks and fuzz seeds.
+//
+//   wavBytes(22050, 2, 16, 1000)          a canonical 44-byte-header PCM WAV with 1000 data bytes
+//   rfflBytes({{"sound\\Env\\drip.wav", wav}, ...})
+//                                          an RFFL fast file laid out as the program writes it
+//   commonBytes({{"drip.wav", wav}, ...})  a COMMON.FFL, FF FF after the last record by default
+//
+// Every field can be overridden so a test can build a file that lies about itself.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yp::test {
+
+struct WavSpec {
+    std::uint32_t rate = 22050;
+    std::uint16_t channels = 1;
+    std::uint16_t bits = 16;
+    std::uint32_t dataLength = 0;   // bytes of sample data after the header
+    std::uint16_t formatTag = 1;    // 1 = PCM
+    char fill = '\0';               // every sample byte
+};
+
+// "RIFF", chunk size (36 + dataLength), "WAVE", a 16-byte "fmt " chunk, "data", dataLength,
+// then the samples: 44 + dataLength bytes in all.
+std::string wavBytes(const WavSpec& spec);
+std::string wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataLength);
+
+struct FflEntry {
+    std::string internalName; // e.g. "sound\\Env\\MyLevel\\drip.wav"
+    std::string data;         // the sound's bytes, normally a whole WAV
+};
+
+struct RfflOptions {
+    std::string magic = "RFFL";                 // the first four bytes (padded/cut to 4)
+    std::int32_t version = 0;
+    std::optional<std::int32_t> count = std::nullopt;          // default: the number of entries
+    std::optional<std::int32_t> dirsize = std::nullopt;        // default: the table's real size
+    std::optional<std::int32_t> datasize = std::nullopt;       // default: the data area's real size
+    std::optional<char> kind = std::nullopt;                   // overwrites byte 28 (the first name's first byte)
+};
+
+// Where things landed in a file built by rfflBytes.
+struct RfflLayout {
+    std::string bytes;
+    std::int32_t dataStart = 0;                 // 20 + dirsize
+    std::vector<std::int32_t> namePos;          // absolute position of each entry's name
+    std::vector<std::int32_t> dataPos;          // absolute position of each entry's data
+};
+
+// Header, then per entry dataoffset, datalength, the name NUL-terminated and padded with NULs
+// to a multiple of 4, then the entries' data one after another.
+RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& options = {});
+inline std::string rfflBytes(const std::vector<FflEntry>& entries, const RfflOptions& options = {}) {
+    return rfflLayout(entries, options).bytes;
+}
+
+// Writes an RFFL file of `names.size()` entries straight to `path` without holding the sounds
+// in memory: entry i is a mono 8-bit WAV of lengths[i] bytes in all (at least 44).
+void writeRfflFile(const std::string& path, const std::vector<std::string>& names,
+                   const std::vector<std::int32_t>& lengths);
+
+struct CommonRecord {
+    std::string name;
+    std::string data;          // normally a whole WAV
+    std::string separator = std::string("\xFF\xFF", 2);
+};
+
+// Two leading bytes (00 00), then each record: name, NUL, data, separator.
+std::string commonBytes(const std::vector<CommonRecord>& records);
+
+// A test name made of `n` characters, ending in ".wav" (n >= 5).
+std::string nameOfLength(std::size_t n);
+
+} // namespace yp::test
