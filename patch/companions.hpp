@@ -2,9 +2,12 @@
 // The maker's three companion programs. Each records its folder as the value "Path" of its
 // own machine key; the executable's name is appended to that folder directly, so the value
 // is expected to end with a path separator.
+#include <optional>
 #include <string>
 
 namespace yp {
+
+class Registry;
 
 struct CompanionTool {
     const char* key;             // below HKEY_LOCAL_MACHINE
@@ -34,5 +37,10 @@ inline constexpr const char* kInstallPatchExtension = "zfp";
 
 // The companion's executable: the folder value with the executable's name appended as is.
 std::string CompanionExecutable(const std::string& folderValue, const CompanionTool& tool);
+
+// The companion's executable as its key records it, the key opened without being created;
+// nothing when the key cannot be opened. A key without "Path" gives the bare executable name,
+// which names no program that can be started.
+std::optional<std::string> FindCompanion(Registry& registry, const CompanionTool& tool);
 
 } // namespace yp
