@@ -3,6 +3,8 @@
 // state (program folder, whether the game directory is known). Its skinned face, lists and
 // menus are built on top of this frame.
 
+#include "skin/skinfile.hpp"
+
 #include <QPixmap>
 #include <QString>
 #include <cstddef>
@@ -56,6 +58,12 @@ public:
     QPixmap skinPicture(std::size_t i) const;
     // Applies the skin named in "currentskin.cfg" while the window is created.
     void applyStoredSkin();
+    // The skin in use: CurrentSkinName and StartedWithDefaultSkin, set by applyStoredSkin.
+    SkinState skin;
+    // LoadSkin: the bitmaps of the skin in `folder` into the 23 pictures; false (after an
+    // error box) when it stopped early. WriteDefaultSkin: "skins/default" from the pictures shown.
+    bool LoadSkin(const QString& folder);
+    void WriteDefaultSkin();
 
     // Commands whose windows are still being built; each shows a plain notice until then
     // (app/pending_gui.cpp) and moves to its own file when it arrives.

@@ -12,7 +12,6 @@ void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("No
 } // namespace
 
 void Tmainform::LoadCatalogue() {}
-void Tmainform::applyStoredSkin() {}
 void Tmainform::setSkinPicture(std::size_t, const QPixmap&) {}
 QPixmap Tmainform::skinPicture(std::size_t) const { return {}; }
 void Tmainform::AvpPath1Click() { notYet(this); }
@@ -24,9 +23,5 @@ void Tmainform::createpatchClick() { notYet(this); }
 void Tmainform::instpatchClick() { notYet(this); }
 void Tmainform::Texelgraft1Click() { notYet(this); }
 void Tmainform::PatchManager1Click() { notYet(this); }
-void Tmainform::Skins1Click() { notYet(this); }
-void Tmainform::Contents2Click() { notYet(this); }
-void Tmainform::ZentrovaOnTheWeb1Click() { notYet(this); }
-void Tmainform::About1Click() { notYet(this); }
 
 } // namespace yp
