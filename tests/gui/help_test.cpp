@@ -20,6 +20,9 @@
 #include "tests/gui/support/harness.hpp"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QtTest>
@@ -63,6 +66,7 @@ private slots:
     void helpMenuCommands();
     void missingHelpFileWithTheDesktopShell();
     void webAndMailTargetsReachTheDesktop();
+    void helpPagesBesideTheProgramHoldTogether();
 };
 
 void HelpTest::f1OpensTheMainHelp_data() {
@@ -177,6 +181,27 @@ void HelpTest::webAndMailTargetsReachTheDesktop() {
     QCOMPARE(catcher.urls[1].scheme(), QString("mailto"));
     QCOMPARE(catcher.urls[1].path(), QString("support@zentrova.example"));
     QCOMPARE(catcher.urls[1].query(QUrl::FullyDecoded), QString("subject=Yowlpad Support"));
+}
+
+void HelpTest::helpPagesBesideTheProgramHoldTogether() {
+    // The build puts the pages beside the program; every link of theirs leads somewhere.
+    const QDir bin(qEnvironmentVariable("YOWLPAD_BIN_DIR"));
+    const QRegularExpression hrefs(R"re(href="([^"]*)")re"), ids(R"re(\bid="([^"]*)")re");
+    for (const QString page : {"yowlpad.html", "zodor.html"}) {
+        QFile file(bin.filePath(page));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QString html = QString::fromUtf8(file.readAll());
+        QStringList anchors;
+        for (const auto& m : ids.globalMatch(html)) anchors << m.captured(1);
+        QVERIFY(anchors.size() > 5 && html.contains("help.css"));
+        for (const auto& m : hrefs.globalMatch(html)) {
+            const QString target = m.captured(1);
+            if (target.startsWith('#'))
+                QVERIFY2(anchors.contains(target.mid(1)), qPrintable(page + " " + target));
+            else
+                QVERIFY2(bin.exists(target), qPrintable(page + " " + target));
+        }
+    }
 }
 
 QTEST_MAIN(HelpTest)
