@@ -343,6 +343,20 @@ void File::close() {
 
 void File::appendRange(const File& src, std::int64_t srcPos, std::int64_t n) {
     constexpr std::size_t kBlock = 1 << 20;
+    // The kernel copies between the files without passing the bytes through this process;
+    // where it cannot (another file system, an old kernel), or on any error, the blocks go
+    // through a buffer, which also names the failing read or write precisely.
+    constexpr std::int64_t kKernelBlock = std::int64_t(1) << 26;
+    while (n > 0 && srcPos >= 0) {
+        const std::size_t chunk = std::size_t(std::min(n, kKernelBlock));
+        mutatingStep("write", path_);
+        loff_t in = srcPos, out = appendPos_;
+        const ssize_t r = ::copy_file_range(src.fd_, &in, fd_, &out, chunk, 0);
+        if (r <= 0) break;
+        srcPos += r;
+        appendPos_ += r;
+        n -= r;
+    }
     std::vector<char> buf(std::size_t(std::min<std::int64_t>(std::max<std::int64_t>(n, 0), kBlock)));
     while (n > 0) {
         const std::size_t chunk = std::size_t(std::min<std::int64_t>(n, std::int64_t(buf.size())));

@@ -1,0 +1,46 @@
+#include "app/appcontext_gui.hpp"
+
+#include "app/logform.hpp"
+#include "platform/activation_gui.hpp"
+#include "platform/text_gui.hpp"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace yp {
+
+AppContext::AppContext(Dialogs& dialogs, SoundService& sound, Registry& registry, Shell& shell, QString programFile)
+    : onTerminate([] { QCoreApplication::quit(); }),
+      activationName(QString::fromLatin1(kActivationName)),
+      dialogs_(dialogs), sound_(sound), registry_(registry), shell_(shell),
+      programFile_(std::move(programFile)), interfaceSounds_(sound) {}
+
+QString AppContext::programFolder() const {
+    QString folder = QFileInfo(programFile_).absolutePath();
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+void AppContext::AppendLog(const QString& line) {
+    if (windows.logform)
+        windows.logform->AppendLog(line);
+    else
+        pendingLog_ << line;
+}
+
+void AppContext::logWindowCreated() {
+    const QStringList lines = std::exchange(pendingLog_, {});
+    for (const QString& line : lines) AppendLog(line);
+}
+
+void AppContext::PlayInterfaceSound(const QString& fileName) {
+    interfaceSounds_.PlayInterfaceSound(toPath(fileName));
+}
+
+QString AppContext::InterfaceSoundFolder() const { return fromPath(interfaceSounds_.InterfaceSoundFolder()); }
+
+void AppContext::terminate() const {
+    if (onTerminate) onTerminate();
+}
+
+} // namespace yp

@@ -1,0 +1,91 @@
+#pragma once
+// What every window of the program shares: the desktop services, the program file and
+// folder, the activity log, the interface sounds and the windows themselves (each created
+// once at start-up and kept to the end). Window tests build one around doubles.
+
+#include "skin/interfacesound.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace yp {
+
+class Dialogs;
+class SoundService;
+class Registry;
+class Shell;
+
+class Tsplash;
+class Tmainform;
+class Tcrpatchform;
+class Treplaceform;
+class Tavpdirdlg;
+class Tabout;
+class Tlogform;
+class Tpatchmgr;
+class TSkinform;
+class TZentrova_Yowlpad;
+class Tnewffl;
+class Tpropform;
+
+// The windows, filled in as they are created; a window not yet created is null.
+struct Windows {
+    Tsplash* splash = nullptr;
+    Tmainform* mainform = nullptr;
+    Tcrpatchform* crpatchform = nullptr;
+    Treplaceform* replaceform = nullptr;
+    Tavpdirdlg* avpdirdlg = nullptr;
+    Tabout* about = nullptr;
+    Tlogform* logform = nullptr;
+    Tpatchmgr* patchmgr = nullptr;
+    TSkinform* skinform = nullptr;
+    TZentrova_Yowlpad* marker = nullptr;
+    Tnewffl* newffl = nullptr;
+    Tpropform* propform = nullptr;
+};
+
+class AppContext {
+public:
+    AppContext(Dialogs& dialogs, SoundService& sound, Registry& registry, Shell& shell, QString programFile);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Dialogs& dialogs() const { return dialogs_; }
+    SoundService& sound() const { return sound_; }
+    Registry& registry() const { return registry_; }
+    Shell& shell() const { return shell_; }
+
+    // The program file's full path, and its folder with a trailing '/'.
+    const QString& programFile() const { return programFile_; }
+    QString programFolder() const;
+
+    // Appends one line to the activity log. Lines logged before the log window exists are
+    // kept and handed to it when it arrives.
+    void AppendLog(const QString& line);
+    void logWindowCreated();
+
+    InterfaceSounds& interfaceSounds() { return interfaceSounds_; }
+    void PlayInterfaceSound(const QString& fileName);
+    QString InterfaceSoundFolder() const;
+
+    // Tells the application to terminate: the message loop ends, nothing is saved.
+    void terminate() const;
+    std::function<void()> onTerminate;
+
+    // The name of the activation endpoint the marker window listens on.
+    QString activationName;
+
+    Windows windows;
+
+private:
+    Dialogs& dialogs_;
+    SoundService& sound_;
+    Registry& registry_;
+    Shell& shell_;
+    QString programFile_;
+    InterfaceSounds interfaceSounds_;
+    QStringList pendingLog_;
+};
+
+} // namespace yp

@@ -1,0 +1,73 @@
+#include "app/application_gui.hpp"
+
+#include "app/appcontext_gui.hpp"
+#include "app/avpdirdlgform.hpp"
+#include "app/logform.hpp"
+#include "app/mainform.hpp"
+#include "app/splashform.hpp"
+#include "app/zentrovaform.hpp"
+#include "editor/newfflform.hpp"
+#include "info/aboutform.hpp"
+#include "patch/crpatchform.hpp"
+#include "skin/skinform.hpp"
+#include "sound/patchmgrform.hpp"
+#include "sound/propform.hpp"
+#include "sound/replaceform.hpp"
+
+namespace yp {
+
+namespace {
+
+// Only ASCII letters change: the switch is plain ASCII.
+QString upperAscii(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+bool noSplashSwitch(const QStringList& args) {
+    if (args.isEmpty()) return false;
+    const QString first = upperAscii(args.first());
+    return first == QLatin1String("-NOSPLASH") || first == QLatin1String("/NOSPLASH");
+}
+
+template <class W> W* Application::create(std::unique_ptr<W>& slot) {
+    slot = std::make_unique<W>(ctx_);
+    QString name = QString::fromLatin1(slot->metaObject()->className());
+    name = name.mid(name.lastIndexOf(':') + 1);
+    order_ << name;
+    return slot.get();
+}
+
+Application::Application(AppContext& ctx, bool withSplash) : ctx_(ctx) {
+    // Each window's creation handler runs inside its constructor, so a window may use the
+    // ones created before it and never one created after it.
+    if (withSplash) ctx.windows.splash = create(splash_);
+    ctx.windows.mainform = create(mainform_);
+    ctx.windows.crpatchform = create(crpatchform_);
+    ctx.windows.replaceform = create(replaceform_);
+    ctx.windows.avpdirdlg = create(avpdirdlg_);
+    ctx.windows.about = create(about_);
+    ctx.windows.logform = create(logform_);
+    ctx.logWindowCreated();
+    ctx.windows.patchmgr = create(patchmgr_);
+    ctx.windows.skinform = create(skinform_);
+    ctx.windows.marker = create(marker_);
+    ctx.windows.newffl = create(newffl_);
+    ctx.windows.propform = create(propform_);
+}
+
+Application::~Application() {
+    // The windows go; nothing may reach them through the context afterwards.
+    ctx_.windows = Windows{};
+}
+
+void Application::start() {
+    if (splash_) splash_->show();
+    else mainform_->show();
+}
+
+} // namespace yp

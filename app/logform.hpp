@@ -1,0 +1,50 @@
+#pragma once
+// The activity log: plain lines of what the program did, kept in memory for the whole run.
+// The user reads it from the View menu, clears it or saves it to a text file.
+
+#include "platform/dialogs.hpp"
+
+#include <QDialog>
+#include <QStringList>
+
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace yp {
+
+class AppContext;
+
+class Tlogform : public QDialog {
+    Q_OBJECT
+public:
+    // The whole text may hold this many characters, each line break counted as CR LF.
+    static constexpr qsizetype kMaxLogText = 31767;
+
+    explicit Tlogform(AppContext& ctx, QWidget* parent = nullptr);
+
+    // AppendLog: the text becomes the new last line.
+    void AppendLog(const QString& text);
+
+    // The lines of the log, oldest first (none for an empty log).
+    QStringList lines() const;
+    // The length of the whole text with every line break counted as two characters.
+    qsizetype textLength() const;
+
+    void Button4Click();  // "Save &As"
+    void Button5Click();  // "&Clear"
+
+    QGroupBox* GroupBox4;
+    QPlainTextEdit* log;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* BitBtn1;
+    FileDialogOptions logsave;
+
+private:
+    void logChange();
+
+    AppContext& ctx_;
+};
+
+} // namespace yp

@@ -1,0 +1,88 @@
+#include "app/mainform.hpp"
+
+#include "app/appcontext_gui.hpp"
+#include "app/logform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/registry.hpp"
+#include "platform/text_gui.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace yp {
+
+Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("mainform"));
+    setWindowTitle(QStringLiteral("Yowlpad"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(6, 24, 28));
+    setPalette(pal);
+
+    Exit2 = new QAction(QStringLiteral("E&xit"), this);
+    Exit2->setObjectName(QStringLiteral("Exit2"));
+    connect(Exit2, &QAction::triggered, this, &Tmainform::exitbutClick);
+    Log1 = new QAction(QStringLiteral("&Log"), this);
+    Log1->setObjectName(QStringLiteral("Log1"));
+    connect(Log1, &QAction::triggered, this, &Tmainform::Log1Click);
+
+    FormCreate();
+}
+
+void Tmainform::FormCreate() {
+    openProgramKey();
+    directoryKnown = false;
+    ProgramFolder = ctx_.programFolder();
+    // Designed centred on the screen; the left edge goes to a tenth of the screen's width.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + screen.width() / 10, screen.y() + (screen.height() - kClientHeight) / 2);
+}
+
+void Tmainform::openProgramKey() {
+    // The key is written only when it is created, on the first start on this machine; an
+    // existing key is left exactly as it is, whatever it holds.
+    Registry& reg = ctx_.registry();
+    if (reg.openKey(kProgramKey)) return;
+    reg.createKey(kProgramKey);
+    if (reg.openKey(kProgramKey)) {
+        reg.writeString(kProgramKey, "Path", toPath(ctx_.programFile()));
+        reg.writeString(kProgramKey, "Version", kProgramVersion);
+    } else {
+        ctx_.dialogs().message(this, QStringLiteral("error opening created yowlpad key"));
+        if (const std::string why = reg.lastError(); !why.empty()) qWarning("%s", why.c_str());
+    }
+}
+
+void Tmainform::FormShow() {
+    if (!directoryKnown) runGameDirectoryDiscovery();
+}
+
+void Tmainform::runGameDirectoryDiscovery() {}
+
+void Tmainform::FormClose() { ctx_.terminate(); }
+
+void Tmainform::exitbutClick() { ctx_.terminate(); }
+
+void Tmainform::Log1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    if (ctx_.windows.logform) ctx_.windows.logform->exec();
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored from the task bar is shown by the window system (spontaneously);
+    // only the program's own showing counts as the window becoming visible.
+    if (!event->spontaneous()) FormShow();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FormClose();
+}
+
+} // namespace yp

@@ -1,0 +1,42 @@
+#pragma once
+// The splash window: a borderless picture that grows about the screen's centre for a few
+// seconds while the scream plays, then hands over to the main window.
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace yp {
+
+class AppContext;
+
+class Tsplash : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 80;
+    static constexpr unsigned kHandOverTick = 45;
+
+    explicit Tsplash(AppContext& ctx, QWidget* parent = nullptr);
+
+    // One tick of Timer1: grow while narrower than 500, hand over on the 45th tick.
+    void Timer1Timer();
+    unsigned ticks() const { return ticks_; }
+
+    QLabel* Image1;
+    QTimer* Timer1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+
+    AppContext& ctx_;
+    unsigned ticks_ = 0;
+};
+
+} // namespace yp

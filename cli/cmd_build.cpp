@@ -1,0 +1,56 @@
+// yowlpad-cli build OUT.ffl [--path P] WAV...
+// Composes a sound fast file from WAV files, as the fast-file editor does with file rows: each
+// WAV becomes one entry named "P\<file name>" (P is sound\Env\MyLevel unless given), and the
+// file is written by the editor's writer. Files of 1,000,000 bytes or more are taken without
+// the editor's question: naming them here is the answer.
+#include "cli/commands.hpp"
+#include "editor/document.hpp"
+#include "editor/writer.hpp"
+#include "platform/files.hpp"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+struct BuildOptions {
+    std::string out;
+    std::string path = kDefaultInternalPath;
+    std::vector<std::string> wavs;
+};
+
+int runBuild(const BuildOptions& o) {
+    try {
+        EditorDocument doc;
+        doc.fflpath = o.path;
+        for (const auto& wav : o.wavs) {
+            const AddWavDecision d = doc.examineWav(wav);
+            if (d.step == AddWavStep::Refuse) {
+                std::cerr << d.message << " (" << wav << ")\n";
+                return kExitRefused;
+            }
+            doc.addWavRow(wav);
+        }
+        WriteFastFile(doc.rows, doc.currentFileName, o.out);
+        std::cout << o.out << ": " << doc.rows.size() << " sounds, "
+                  << files::fileSize(o.out) << " bytes\n";
+        return kExitOk;
+    } catch (const IoError& e) {
+        std::cerr << e.what() << "\n";
+        return kExitIoError;
+    }
+}
+
+const CommandRegistration reg([](CLI::App& app, int& exitCode) {
+    auto opts = std::make_shared<BuildOptions>();
+    auto* cmd = app.add_subcommand("build", "Build a sound fast file from WAV files");
+    cmd->add_option("OUT", opts->out, "Fast file to write (replaced whole if it exists)")->required();
+    cmd->add_option("--path", opts->path, "Internal path of the sounds, e.g. sound\\Env\\MyLevel");
+    cmd->add_option("WAV", opts->wavs, "WAV files, in entry order");
+    cmd->callback([opts, &exitCode] { exitCode = runBuild(*opts); });
+});
+
+} // namespace
+} // namespace yp::cli

@@ -1,0 +1,151 @@
+// yowlpad-cli extract FILE INDEX|NAME [-o OUT]   writes one sound's bytes exactly
+// yowlpad-cli extract FILE --all DIR             writes every sound into DIR under its name
+//
+// Names come from the fast file, which is outside input: a name is used as a file name only
+// when it is a plain name (not empty, not "." or "..", no "/" and no NUL), so nothing is ever
+// written outside the chosen folder.
+#include "cli/commands.hpp"
+#include "cli/listing.hpp"
+#include "sound/extract.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace yp::cli {
+namespace {
+
+struct ExtractArgs {
+    std::string file;
+    std::string sound;
+    std::string out;
+    std::string allDir;
+};
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// Two sounds of one archive may share a name (in different internal folders); the later one
+// gets its index before the extension instead of overwriting the first.
+std::string uniqueName(const std::string& name, std::size_t index, std::set<std::string>& used) {
+    std::string candidate = name;
+    while (used.count(candidate)) {
+        const auto dot = candidate.rfind('.');
+        const std::string suffix = "-" + std::to_string(index);
+        candidate = dot == std::string::npos || dot == 0 ? candidate + suffix
+                                                         : candidate.substr(0, dot) + suffix + candidate.substr(dot);
+    }
+    used.insert(candidate);
+    return candidate;
+}
+
+class Outcome {
+public:
+    void refused(const std::string& message) {
+        std::cerr << message << '\n';
+        if (code_ == kExitOk) code_ = kExitRefused;
+    }
+    void failed(const IoError& e) {
+        std::cerr << e.what() << '\n';
+        if (code_ == kExitOk) code_ = kExitIoError;
+    }
+    int code() const { return code_; }
+
+private:
+    int code_ = kExitOk;
+};
+
+bool isIndex(const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void writeSound(const std::string& ffl, const WavRec& r, const std::string& out, Outcome& outcome) {
+    try {
+        extract::extractSound(ffl, r.offset, r.length, out);
+    } catch (const IoError& e) {
+        outcome.failed(e);
+    }
+}
+
+int runExtract(const ExtractArgs& args) {
+    const SoundListing listing = listSounds(args.file);
+    Outcome outcome;
+    if (listing.refusal != rffl::Refusal::None) {
+        outcome.refused(rffl::refusalMessage(listing.refusal));
+        return outcome.code();
+    }
+    if (listing.error) outcome.failed(*listing.error);
+
+    if (!args.allDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(args.allDir, ec);
+        if (ec) {
+            outcome.failed(IoError("create", args.allDir, ec.message()));
+            return outcome.code();
+        }
+        std::set<std::string> used;
+        for (std::size_t i = 0; i < listing.recs.size(); ++i) {
+            const WavRec& r = listing.recs[i];
+            const std::string name = latin1ToUtf8(r.name);
+            if (!isPlainFileName(name)) {
+                outcome.refused("Sound " + std::to_string(i) + " not written: its name \"" + name +
+                                "\" is not a plain file name");
+                continue;
+            }
+            writeSound(args.file, r, files::join(args.allDir, uniqueName(name, i, used)), outcome);
+        }
+        return outcome.code();
+    }
+
+    const WavRec* found = nullptr;
+    if (isIndex(args.sound)) {
+        const auto index = std::stoul(args.sound);
+        if (index < listing.recs.size()) found = &listing.recs[index];
+    } else {
+        for (const WavRec& r : listing.recs)
+            if (latin1ToUtf8(r.name) == args.sound) {
+                found = &r;
+                break;
+            }
+    }
+    if (!found) {
+        outcome.refused("No sound " + args.sound + " in " + args.file);
+        return outcome.code();
+    }
+    std::string out = args.out;
+    if (out.empty()) {
+        out = latin1ToUtf8(found->name);
+        if (!isPlainFileName(out)) {
+            outcome.refused("The sound's name \"" + out + "\" is not a plain file name; choose one with -o");
+            return outcome.code();
+        }
+    }
+    writeSound(args.file, *found, out, outcome);
+    return outcome.code();
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ExtractArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "extract",
+        "Write a sound of a fast file (its bytes exactly) to a file, or every sound with --all. Sounds "
+        "whose names are not plain file names are not written (exit 2); a repeated name gets the "
+        "sound's index before its extension. Exit 1 on a read or write error.");
+    cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
+    auto* sound = cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound");
+    auto* out = cmd->add_option("-o,--output", args->out, "Output file (default: the sound's name)");
+    auto* all = cmd->add_option("--all", args->allDir, "Write every sound into this folder");
+    all->excludes(sound)->excludes(out);
+    cmd->callback([args, &exitCode, sound, all] {
+        if (sound->count() == 0 && all->count() == 0) throw CLI::RequiredError("SOUND or --all");
+        exitCode = runExtract(*args);
+    });
+});
+
+} // namespace
+} // namespace yp::cli

@@ -1,0 +1,92 @@
+// yowlpad-cli list FILE [--json]: one line per sound of a fast file, as the main window and
+// its properties window would show it.
+#include "cli/commands.hpp"
+#include "cli/listing.hpp"
+#include "sound/wavinfo.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+struct ListArgs {
+    std::string file;
+    bool json = false;
+};
+
+int runList(const ListArgs& args) {
+    const SoundListing listing = listSounds(args.file);
+    if (listing.refusal != rffl::Refusal::None) {
+        std::cerr << rffl::refusalMessage(listing.refusal) << '\n';
+        return kExitRefused;
+    }
+    int exitCode = kExitOk;
+    std::optional<File> file;
+    if (!listing.recs.empty()) {
+        try {
+            file.emplace(args.file, File::Mode::Read);
+        } catch (const IoError& e) {
+            std::cerr << e.what() << '\n';
+            exitCode = kExitIoError;
+        }
+    }
+
+    std::ostream& out = std::cout;
+    if (args.json) out << "[";
+    for (std::size_t i = 0; i < listing.recs.size(); ++i) {
+        const WavRec& r = listing.recs[i];
+        wavinfo::WavInfo info;
+        if (file) info = wavinfo::readWavInfo(*file, r.offset);
+        if (info.error) {
+            std::cerr << "sound " << i << ": " << info.error->what() << '\n';
+            exitCode = kExitIoError;
+        }
+        auto line = [&](std::size_t k) -> std::optional<std::string> {
+            if (k < info.lines.size()) return info.lines[k];
+            return std::nullopt;
+        };
+        if (args.json) {
+            out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"name\": " << jsonString(latin1ToUtf8(r.name))
+                << ", \"offset\": " << r.offset << ", \"length\": " << r.length << ", \"lengthpos\": " << r.lengthpos
+                << ", \"path\": " << jsonString(latin1ToUtf8(r.path));
+            const char* keys[] = {"pcm", "rate", "channels", "bits"};
+            for (std::size_t k = 0; k < 4; ++k) {
+                const auto v = line(k);
+                out << ", \"" << keys[k] << "\": " << (v ? jsonString(*v) : "null");
+            }
+            out << "}";
+        } else {
+            out << i << '\t' << latin1ToUtf8(r.name) << '\t' << hex8(r.offset) << '\t' << r.length << '\t'
+                << latin1ToUtf8(r.path);
+            for (std::size_t k = 0; k < 4; ++k) out << '\t' << line(k).value_or("");
+            out << '\n';
+        }
+    }
+    if (args.json) out << (listing.recs.empty() ? "]\n" : "\n]\n");
+    out.flush();
+
+    if (listing.error) {
+        std::cerr << listing.error->what() << '\n';
+        exitCode = kExitIoError;
+    }
+    return exitCode;
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ListArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "list",
+        "List the sounds of a fast file: index, name, offset (8 hex digits), length, internal path, "
+        "PCM, sample rate, channels, sample size. A file named COMMON.FFL (any case) is read as the "
+        "shared-sounds archive. Exit 2 when the file is refused, 1 on a read error (the sounds read "
+        "before it are still listed).");
+    cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
+    cmd->add_flag("--json", args->json, "Print a JSON array, one object per sound");
+    cmd->callback([args, &exitCode] { exitCode = runList(*args); });
+});
+
+} // namespace
+} // namespace yp::cli

@@ -1,0 +1,168 @@
+#include "editor/document.hpp"
+
+#include "platform/files.hpp"
+#include "sound/wavinfo.hpp"
+
+#include <charconv>
+
+namespace yp {
+
+std::string EditorRow::cell(int column) const {
+    switch (column) {
+    case 0: return filename;
+    case 1: return internalPath;
+    case 2: return rate;
+    case 3: return channels;
+    case 4: return bits;
+    case 5: return std::to_string(fileSize);
+    default: return {};
+    }
+}
+
+std::string EditorRow::internalName() const { return internalPath + "\\" + filename; }
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+bool isOriginalFastFileName(std::string_view fileName) {
+    const std::string name = upperAscii(fileName);
+    if (name == "COMMON.FFL") return true;
+    constexpr std::string_view prefix = "SND", suffix = ".FFL";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view number(name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (number.front() == '0') return false;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return ec == std::errc() && end == number.data() + number.size() && value >= 2 && value <= 51;
+}
+
+bool IsRegisteredName(std::string_view name, const std::vector<FflUp>& fflup, int count) {
+    if (count <= 0) return false;
+    const std::string upper = upperAscii(name);
+    if (upper == "COMMON.FFL") return true;
+    for (int i = 0; i < count && std::size_t(i) < fflup.size(); ++i)
+        if (upperAscii(fflup[std::size_t(i)].filename) == upper) return true;
+    return false;
+}
+
+std::string EditorDocument::title() const { return unsavedMark ? titleBase_ + "*" : titleBase_; }
+
+void EditorDocument::NewDocument() {
+    titleBase_ = kEditorUntitledTitle;
+    unsavedMark = false;
+    fflpath = kDefaultInternalPath;
+    fflpathbox = kDefaultPathBox;
+    rows.clear();
+    untitled = true;
+    currentFileName.clear();
+    originalMark = false;
+    reglabel = kRegisteredNo;
+    EnableSaving(false);
+    fflChange();
+}
+
+void EditorDocument::beginLoad(const std::string& path, const std::vector<FflUp>& fflup, int count) {
+    NewDocument();
+    const std::string name = files::fileName(path);
+    originalMark = isOriginalFastFileName(name);
+    reglabel = IsRegisteredName(name, fflup, count) ? kRegisteredYes : kRegisteredNo;
+}
+
+void EditorDocument::addEntryRow(const WavRec& rec, std::string rate, std::string channels, std::string bits,
+                                 const std::string& ffldesc) {
+    EditorRow row;
+    row.kind = RowKind::Entry;
+    row.filename = rec.name;
+    row.wav.source = rec.name;
+    row.internalPath = rec.path;
+    row.rate = std::move(rate);
+    row.channels = std::move(channels);
+    row.bits = std::move(bits);
+    row.fileSize = rec.length;
+    row.wav.entrylength = rec.length;
+    row.wav.entryoffset = rec.offset;
+    rows.push_back(std::move(row));
+    fflpath = rec.path;
+    fflpathbox = ffldesc;
+    fflChange();
+}
+
+void EditorDocument::finishLoad(const std::string& path) {
+    titleBase_ = kEditorTitlePrefix + path;
+    unsavedMark = false;
+    untitled = false;
+    currentFileName = path;
+    saveFileName = path;
+}
+
+AddWavDecision EditorDocument::examineWav(const std::string& wavPath) {
+    const std::string name = files::fileName(wavPath);
+    for (const auto& row : rows)
+        if (row.filename == name) return {AddWavStep::Refuse, kDuplicateWavMessage};
+    // The mark comes before the file is looked at and stays whatever the answer.
+    markChange();
+    // Opened for reading and writing, as every WAV the editor takes: a read-only file is refused.
+    const File wav(wavPath, File::Mode::ReadWrite);
+    if (wav.size() >= kLargeWavBytes) return {AddWavStep::Ask, kLargeWavQuestion};
+    return {AddWavStep::Add, {}};
+}
+
+void EditorDocument::addWavRow(const std::string& wavPath) {
+    const File wav(wavPath, File::Mode::ReadWrite);
+    const std::int64_t size = wav.size();
+    // The canonical RIFF WAVE header at fixed places; nothing else is checked, so any file of
+    // 36 bytes or more is taken. Every field is read before the row exists, so a short file
+    // leaves no half-filled row behind.
+    unsigned char b[4];
+    wav.readAt(24, b, 4);
+    const std::uint32_t rate = std::uint32_t(readLE32(b));
+    wav.readAt(22, b, 2);
+    const unsigned channels = unsigned(b[0]) | (unsigned(b[1]) << 8);
+    wav.readAt(34, b, 2);
+    const unsigned bits = unsigned(b[0]) | (unsigned(b[1]) << 8);
+
+    EditorRow row;
+    row.kind = RowKind::File;
+    row.wav.source = wavPath;
+    row.filename = files::fileName(wavPath);
+    row.internalPath = fflpath;
+    row.rate = std::to_string(rate);
+    row.channels = wavinfo::channelsLine(std::uint16_t(channels));
+    row.wav.channelcount = std::uint8_t(channels);
+    row.bits = std::to_string(bits);
+    row.wav.samplebits = std::uint8_t(bits);
+    row.fileSize = size;
+    row.wav.wavsize = std::int32_t(size);
+    rows.push_back(std::move(row));
+    EnableSaving(true);
+    fflChange();
+}
+
+bool EditorDocument::removeRow(int selected) {
+    if (selected < 0 || std::size_t(selected) >= rows.size()) return false;
+    rows.erase(rows.begin() + selected);
+    markChange();
+    EnableSaving(true);
+    fflChange();
+    return true;
+}
+
+void EditorDocument::setInternalPath() {
+    fflpath = kSetPathPrefix + fflpathbox;
+    for (auto& row : rows) row.internalPath = fflpath;
+    markChange();
+    EnableSaving(true);
+}
+
+std::int64_t EditorDocument::totalBytes() const {
+    std::int64_t total = 0;
+    for (const auto& row : rows) total += row.fileSize;
+    return total;
+}
+
+} // namespace yp

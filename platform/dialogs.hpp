@@ -1,0 +1,47 @@
+#pragma once
+// Every message box and file dialog the windows show goes through Dialogs, so a window test
+// answers them from a script and sees exactly which texts and buttons were shown.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace yp {
+
+struct IoError;
+
+// A file dialog as the windows describe it. `filter` uses the "Description|*.ext|..." form
+// (pairs of description and patterns separated by '|').
+struct FileDialogOptions {
+    QString title;
+    QString folder;         // initial folder ("" for the current one)
+    QString fileName;       // initial file name
+    QString filter;
+    QString defaultExt;     // added when the user types a name without extension ("" for none)
+    bool overwritePrompt = false;  // save dialogs: ask before replacing an existing file
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A plain message box with an OK button.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    // An error box with an OK button.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // A confirmation with Yes and No buttons; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // An error box with OK and Cancel buttons; true for OK.
+    virtual bool errorOkCancel(QWidget* parent, const QString& text) = 0;
+    // The I/O error box: the system's description of a failed read, write, create, delete or rename.
+    virtual void ioError(QWidget* parent, const IoError& e) = 0;
+    // The chosen path, or nothing when the user cancels.
+    virtual std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> folder(QWidget* parent, const QString& title, const QString& initial) = 0;
+};
+
+// The text shown in the I/O error box for `e`.
+QString ioErrorText(const IoError& e);
+
+} // namespace yp

@@ -1,0 +1,98 @@
+#include "platform/dialogs_gui.hpp"
+
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace yp {
+
+QString ioErrorText(const IoError& e) { return QString::fromStdString(e.message); }
+
+namespace {
+
+// Message boxes carry the application's title, as the program's own boxes always have.
+QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
+                                const QString& details = {}) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(def);
+    if (!details.isEmpty()) box.setInformativeText(details);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString appTitle() {
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Yowlpad") : name;
+}
+
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
+    QFileDialog dialog(parent, o.title, o.folder, qtFilter(o.filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!o.defaultExt.isEmpty()) dialog.setDefaultSuffix(o.defaultExt);
+    if (!o.fileName.isEmpty()) dialog.selectFile(o.fileName);
+    if (save && !o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList out;
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << QStringLiteral("%1 (%2)").arg(description, patterns.trimmed());
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void QtDialogs::message(QWidget* parent, const QString& text) {
+    ask(parent, QMessageBox::NoIcon, appTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtDialogs::error(QWidget* parent, const QString& text) {
+    ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::askYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDialogs::errorOkCancel(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void QtDialogs::ioError(QWidget* parent, const IoError& e) {
+    // The operation and the file go below the system's description, so the user knows
+    // which file it was about.
+    ask(parent, QMessageBox::Critical, QStringLiteral("Error"), ioErrorText(e), QMessageBox::Ok, QMessageBox::Ok,
+        QString::fromStdString(e.operation) + QStringLiteral(": ") + fromPath(e.path));
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget* parent, const FileDialogOptions& options) {
+    return runFileDialog(parent, options, false);
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FileDialogOptions& options) {
+    return runFileDialog(parent, options, true);
+}
+
+std::optional<QString> QtDialogs::folder(QWidget* parent, const QString& title, const QString& initial) {
+    const QString dir = QFileDialog::getExistingDirectory(parent, title, initial);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+} // namespace yp

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Usage: scripts/bench-save.sh [BUILD_DIR] [TOTAL_MB] [RUNS]
+# Times saving a fast file whose rows total TOTAL_MB (default 500) of WAV files, through
+# `yowlpad-cli build` (the editor's writer), against `cat` of the same files into one file,
+# and reports the writer's peak memory. Each side runs RUNS times (default 5), alternating;
+# the medians are printed. The inputs live beside the build and are deleted at the end.
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd -P)
+total_mb=${2:-500}
+runs=${3:-5}
+cli="$build/yowlpad-cli"
+[ -x "$cli" ] || { echo "build yowlpad-cli first: cmake --build $build --target yowlpad-cli" >&2; exit 1; }
+
+work=$(mktemp -d "$build/bench-save.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# 50 WAV files of equal size: a canonical 44-byte header, then random sample bytes.
+files=50
+per_file=$(( total_mb * 1024 * 1024 / files ))
+data=$(( per_file - 44 ))
+le32() {
+  local escaped
+  escaped=$(printf '\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )) $(( ($1 >> 16) & 255 )) $(( ($1 >> 24) & 255 )))
+  printf "$escaped"
+}
+header="$work/header"
+{ printf 'RIFF'; le32 $(( data + 36 )); printf 'WAVEfmt '; le32 16
+  printf '\x01\x00\x02\x00'; le32 22050; le32 88200; printf '\x04\x00\x10\x00data'; le32 "$data"; } > "$header"
+for i in $(seq -w 1 $files); do
+  { cat "$header"; head -c "$data" /dev/urandom; } > "$work/sound$i.wav"
+done
+inputs=("$work"/sound*.wav)
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+save_times=(); cat_times=(); cat_sync_times=(); peaks=()
+for r in $(seq 1 "$runs"); do
+  /usr/bin/time -f '%e %M' -o "$work/t" "$cli" build "$work/out.ffl" --path 'sound\Env\Bench' "${inputs[@]}" > /dev/null
+  read -r e m < "$work/t"; save_times+=("$e"); peaks+=("$m")
+  rm -f "$work/out.ffl"
+  /usr/bin/time -f '%e' -o "$work/t" sh -c 'out=$1; shift; cat "$@" > "$out"' sh "$work/cat.out" "${inputs[@]}"
+  cat_times+=("$(cat "$work/t")")
+  rm -f "$work/cat.out"
+  # The writer makes its file durable before putting it in place; cat followed by a sync of
+  # its output is the like-for-like comparison.
+  /usr/bin/time -f '%e' -o "$work/t" sh -c 'out=$1; shift; cat "$@" > "$out" && sync "$out"' sh "$work/cat.out" "${inputs[@]}"
+  cat_sync_times+=("$(cat "$work/t")")
+  rm -f "$work/cat.out"
+done
+
+save=$(printf '%s\n' "${save_times[@]}" | median)
+plain=$(printf '%s\n' "${cat_times[@]}" | median)
+synced=$(printf '%s\n' "${cat_sync_times[@]}" | median)
+peak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
+echo "inputs:            $files WAV files, $(( per_file * files / 1024 / 1024 )) MB in all"
+echo "yowlpad-cli build: ${save} s (median of $runs), peak RSS $(( peak / 1024 )) MB"
+echo "cat:               ${plain} s (median of $runs)"
+echo "cat + sync:        ${synced} s (median of $runs)"
+awk -v s="$save" -v c="$plain" -v y="$synced" 'BEGIN {
+  printf "ratio to cat:        %.2fx\n", (c > 0 ? s / c : 0)
+  printf "ratio to cat + sync: %.2fx\n", (y > 0 ? s / y : 0) }'

@@ -1,0 +1,165 @@
+// The activity log: appending, the size limit, clearing, saving, and opening it from the
+// main window.
+
+#include "app/appcontext_gui.hpp"
+#include "app/logform.hpp"
+#include "app/mainform.hpp"
+#include "platform/text_gui.hpp"
+#include "tests/gui/support/harness.hpp"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace yp;
+using namespace yp::test;
+
+class LogformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeLimit_data();
+    void sizeLimit();
+    void clearAsksFirst();
+    void saveWritesCrLfLines_data();
+    void saveWritesCrLfLines();
+    void saveFailureShowsIoError();
+    void logMenuPlaysZoomThenShowsModally();
+};
+
+void LogformTest::sizeLimit_data() {
+    // The log starts with "Program Startup" (15 characters); each line break counts as two.
+    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<QStringList>("expected");
+    const QString fits = QString(31767 - 15 - 2, 'a');
+    const QString over = QString(31768 - 15 - 2, 'b');
+    QTest::newRow("31767 characters stay") << QStringList{fits} << QStringList{"Program Startup", fits};
+    QTest::newRow("31768 characters clear") << QStringList{over} << QStringList{"Log Size Too Large..Cleared"};
+    // Many short lines: the break before each line counts, and the crossing line is lost.
+    QStringList many;
+    for (int i = 0; i < 3529; ++i) many << QStringLiteral("line%1").arg(i % 10);  // 3529 * (5 + 2) = 24703
+    QStringList manyExpected = QStringList{"Program Startup"} + many;
+    QTest::newRow("many lines below") << many << manyExpected;
+    QStringList crossing = many;
+    crossing << QString(31768 - 15 - 24703 - 2, 'c') << "next";
+    QTest::newRow("lines crossing, then more") << crossing << QStringList{"Log Size Too Large..Cleared", "next"};
+}
+
+void LogformTest::sizeLimit() {
+    QFETCH(QStringList, appended);
+    QFETCH(QStringList, expected);
+    Harness h;
+    Tlogform log(*h.ctx);
+    QCOMPARE(log.windowTitle(), QString("LOG"));
+    QCOMPARE(log.size(), QSize(246, 260));
+    QVERIFY(log.log->isReadOnly());
+    QCOMPARE(log.lines(), QStringList{"Program Startup"});
+    for (const QString& line : appended) log.AppendLog(line);
+    QCOMPARE(log.lines(), expected);
+    QVERIFY(log.textLength() <= Tlogform::kMaxLogText);
+    QCOMPARE(log.textLength(), qsizetype(expected.join("\r\n").size()));
+}
+
+void LogformTest::clearAsksFirst() {
+    Harness h;
+    Tlogform log(*h.ctx);
+    log.AppendLog("opened x.ffl");
+
+    h.dialogs.answerButton(false);
+    QTest::mouseClick(log.Button5, Qt::LeftButton);
+    QCOMPARE(log.lines(), (QStringList{"Program Startup", "opened x.ffl"}));
+
+    h.dialogs.answerButton(true);
+    log.Button5Click();
+    QCOMPARE(log.lines(), QStringList{});
+    QCOMPARE(log.textLength(), qsizetype(0));
+    QCOMPARE(h.dialogs.shown().size(), std::size_t(2));
+    for (const auto& shown : h.dialogs.shown()) {
+        QCOMPARE(shown.text, QString("Clear Log?"));
+        QCOMPARE(shown.buttons, (QStringList{"Yes", "No"}));
+    }
+    QVERIFY(h.dialogs.unanswered().isEmpty());
+
+    // After clearing, the next line is the first.
+    log.AppendLog("again");
+    QCOMPARE(log.lines(), QStringList{"again"});
+}
+
+void LogformTest::saveWritesCrLfLines_data() {
+    QTest::addColumn<bool>("clearFirst");
+    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("lines") << false << QStringList{"Path Override Found..Loaded", ""}
+                           << QByteArray("Program Startup\r\nPath Override Found..Loaded\r\n\r\n");
+    QTest::newRow("empty log") << true << QStringList{} << QByteArray();
+}
+
+void LogformTest::saveWritesCrLfLines() {
+    QFETCH(bool, clearFirst);
+    QFETCH(QStringList, appended);
+    QFETCH(QByteArray, expected);
+    Harness h;
+    Tlogform log(*h.ctx);
+    if (clearFirst) {
+        h.dialogs.answerButton(true);
+        log.Button5Click();
+    }
+    for (const QString& line : appended) log.AppendLog(line);
+    // An existing file is replaced whole.
+    const QString target = fromPath(h.dir.write("saved.log", "older and much longer content\r\n"));
+
+    h.dialogs.answerCancel();
+    QTest::mouseClick(log.Button4, Qt::LeftButton);
+    QCOMPARE(QByteArray::fromStdString(h.dir.read("saved.log")), QByteArray("older and much longer content\r\n"));
+
+    h.dialogs.answerPath(target);
+    log.Button4Click();
+    QCOMPARE(QByteArray::fromStdString(h.dir.read("saved.log")), expected);
+
+    const auto& shown = h.dialogs.shown().back();
+    QCOMPARE(shown.kind, QString("save"));
+    QCOMPARE(shown.options.title, QString("Save Log File As"));
+    QCOMPARE(shown.options.filter, QString("Log Files (*.Log)|*.log"));
+    QCOMPARE(shown.options.defaultExt, QString("log"));
+    QVERIFY(shown.options.overwritePrompt);
+    QVERIFY(h.dialogs.unanswered().isEmpty());
+}
+
+void LogformTest::saveFailureShowsIoError() {
+    Harness h;
+    Tlogform log(*h.ctx);
+    h.dialogs.answerPath(fromPath(h.dir.file("no-such-folder/x.log")));
+    log.Button4Click();
+    QCOMPARE(h.dialogs.shown().back().kind, QString("ioerror"));
+    QCOMPARE(h.dialogs.shown().back().text, QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
+    QCOMPARE(log.lines(), QStringList{"Program Startup"});
+}
+
+void LogformTest::logMenuPlaysZoomThenShowsModally() {
+    Harness h;
+    h.writeProgramFile("snd/zoom.wav");
+    Tmainform main(*h.ctx);
+    Tlogform log(*h.ctx);
+    h.ctx->windows.logform = &log;
+    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.ProgramFolder));
+    log.AppendLog("while hidden");
+
+    bool wasModal = false;
+    QStringList soundsWhenShown;
+    QStringList linesWhenShown;
+    QTimer::singleShot(0, &log, [&] {
+        wasModal = log.isVisible() && log.isModal();
+        soundsWhenShown = h.sound.fileNames();
+        linesWhenShown = log.lines();
+        QTest::mouseClick(log.BitBtn1, Qt::LeftButton);
+    });
+    QCOMPARE(main.Log1->text(), QString("&Log"));
+    main.Log1->trigger();
+    QVERIFY(wasModal);
+    QCOMPARE(soundsWhenShown, QStringList{"zoom.wav"});
+    QCOMPARE(linesWhenShown, (QStringList{"Program Startup", "while hidden"}));
+    QVERIFY(!log.isVisible());
+}
+
+QTEST_MAIN(LogformTest)
+#include "logform_test.moc"

@@ -1,0 +1,111 @@
+#include "tests/gui/support/doubles.hpp"
+
+#include "platform/files.hpp"
+
+#include <QFileInfo>
+
+namespace yp::test {
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList out;
+    for (const auto& s : shown_) out << s.text;
+    return out;
+}
+
+bool ScriptedDialogs::takeButton(const QString& what) {
+    if (queue_.empty() || !queue_.front().isButton) {
+        unanswered_ << what;
+        return false;
+    }
+    const bool yes = queue_.front().yes;
+    queue_.pop_front();
+    return yes;
+}
+
+std::optional<QString> ScriptedDialogs::takePath(const QString& what) {
+    if (queue_.empty() || queue_.front().isButton) {
+        unanswered_ << what;
+        return std::nullopt;
+    }
+    const Reply reply = queue_.front();
+    queue_.pop_front();
+    if (!reply.yes) return std::nullopt;
+    return reply.path;
+}
+
+void ScriptedDialogs::message(QWidget*, const QString& text) {
+    shown_.push_back({QStringLiteral("message"), text, {QStringLiteral("OK")}, {}});
+}
+
+void ScriptedDialogs::error(QWidget*, const QString& text) {
+    shown_.push_back({QStringLiteral("error"), text, {QStringLiteral("OK")}, {}});
+}
+
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& text) {
+    shown_.push_back({QStringLiteral("yesno"), text, {QStringLiteral("Yes"), QStringLiteral("No")}, {}});
+    return takeButton(text);
+}
+
+bool ScriptedDialogs::errorOkCancel(QWidget*, const QString& text) {
+    shown_.push_back({QStringLiteral("okcancel"), text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}});
+    return takeButton(text);
+}
+
+void ScriptedDialogs::ioError(QWidget*, const IoError& e) {
+    shown_.push_back({QStringLiteral("ioerror"), ioErrorText(e), {QStringLiteral("OK")}, {}});
+}
+
+std::optional<QString> ScriptedDialogs::openFile(QWidget*, const FileDialogOptions& options) {
+    shown_.push_back({QStringLiteral("open"), options.title, {}, options});
+    return takePath(options.title);
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const FileDialogOptions& options) {
+    shown_.push_back({QStringLiteral("save"), options.title, {}, options});
+    return takePath(options.title);
+}
+
+std::optional<QString> ScriptedDialogs::folder(QWidget*, const QString& title, const QString& initial) {
+    FileDialogOptions o;
+    o.title = title;
+    o.folder = initial;
+    shown_.push_back({QStringLiteral("folder"), title, {}, o});
+    return takePath(title);
+}
+
+QStringList RecordingSound::fileNames() const {
+    QStringList out;
+    for (const auto& p : played) out << QFileInfo(QString::fromStdString(p.path)).fileName();
+    return out;
+}
+
+bool MemoryRegistry::openKey(const std::string& key) { return store.hasKey(key); }
+
+bool MemoryRegistry::createKey(const std::string& key) {
+    if (failCreate) {
+        error_ = "cannot create " + key;
+        return false;
+    }
+    if (!store.hasKey(key)) {
+        store.createKey(key, 0);
+        writes << QStringLiteral("create ") + QString::fromStdString(key);
+    }
+    return true;
+}
+
+std::optional<std::string> MemoryRegistry::readString(const std::string& key, const std::string& name) {
+    auto v = store.value(key, name);
+    if (!v || v->type != RegValue::Type::String) return std::nullopt;
+    return v->data;
+}
+
+bool MemoryRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
+    if (!store.setString(key, name, data)) return false;
+    writes << QStringLiteral("set %1 %2=%3").arg(QString::fromStdString(key), QString::fromStdString(name),
+                                                 QString::fromStdString(data));
+    return true;
+}
+
+std::optional<RegValue> MemoryRegistry::firstValue(const std::string& key) { return store.firstValue(key); }
+
+} // namespace yp::test

@@ -1,0 +1,111 @@
+#pragma once
+// Doubles of the desktop services for window tests: message boxes and file dialogs answered
+// from a script, and sound, shell and registry that record what the windows asked of them.
+
+#include "platform/dialogs.hpp"
+#include "platform/registry.hpp"
+#include "platform/shell.hpp"
+#include "platform/soundservice.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yp::test {
+
+// Answers message boxes and file dialogs from a queue, in order, and records every one shown.
+// A dialog shown with no fitting answer queued gets No / Cancel / no file and is noted in
+// unanswered(), so a test sees a box it did not expect.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind;          // "message", "error", "yesno", "okcancel", "ioerror", "open", "save", "folder"
+        QString text;          // the box's text, or the file dialog's title
+        QStringList buttons;   // e.g. {"Yes", "No"}; empty for file dialogs
+        FileDialogOptions options;
+    };
+
+    void answerButton(bool yesOrOk) { queue_.push_back(Reply{true, yesOrOk, {}}); }
+    void answerPath(const QString& path) { queue_.push_back(Reply{false, true, path}); }
+    void answerCancel() { queue_.push_back(Reply{false, false, {}}); }
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList texts() const;           // the text of every box shown, in order
+    const QStringList& unanswered() const { return unanswered_; }
+    std::size_t pending() const { return queue_.size(); }
+    void clear() { shown_.clear(); unanswered_.clear(); queue_.clear(); }
+
+    void message(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    bool errorOkCancel(QWidget* parent, const QString& text) override;
+    void ioError(QWidget* parent, const IoError& e) override;
+    std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QString> folder(QWidget* parent, const QString& title, const QString& initial) override;
+
+private:
+    struct Reply {
+        bool isButton;
+        bool yes;      // Yes / OK, or a path chosen
+        QString path;
+    };
+    bool takeButton(const QString& what);
+    std::optional<QString> takePath(const QString& what);
+
+    std::deque<Reply> queue_;
+    std::vector<Shown> shown_;
+    QStringList unanswered_;
+};
+
+// Records every request; plays nothing.
+class RecordingSound : public SoundService {
+public:
+    struct Played {
+        std::string path;                  // empty for a sound from memory
+        std::vector<unsigned char> image;  // the WAV image for a sound from memory
+    };
+    void playFile(const std::string& path) override { played.push_back({path, {}}); }
+    void playMemory(std::vector<unsigned char> wavImage) override { played.push_back({{}, std::move(wavImage)}); }
+    void stop() override { ++stops; }
+
+    // The file names (without folder) of the files played, in order.
+    QStringList fileNames() const;
+
+    std::vector<Played> played;
+    int stops = 0;
+};
+
+class RecordingShell : public Shell {
+public:
+    bool open(const QString& target) override {
+        opened << target;
+        return succeed;
+    }
+    QStringList opened;
+    bool succeed = true;
+};
+
+// A registry held in memory, in the store's own model. `failCreate` makes key creation
+// fail as a store that cannot be written would.
+class MemoryRegistry : public Registry {
+public:
+    bool openKey(const std::string& key) override;
+    bool createKey(const std::string& key) override;
+    std::optional<std::string> readString(const std::string& key, const std::string& name) override;
+    bool writeString(const std::string& key, const std::string& name, const std::string& data) override;
+    std::optional<RegValue> firstValue(const std::string& key) override;
+    std::string lastError() const override { return error_; }
+
+    RegistryStore store;
+    bool failCreate = false;
+    QStringList writes;  // "create KEY" and "set KEY NAME=DATA", in order
+
+private:
+    std::string error_;
+};
+
+} // namespace yp::test

@@ -1,0 +1,35 @@
+#pragma once
+// A program folder in a temporary folder and an AppContext wired to the doubles, for window
+// tests. `terminations` counts the times the application was told to terminate.
+
+#include "app/appcontext_gui.hpp"
+#include "tests/gui/support/doubles.hpp"
+#include "tests/support/tempdir.hpp"
+
+#include <QString>
+#include <memory>
+
+namespace yp::test {
+
+class Harness {
+public:
+    // `registry` replaces the in-memory one (for tests of the store file); not owned.
+    explicit Harness(Registry* registry = nullptr);
+
+    // Writes `bytes` under the program folder (e.g. "snd/zoom.wav").
+    QString writeProgramFile(const QString& name, std::string_view bytes = "RIFF") const;
+
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    RecordingSound sound;
+    RecordingShell shell;
+    MemoryRegistry memoryRegistry;
+    std::unique_ptr<AppContext> ctx;
+    int terminations = 0;
+};
+
+// An activation endpoint name of this test process's own, so tests running side by side
+// never meet each other's.
+QString uniqueActivationName();
+
+} // namespace yp::test

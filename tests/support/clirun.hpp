@@ -1,0 +1,18 @@
+#pragma once
+// Runs yowlpad-cli (the path in $YOWLPAD_CLI) as a separate process, the way a user or a
+// script would, and captures what it printed and how it ended.
+#include <string>
+#include <vector>
+
+namespace yp::test {
+
+struct CliRun {
+    int exitCode = -1;    // -1 when it did not exit normally
+    std::string out;      // stdout
+    std::string err;      // stderr
+};
+
+// `args` are the arguments after the program name; the program runs in `workDir` when given.
+CliRun runCli(const std::vector<std::string>& args, const std::string& workDir = "");
+
+} // namespace yp::test
