@@ -30,12 +30,37 @@ public:
     // True once the game directory has been found; discovery runs on showing while it is false.
     bool directoryKnown = false;
 
+    // The game's install folder and its "fastfile" folder, empty until found. Every
+    // fast-file, catalogue, backup and temporary path is built from FastFileFolder.
+    QString GameDirectory;
+    QString FastFileFolder;
+
     // Commands of the menus: File "E&xit" and View "&Log".
     QAction* Exit2;
     QAction* Log1;
 
     void exitbutClick();
     void Log1Click();
+
+    // Reads the catalogue into the fast-file box; ends the program when it is missing.
+    void LoadCatalogue();
+    // Options "&Avp Paths": the game directory dialog.
+    void AvpPath1Click();
+
+    // Commands whose windows are still being built; each shows a plain notice until then
+    // (app/pending_gui.cpp) and moves to its own file when it arrives.
+    void NewFastFile1Click();
+    void extractClick();
+    void importClick();
+    void wavlistDblClick();
+    void createpatchClick();
+    void instpatchClick();
+    void Texelgraft1Click();
+    void PatchManager1Click();
+    void Skins1Click();
+    void Contents2Click();
+    void ZentrovaOnTheWeb1Click();
+    void About1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config       # build
+  cmake ninja-build g++ pkg-config ccache # build
   qt6-base-dev qt6-base-dev-tools        # windows, images (BMP, JPEG via libjpeg), local sockets, Qt Test
   libqt6opengl6-dev                      # pulled in by Qt6Gui's CMake files
   libjpeg-dev                            # the JPEG pictures built into the program

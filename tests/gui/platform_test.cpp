@@ -2,16 +2,28 @@
 // the file dialog filters.
 
 #include "app/appcontext_gui.hpp"
+#include "platform/activation_gui.hpp"
 #include "platform/dialogs_gui.hpp"
+#include "platform/files.hpp"
 #include "platform/sdlsound_gui.hpp"
 #include "platform/shell_gui.hpp"
 #include "platform/text_gui.hpp"
 #include "skin/interfacesound.hpp"
 #include "tests/gui/support/harness.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace yp;
 using namespace yp::test;
@@ -24,6 +36,9 @@ private slots:
     void shellRefusesMissingFiles();
     void dialogFilters_data();
     void dialogFilters();
+    void realBoxesShowTextAndButtons();
+    void saveDialogTakesItsOptions();
+    void activationSurvivesALeftoverSocket();
 };
 
 void PlatformTest::interfaceSounds() {
@@ -109,6 +124,98 @@ void PlatformTest::dialogFilters() {
     QFETCH(QString, filter);
     QFETCH(QString, qt);
     QCOMPARE(qtFilter(filter), qt);
+}
+
+namespace {
+
+// Runs `inspect` on the modal window once it is up, then answers it with `press`.
+template <class Box>
+void whenModal(const std::function<void(Box*)>& inspect) {
+    QTimer::singleShot(0, [inspect] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        inspect(box);
+    });
+}
+
+} // namespace
+
+void PlatformTest::realBoxesShowTextAndButtons() {
+    QtDialogs dialogs;
+    const struct {
+        const char* name;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton press;
+        std::function<bool()> run;
+        bool expected;
+        QString text;
+    } cases[] = {
+        {"message", QMessageBox::Ok, QMessageBox::Ok, [&] { dialogs.message(nullptr, "plain"); return true; }, true, "plain"},
+        {"yes", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, true, "Clear Log?"},
+        {"no", QMessageBox::Yes | QMessageBox::No, QMessageBox::No, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, false, "Clear Log?"},
+        {"cancel", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+         [&] { return dialogs.errorOkCancel(nullptr, "You MUST Specify AVP location"); }, false, "You MUST Specify AVP location"},
+        {"ok", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+         [&] { return dialogs.errorOkCancel(nullptr, "You MUST Specify AVP location"); }, true, "You MUST Specify AVP location"},
+        // The I/O error box's text is the system's description.
+        {"io error", QMessageBox::Ok, QMessageBox::Ok,
+         [&] { dialogs.ioError(nullptr, IoError::fromErrno("write", "/x/y.log", ENOSPC)); return true; }, true,
+         QString::fromStdString(std::make_error_code(std::errc::no_space_on_device).message())},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        QMessageBox::StandardButtons shownButtons;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            shownButtons = box->standardButtons();
+            box->button(c.press)->click();
+        });
+        QCOMPARE(c.run(), c.expected);
+        QCOMPARE(shownButtons, c.buttons);
+        QCOMPARE(text, c.text);
+    }
+}
+
+void PlatformTest::saveDialogTakesItsOptions() {
+    QtDialogs dialogs;
+    TempDir d;
+    FileDialogOptions o;
+    o.title = "Save Log File As";
+    o.folder = fromPath(d.path());
+    o.filter = "Log Files (*.Log)|*.log";
+    o.defaultExt = "log";
+    o.overwritePrompt = true;
+    whenModal<QFileDialog>([&](QFileDialog* f) {
+        QCOMPARE(f->windowTitle(), o.title);
+        QCOMPARE(f->defaultSuffix(), QString("log"));
+        QCOMPARE(f->nameFilters(), QStringList{"Log Files (*.log)"});
+        QCOMPARE(f->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!f->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(QDir(f->directory()).absolutePath(), QDir(o.folder).absolutePath());
+        f->reject();
+    });
+    QCOMPARE(dialogs.saveFile(nullptr, o), std::optional<QString>());
+}
+
+void PlatformTest::activationSurvivesALeftoverSocket() {
+    // A program that crashed leaves its socket file behind with nobody listening on it.
+    const QString name = uniqueActivationName();
+    const QByteArray path = QDir(QDir::tempPath()).absoluteFilePath(name).toUtf8();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    QVERIFY(files::exists(path.toStdString()));
+
+    ActivationEndpoint endpoint(name);
+    QVERIFY(endpoint.isListening());
+    int activations = 0;
+    QObject::connect(&endpoint, &ActivationEndpoint::activated, [&] { ++activations; });
+    QVERIFY(ActivationEndpoint::activate(name));
+    QTRY_COMPARE(activations, 1);
 }
 
 QTEST_MAIN(PlatformTest)

@@ -1,0 +1,29 @@
+// Commands of the main window whose windows are not built yet. Each shows a plain notice, so
+// every menu item and button already does something visible; a command leaves this file
+// when its real handler lands.
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+
+namespace yp {
+
+namespace {
+void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
+} // namespace
+
+void Tmainform::LoadCatalogue() {}
+void Tmainform::AvpPath1Click() { notYet(this); }
+void Tmainform::NewFastFile1Click() { notYet(this); }
+void Tmainform::extractClick() { notYet(this); }
+void Tmainform::importClick() { notYet(this); }
+void Tmainform::wavlistDblClick() { notYet(this); }
+void Tmainform::createpatchClick() { notYet(this); }
+void Tmainform::instpatchClick() { notYet(this); }
+void Tmainform::Texelgraft1Click() { notYet(this); }
+void Tmainform::PatchManager1Click() { notYet(this); }
+void Tmainform::Skins1Click() { notYet(this); }
+void Tmainform::Contents2Click() { notYet(this); }
+void Tmainform::ZentrovaOnTheWeb1Click() { notYet(this); }
+void Tmainform::About1Click() { notYet(this); }
+
+} // namespace yp

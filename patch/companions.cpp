@@ -1,0 +1,16 @@
+#include "patch/companions.hpp"
+
+#include "platform/registry.hpp"
+
+namespace yp {
+
+std::string CompanionExecutable(const std::string& folderValue, const CompanionTool& tool) {
+    return folderValue + tool.executable;
+}
+
+std::optional<std::string> FindCompanion(Registry& registry, const CompanionTool& tool) {
+    if (!registry.openKey(tool.key)) return std::nullopt;
+    return CompanionExecutable(registry.readString(tool.key, kCompanionPathValue).value_or(""), tool);
+}
+
+} // namespace yp
