@@ -37,6 +37,7 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
 void Tmainform::FormCreate() {
     openProgramKey();
     directoryKnown = false;
+    applyStoredSkin();
     ProgramFolder = ctx_.programFolder();
     // Designed centred on the screen; the left edge goes to a tenth of the screen's width.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

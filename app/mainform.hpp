@@ -3,7 +3,9 @@
 // state (program folder, whether the game directory is known). Its skinned face, lists and
 // menus are built on top of this frame.
 
+#include <QPixmap>
 #include <QString>
+#include <cstddef>
 #include <QWidget>
 
 class QAction;
@@ -46,6 +48,14 @@ public:
     void LoadCatalogue();
     // Options "&Avp Paths": the game directory dialog.
     void AvpPath1Click();
+
+    // The 23 pictures a skin replaces, in skin-file order (kSkinPictures in skin/skinfile.hpp).
+    // setSkinPicture shows `picture` in control i: the unpressed File picture takes the
+    // picture's size, every other control keeps its size and crops a larger picture.
+    void setSkinPicture(std::size_t i, const QPixmap& picture);
+    QPixmap skinPicture(std::size_t i) const;
+    // Applies the skin named in "currentskin.cfg" while the window is created.
+    void applyStoredSkin();
 
     // Commands whose windows are still being built; each shows a plain notice until then
     // (app/pending_gui.cpp) and moves to its own file when it arrives.
