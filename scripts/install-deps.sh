@@ -11,9 +11,11 @@ packages=(
   libsdl2-dev                            # sound decoding and playback
   libgtest-dev libgmock-dev libbenchmark-dev  # tests, mocks, benchmarks
   libcli11-dev                           # yowlpad-cli's command line
+  time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
   fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
+  time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
 )
 
 missing=()
