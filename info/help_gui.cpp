@@ -14,6 +14,7 @@
 #include "sound/replaceform.hpp"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWidget>
 
 namespace yp {
@@ -37,6 +38,10 @@ HelpKey::HelpKey(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) 
 bool HelpKey::opensHelp(const QObject* receiver) const {
     if (!receiver->isWidgetType()) return false;
     const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    // The list that drops down from a combo box is a window of its own, but it is still the
+    // combo box the user is typing into; a popup menu is not a control of the window.
+    while (window->windowType() == Qt::Popup && !qobject_cast<const QMenu*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
     const Windows& w = ctx_.windows;
     const QWidget* withHelp[] = {w.mainform, w.skinform, w.avpdirdlg, w.logform, w.patchmgr, w.replaceform, w.crpatchform};
     for (const QWidget* candidate : withHelp)

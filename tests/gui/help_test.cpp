@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -32,10 +33,12 @@ using namespace yp::test;
 
 namespace {
 
-// The window itself and every control in it.
+// The window itself and every control in it (a combo box's drop-down list included; its
+// popup menus are not controls).
 QList<QWidget*> windowAndControls(QWidget* window) {
     QList<QWidget*> all{window};
-    all += window->findChildren<QWidget*>();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (!qobject_cast<QMenu*>(child)) all << child;
     return all;
 }
 
@@ -89,7 +92,8 @@ void HelpTest::f1OpensTheMainHelp() {
             h.shell.opened.clear();
             pressKey(control, Qt::Key_F1, modifiers);
             QVERIFY2(h.shell.opened == QStringList{help},
-                     qPrintable(window->objectName() + "/" + control->objectName()));
+                     qPrintable(window->objectName() + "/" + control->objectName() + " (" +
+                                control->metaObject()->className() + ")"));
             // F1 is claimed before any shortcut can take it.
             QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F1, modifiers);
             override.ignore();
