@@ -15,7 +15,6 @@ void Tmainform::LoadCatalogue() {}
 void Tmainform::applyStoredSkin() {}
 void Tmainform::setSkinPicture(std::size_t, const QPixmap&) {}
 QPixmap Tmainform::skinPicture(std::size_t) const { return {}; }
-void Tmainform::AvpPath1Click() { notYet(this); }
 void Tmainform::NewFastFile1Click() { notYet(this); }
 void Tmainform::extractClick() { notYet(this); }
 void Tmainform::importClick() { notYet(this); }
