@@ -225,6 +225,7 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
     const QString game = makeGame(games, "my avp");
     {
         Harness h;
+        h.uninstallGame();
         h.writeProgramFile("snd/zoom2.wav");
         Application app(*h.ctx, false);
         Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
@@ -260,6 +261,7 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
     }
     // A later start without the registry key reads the config file back.
     Harness h;
+    h.uninstallGame();
     Application app(*h.ctx, false);
     WhileShown never(h.ctx->windows.avpdirdlg, [] {});
     app.start();
@@ -283,6 +285,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     TempDir games;
     const QString game = makeGame(games, "avp");
     Harness h;
+    h.uninstallGame();
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
@@ -329,6 +332,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
 
 void DiscoveryTest::dialogDesign() {
     Harness h;
+    h.uninstallGame();
     Application app(*h.ctx, false);
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
     QCOMPARE(dlg->windowTitle(), QString("Select AVP Directory"));
@@ -378,6 +382,7 @@ void DiscoveryTest::fileListAndOkButton() {
     const QString other = fromPath(d.mkdir("other"));
 
     Harness h;
+    h.uninstallGame();
     Application app(*h.ctx, false);
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
     Tmainform* main = h.ctx->windows.mainform;
@@ -414,6 +419,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     const QString game2 = makeGame(games, "avp2", "AVP.EXE");
     configHome_->write("yowlpad/avp.ovr", toPath(game + "/\r\n"));
     Harness h;
+    h.uninstallGame();
     h.writeProgramFile("snd/zoom2.wav");
     h.writeProgramFile("snd/zoom.wav");
     Application app(*h.ctx, false);
