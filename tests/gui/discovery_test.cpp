@@ -70,6 +70,12 @@ QString makeGame(const TempDir& d, const std::string& name, const std::string& e
     return fromPath(d.file(name));
 }
 
+QStringList comboLines(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
 QString readText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
@@ -124,6 +130,8 @@ private slots:
     void dialogWritesConfigFileThatALaterStartReads();
     void leavingTheDialogWithoutADirectory_data();
     void leavingTheDialogWithoutADirectory();
+    void missingCatalogueEndsTheProgram_data();
+    void missingCatalogueEndsTheProgram();
     void dialogDesign();
     void fileListAndOkButton_data();
     void fileListAndOkButton();
@@ -211,6 +219,7 @@ void DiscoveryTest::routes() {
 
     QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
     QCOMPARE(h.terminations, 0);
 
     // Shown again with the directory known: nothing happens a second time.
@@ -330,6 +339,38 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     QVERIFY(!QFile::exists(configFile()));
 }
 
+void DiscoveryTest::missingCatalogueEndsTheProgram_data() {
+    QTest::addColumn<bool>("fromDialog");
+    QTest::newRow("registry") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void DiscoveryTest::missingCatalogueEndsTheProgram() {
+    QFETCH(bool, fromDialog);
+    TempDir games;
+    games.write("avp/AVP.exe", "MZ");
+    const QString game = fromPath(games.file("avp"));
+    Harness h;
+    h.uninstallGame();
+    if (!fromDialog) setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
+    h.writeProgramFile("snd/zoom2.wav");
+    Application app(*h.ctx, false);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    WhileShown script(dlg, [&] {
+        dlg->usereg->setChecked(false);
+        pickFolder(dlg, game, true);
+        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+    });
+    app.start();
+    QCOMPARE(script.runs, fromDialog ? 1 : 0);
+    QStringList expected{"Error FFINFO.TXT not found!..Quitting"};
+    if (fromDialog) expected = QStringList{kRegistryMissing, kNothingFound} + expected;
+    QCOMPARE(h.dialogs.texts(), expected);
+    QCOMPARE(h.terminations, 1);
+    // The start sound came first: the catalogue is the last step.
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+}
+
 void DiscoveryTest::dialogDesign() {
     Harness h;
     h.uninstallGame();
@@ -416,7 +457,7 @@ void DiscoveryTest::fileListAndOkButton() {
 void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     TempDir games;
     const QString game = makeGame(games, "avp");
-    const QString game2 = makeGame(games, "avp2", "AVP.EXE");
+    const QString game2 = makeGame(games, "avp2", "AVP.EXE", "sound\\Env\\Other;other.ffl\r\n");
     configHome_->write("yowlpad/avp.ovr", toPath(game + "/\r\n"));
     Harness h;
     h.uninstallGame();
@@ -457,11 +498,14 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(main->GameDirectory, game2 + "/");
     QCOMPARE(main->FastFileFolder, game2 + "/fastfile");
     QVERIFY(!main->directoryKnown);
+    // The box keeps the old catalogue until discovery runs again.
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 
     // Shown again (after another window hid it): discovery runs again, with its message.
     main->hide();
     main->show();
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "sound\\Env\\Other"}));
     QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
     QCOMPARE(main->GameDirectory, game2 + "/");
     QVERIFY(main->directoryKnown);

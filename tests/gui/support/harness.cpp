@@ -9,11 +9,11 @@ namespace yp::test {
 
 Harness::Harness(Registry* registry) {
     if (!registry) {
-        gameFolder = fromPath(dir.mkdir("game"));
-        dir.write("game/avp.exe", "MZ");
-        dir.write("game/fastfile/FFINFO.TXT", "");
+        gameFolder = fromPath(dir.mkdir("installed"));
+        dir.write("installed/avp.exe", "MZ");
+        dir.write("installed/fastfile/FFINFO.TXT", "");
         const std::string store = "WINE REGISTRY Version 2\n\n[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
-                                  "\"Install Path\"=\"" + regtext::escape(dir.file("game")) + "\"\n";
+                                  "\"Install Path\"=\"" + regtext::escape(dir.file("installed")) + "\"\n";
         RegistryStore::parse(store, memoryRegistry.store);
     }
     ctx = std::make_unique<AppContext>(dialogs, sound, registry ? *registry : memoryRegistry, shell,
