@@ -23,13 +23,14 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(6, 24, 28));
     setPalette(pal);
+    // Fast files dropped from the desktop open here.
+    setAcceptDrops(true);
 
-    Exit2 = new QAction(QStringLiteral("E&xit"), this);
-    Exit2->setObjectName(QStringLiteral("Exit2"));
-    connect(Exit2, &QAction::triggered, this, &Tmainform::exitbutClick);
-    Log1 = new QAction(QStringLiteral("&Log"), this);
-    Log1->setObjectName(QStringLiteral("Log1"));
-    connect(Log1, &QAction::triggered, this, &Tmainform::Log1Click);
+    // The designed controls exist before the creation handler runs: it puts the stored skin
+    // into their pictures.
+    buildSkinnedFace();
+    buildDisplays();
+    buildMenus();
 
     FormCreate();
 }
@@ -38,6 +39,7 @@ void Tmainform::FormCreate() {
     openProgramKey();
     directoryKnown = false;
     applyStoredSkin();
+    DrawEllipticRegion();
     ProgramFolder = ctx_.programFolder();
     // Designed centred on the screen; the left edge goes to a tenth of the screen's width.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -1,18 +1,34 @@
 #pragma once
 // The main window: created once, lives until the program ends, and owns the program-wide
-// state (program folder, whether the game directory is known). Its skinned face, lists and
-// menus are built on top of this frame.
+// state (program folder, game directory, the open fast file and the catalogue). It has no
+// frame: an elliptic outline, a background picture, image buttons and an image menu bar,
+// all of whose pictures a skin can replace.
+
+#include "fastfile/fflup.hpp"
+#include "fastfile/wavrec.hpp"
 
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
-#include <cstddef>
 #include <QWidget>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 class QAction;
+class QComboBox;
+class QMenu;
+class QProgressBar;
 
 namespace yp {
 
 class AppContext;
+class Caption;
+class ImageButton;
+class ImagePanel;
+class PictureControl;
+class SoundList;
 
 class Tmainform : public QWidget {
     Q_OBJECT
@@ -37,25 +53,116 @@ public:
     QString GameDirectory;
     QString FastFileFolder;
 
-    // Commands of the menus: File "E&xit" and View "&Log".
-    QAction* Exit2;
-    QAction* Log1;
+    // --- The open fast file ------------------------------------------------------------
+    // The path most recently given to OpenFastFile (also the Open dialog's initial name).
+    // Every sound operation reads from it; a refused file is named here too.
+    QString OpenFastFilePath;
+    // One record per line of wavlist, in the same order (COMMON.FFL: at least 136 records,
+    // the ones after the last sound empty). A refused file leaves the previous records.
+    std::vector<WavRec> wavrec;
 
-    void exitbutClick();
-    void Log1Click();
+    // --- The catalogue -------------------------------------------------------------------
+    // One record per line of FFINFO.TXT; the sound lines fill it from index 0. Line k + 1 of
+    // fflcombo belongs to record k.
+    std::vector<FflUp> fflup;
+    int CatalogueCount = 0;
 
-    // Reads the catalogue into the fast-file box; ends the program when it is missing.
-    void LoadCatalogue();
-    // Options "&Avp Paths": the game directory dialog.
-    void AvpPath1Click();
+    // --- Displays ------------------------------------------------------------------------
+    Caption* fflname;
+    Caption* ffldesc;
+    Caption* numwavs;
+    Caption* wavlabel;
+    Caption* wavaddresslabel;
+    Caption* lengthlabel;
+    Caption* status;
+    QProgressBar* progressbar;
+    SoundList* wavlist;
+    QComboBox* fflcombo;
+    static constexpr const char* kWavlistHint = "Double Click To Hear WAV";
+    // Whether wavlist shows its hint (only while a fast file is listed).
+    void setWavlistShowHint(bool show);
+
+    // --- Skinned face --------------------------------------------------------------------
+    PictureControl* bgimg;
+    ImagePanel* Panel1;  // the image menu bar
+    ImagePanel* Panel2;  // Import, Extract
+    ImagePanel* Panel3;  // Install Patch, Create Patch
+    ImagePanel* Panel4;  // Exit
+    ImagePanel* Panel5;  // Open
+    PictureControl *importpressed, *importun, *extractpressed, *extractun, *instpressed, *instun,
+        *createpressed, *createun, *exitpressed, *exitun, *openpressed, *openun;
+    PictureControl *filepressed, *fileun, *actionpressed, *actionun, *viewpressed, *viewun, *optionspressed,
+        *optionsun, *helppressed, *helpun;
+    // The hit areas.
+    ImageButton *import, *extract, *instpatch, *createpatch, *exitbut, *open;
+    ImageButton *filemenu, *actionmenu, *viewmenu, *optionsmenu, *helpmenu;
+
+    // Popup menus of the menu bar, and of the sound list.
+    QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
+    QMenu *Patch3, *Run1;
+    QAction *NewFastFile1, *OpenFastFile1, *Exit2;
+    QAction *ExtractWav2, *ImportWav2, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
+    QAction *Log1, *Properties1;
+    QAction *AvpPath2, *Skins1;
+    QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
+    QMenu* PopupMenu1;
+    QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
+
+    // Opens `menu` with its top-left corner at the screen point `at` and returns when it has
+    // closed (the chosen item's command has run by then). When popupHook is set, it is called
+    // instead: window tests see which menu would open where without a modal menu.
+    void popupMenu(QMenu* menu, const QPoint& at);
+    std::function<void(QMenu*, const QPoint&)> popupHook;
+
+    // The image menu titles: open their popup menu while the window's left edge is at least
+    // the title's threshold.
+    void filemenuClick();
+    void actionmenuClick();
+    void viewmenuClick();
+    void optionsmenuClick();
+    void helpmenuClick();
 
     // The 23 pictures a skin replaces, in skin-file order (kSkinPictures in skin/skinfile.hpp).
     // setSkinPicture shows `picture` in control i: the unpressed File picture takes the
     // picture's size, every other control keeps its size and crops a larger picture.
     void setSkinPicture(std::size_t i, const QPixmap& picture);
     QPixmap skinPicture(std::size_t i) const;
+    PictureControl* skinPictureControl(std::size_t i) const;
     // Applies the skin named in "currentskin.cfg" while the window is created.
     void applyStoredSkin();
+
+    // --- Opening fast files ---------------------------------------------------------------
+    // Opens the fast file at `path` (a path on disk) into the window.
+    void OpenFastFile(const QString& path);
+    // Puts every display back to "No FFL Opened"; wavrec and OpenFastFilePath stay.
+    void ResetFastFileView();
+    // Reads the catalogue into the fast-file box; ends the program when it is missing.
+    void LoadCatalogue();
+    void fflcomboChange();
+    void openClick();
+    // A drop of files from the desktop (paths on disk).
+    void filesDropped(const QStringList& paths);
+
+    // --- The selected sound ----------------------------------------------------------------
+    void wavlistClick();
+    void Properties1Click();
+    void PopupMenu1Popup();
+    // Fills the properties window's value list with the four header lines of the sound at
+    // `offset` in the fast file at `path`. False after an I/O error (shown in the I/O error
+    // box), with the lines read before it left in the list.
+    bool ShowWavInfo(std::int64_t offset, const QString& path);
+    // Shows a sound's name, offset (8 upper-case hex digits) and length in the three labels.
+    void showSoundLabels(const WavRec& rec);
+    // Fills the properties window for a sound of the open fast file, whether it is visible or
+    // not: the value list from the file, then its name, path, an empty line and its length.
+    // False after an I/O error.
+    bool ShowSoundDetails(const WavRec& rec);
+
+    // Commands of the menus and buttons.
+    void exitbutClick();
+    void Log1Click();
+    // Options "&Avp Paths": the game directory dialog.
+    void AvpPath1Click();
 
     // Commands whose windows are still being built; each shows a plain notice until then
     // (app/pending_gui.cpp) and moves to its own file when it arrives.
@@ -75,6 +182,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // Finds the game directory, sets the interface-sound folder and loads the catalogue.
     void runGameDirectoryDiscovery();
@@ -85,7 +197,18 @@ private:
     void FormClose();
     void openProgramKey();
 
+    // Built while the window is created, before FormCreate.
+    void buildSkinnedFace();
+    void buildMenus();
+    void buildDisplays();
+    // The elliptic outline inscribed in (2, 4)-(641, 328) of the client area.
+    void DrawEllipticRegion();
+    void menuTitleClick(QMenu* menu, int threshold, const QPoint& offset);
+
     AppContext& ctx_;
+    // A drag by the window's surface where the window system cannot move it itself.
+    bool dragging_ = false;
+    QPoint dragOffset_;
 };
 
 } // namespace yp

@@ -11,10 +11,7 @@ namespace {
 void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
 } // namespace
 
-void Tmainform::LoadCatalogue() {}
 void Tmainform::applyStoredSkin() {}
-void Tmainform::setSkinPicture(std::size_t, const QPixmap&) {}
-QPixmap Tmainform::skinPicture(std::size_t) const { return {}; }
 void Tmainform::AvpPath1Click() { notYet(this); }
 void Tmainform::NewFastFile1Click() { notYet(this); }
 void Tmainform::extractClick() { notYet(this); }

@@ -159,6 +159,16 @@ void EditorDocument::setInternalPath() {
     EnableSaving(true);
 }
 
+std::string EditorDocument::entryBytes(std::size_t row) const {
+    const EditorRow& r = rows.at(row);
+    const File file(currentFileName, File::Mode::ReadWrite);
+    const std::int64_t at = r.wav.entryoffset;
+    if (at < 0 || r.fileSize < 0 || at + r.fileSize > file.size()) throw IoError::readBeyondEnd(currentFileName);
+    std::string bytes(std::size_t(r.fileSize), '\0');
+    file.readAt(at, bytes.data(), bytes.size());
+    return bytes;
+}
+
 std::int64_t EditorDocument::totalBytes() const {
     std::int64_t total = 0;
     for (const auto& row : rows) total += row.fileSize;

@@ -26,6 +26,8 @@ inline constexpr const char* kRegisteredNo = "No";
 inline constexpr const char* kDuplicateWavMessage = "Wav with Same Name Already In List";
 inline constexpr const char* kLargeWavQuestion = "File Is Quite Large (Abut 1MB), Are You Sure?";
 inline constexpr std::int64_t kLargeWavBytes = 1000000;
+inline constexpr const char* kStatusPlaying = "Playing WAV";
+inline constexpr const char* kStatusReady = "Ready";
 
 // The row's image index in the list view.
 enum class RowKind : int { Entry = 0, File = 1 };
@@ -133,6 +135,12 @@ struct EditorDocument {
 
     // Set: the internal path becomes "sound\Env\" and the path box's text, for every row.
     void setInternalPath();
+
+    // The WAV image an entry row plays: File Size bytes at its entryoffset in the current
+    // file (opened for reading and writing, as the editor opens it). A range that does not lie
+    // inside the file is a read beyond its end, found before anything is allocated. File rows
+    // play from their own file, by name.
+    std::string entryBytes(std::size_t row) const;
 
     std::int64_t totalBytes() const;
     std::string sizeDisplay(char thousandsSep = ',', char decimalSep = '.') const {

@@ -1,6 +1,6 @@
 #include "editor/registration.hpp"
 
-#include "editor/document.hpp"
+#include "platform/files.hpp"
 
 namespace yp {
 
@@ -15,6 +15,18 @@ const FflUp* ownerOfPath(const RegistrationInput& in, const std::string& path) {
 }
 
 } // namespace
+
+RegistrationInput registrationInputOf(const EditorDocument& doc, const std::vector<FflUp>& fflup, int count) {
+    RegistrationInput in;
+    in.untitled = doc.untitled;
+    in.unsavedMark = doc.HasUnsavedMark();
+    in.reglabel = doc.reglabel;
+    in.internalPath = doc.fflpath;
+    in.fileName = files::fileName(doc.currentFileName);
+    in.fflup = fflup;
+    in.count = count;
+    return in;
+}
 
 RegistrationDecision decideRegistration(const RegistrationInput& in, const RegistrationUi& ui,
                                         const std::function<std::optional<std::vector<std::string>>()>& readLines) {

@@ -7,6 +7,7 @@
 // decideRegistration walks the rules and talks to the user through the callbacks it is given,
 // in the order the boxes appear; it writes nothing. applyRegistration then writes the line it
 // chose. registerFastFile runs both.
+#include "editor/document.hpp"
 #include "fastfile/catalogue.hpp"
 
 #include <functional>
@@ -31,6 +32,9 @@ struct RegistrationInput {
     std::vector<FflUp> fflup;      // the main window's catalogue records
     int count = 0;                 // how many of them are filled
 };
+
+// The inputs as the editor holds them: its document and the main window's catalogue.
+RegistrationInput registrationInputOf(const EditorDocument& doc, const std::vector<FflUp>& fflup, int count);
 
 struct RegistrationUi {
     std::function<void(const std::string&)> message;   // a plain box with an OK button

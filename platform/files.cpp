@@ -203,6 +203,8 @@ void atomicReplace(const std::string& target, const std::function<void(File&)>& 
     syncDir(parentDir(target));
 }
 
+void syncFolder(const std::string& dir) { syncDir(dir); }
+
 void atomicWrite(const std::string& target, std::string_view content) {
     atomicReplace(target, [&](File& f) { f.append(content); });
 }

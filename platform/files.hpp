@@ -57,6 +57,8 @@ void copyFile(const std::string& from, const std::string& to, bool failIfExists)
 
 void removeFile(const std::string& path);                         // throws IoError
 void renameFile(const std::string& from, const std::string& to);  // throws IoError, atomic on one fs
+// Makes the folder's entries (a rename, a new file) durable; best effort, never throws.
+void syncFolder(const std::string& dir);
 
 // Writes a whole file safely: `writer` fills a temporary file in the target's folder, which
 // is then fsynced and renamed over `target`. Should the writer or any step fail, the

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth imagemagick                 # headless X server and screenshots
   fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
+  time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
 )
 
 missing=()

@@ -1,12 +1,86 @@
 #include "sound/propform.hpp"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
 namespace yp {
+
+namespace {
+
+QLabel* panelText(QWidget* parent, const char* name, const QRect& place) {
+    auto* l = new QLabel(QStringLiteral("No Wav Selected"), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setIndent(4);
+    return l;
+}
+
+QListWidget* fixedList(QWidget* parent, const char* name, const QRect& place) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    // The lists only show; nothing in them can be picked.
+    l->setSelectionMode(QAbstractItemView::NoSelection);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return l;
+}
+
+} // namespace
 
 Tpropform::Tpropform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("propform"));
     setWindowTitle(QStringLiteral("Wav Properties"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    resize(220, 200);
+    setFixedSize(236, 212);
+
+    selwav = panelText(this, "selwav", QRect(6, 6, 224, 22));
+    pathprop = panelText(this, "pathprop", QRect(6, 32, 224, 22));
+
+    // Panel1 takes no input: the two lists side by side read as one table.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(6, 58, 224, 114);
+    Panel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ListBox1 = fixedList(Panel1, "ListBox1", QRect(0, 0, 92, 114));
+    ListBox1->addItems({QStringLiteral("PCM"), QStringLiteral("Sample Rate:"), QStringLiteral("Channels:"),
+                        QStringLiteral("Sample Size:"), QString(), QStringLiteral("File Size")});
+    infolist = fixedList(Panel1, "infolist", QRect(94, 0, 130, 114));
+
+    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(80, 180, 76, 26);
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QStringList Tpropform::infoLines() const {
+    QStringList out;
+    for (int i = 0; i < infolist->count(); ++i) out << infolist->item(i)->text();
+    return out;
+}
+
+void Tpropform::clearDetails() {
+    selwav->setText(QString());
+    pathprop->setText(QString());
+    infolist->clear();
+}
+
+void Tpropform::FormShow() {
+    // Every showing puts the window at the screen's left edge, halfway down.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x(), screen.y() + screen.height() / 2);
+}
+
+void Tpropform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
 }
 
 } // namespace yp

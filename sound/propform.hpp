@@ -1,7 +1,12 @@
 #pragma once
-// Wav Properties: the format of the selected sound, read from its WAV header.
+// Wav Properties: the format of the selected sound, read from its WAV header, beside fixed
+// captions; and the sound's name and internal path. A small tool window that stays on top.
 
 #include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace yp {
 
@@ -14,7 +19,24 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    // The value lines beside ListBox1's captions, in order (the editor reads lines 1 to 3).
+    QStringList infoLines() const;
+    // Empties the name, the path and the value list.
+    void clearDetails();
+
+    QLabel* selwav;
+    QLabel* pathprop;
+    QWidget* Panel1;
+    QListWidget* ListBox1;
+    QListWidget* infolist;
+    QPushButton* BitBtn1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FormShow();
+
     AppContext& ctx_;
 };
 

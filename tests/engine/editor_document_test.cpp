@@ -152,38 +152,56 @@ TEST(EditorDocument, TitleCarriesOneMarkUntilLoaded) {
 
 TEST(EditorDocument, RemoveKeepsEachRecordWithItsRow) {
     TempDir d;
+    const std::vector<std::string> sounds = {wavBytes(22050, 1, 16, 100), wavBytes(22050, 2, 16, 200),
+                                             wavBytes(11025, 1, 8, 300)};
+    d.write("three.ffl", test::rfflBytes({{"sound\\A\\one.wav", sounds[0]},
+                                          {"sound\\A\\two.wav", sounds[1]},
+                                          {"sound\\A\\three.wav", sounds[2]}}));
     EditorDocument doc;
-    const std::vector<std::string> names = {"one.wav", "two.wav", "three.wav"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        addWav(doc, d.write(names[i], wavBytes(22050, 1, 16, std::uint32_t(100 * (i + 1)))));
+    ASSERT_EQ(loadIntoDocument(doc, d.file("three.ffl"), {}, 0), "");
     const EditorRow last = doc.rows[2];
 
-    doc.unsavedMark = false;
-    doc.savingEnabled = false;
     EXPECT_FALSE(doc.removeRow(-1));
     EXPECT_FALSE(doc.removeRow(3));
     EXPECT_EQ(doc.rows.size(), 3u);
     EXPECT_FALSE(doc.HasUnsavedMark());
+    EXPECT_FALSE(doc.savingEnabled);
 
     ASSERT_TRUE(doc.removeRow(1));
     ASSERT_EQ(doc.rows.size(), 2u);
     EXPECT_EQ(doc.rows[1], last);
+    EXPECT_EQ(doc.entryBytes(1), sounds[2]);
     EXPECT_TRUE(doc.HasUnsavedMark());
     EXPECT_TRUE(doc.savingEnabled);
     EXPECT_TRUE(doc.removePlayEnabled);
-    EXPECT_EQ(doc.totalBytes(), 144 + 344);
+    EXPECT_EQ(doc.totalBytes(), std::int64_t(sounds[0].size() + sounds[2].size()));
+    EXPECT_EQ(doc.sizeDisplay(), sizeDisplayText(double(sounds[0].size() + sounds[2].size()), SizeUnit::KB));
 
     // The saved file holds the last row's own bytes after the first row's.
     WriteFastFile(doc.rows, doc.currentFileName, d.file("out.ffl"));
     const auto listing = rffl::readFastFile(d.file("out.ffl"));
     ASSERT_EQ(listing.recs.size(), 2u);
     EXPECT_EQ(listing.recs[1].name, "three.wav");
-    EXPECT_EQ(listing.recs[1].length, 344);
+    EXPECT_EQ(d.read("out.ffl").substr(std::size_t(listing.recs[1].offset)), sounds[2]);
 
     doc.removeRow(0);
     doc.removeRow(0);
     EXPECT_FALSE(doc.removePlayEnabled);
     EXPECT_TRUE(doc.savingEnabled);
+}
+
+TEST(EditorDocument, EntryBytesStayInsideTheFile) {
+    TempDir d;
+    const std::string wav = wavBytes(22050, 1, 16, 100);
+    d.write("one.ffl", test::rfflBytes({{"sound\\A\\one.wav", wav}}));
+    EditorDocument doc;
+    ASSERT_EQ(loadIntoDocument(doc, d.file("one.ffl"), {}, 0), "");
+    EXPECT_EQ(doc.entryBytes(0), wav);
+    for (const std::int64_t size : {std::int64_t(wav.size()) + 1, std::int64_t(2000000000), std::int64_t(-1)}) {
+        EditorDocument spoilt = doc;
+        spoilt.rows[0].fileSize = size;
+        EXPECT_THROW(spoilt.entryBytes(0), IoError) << size;
+    }
 }
 
 TEST(EditorDocument, SetGivesEveryRowTheNewPath) {
@@ -232,6 +250,7 @@ TEST(EditorDocument, LoadFillsEntryRowsAndMarks) {
     };
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(doc.rows[i].kind, RowKind::Entry);
+        EXPECT_EQ(doc.entryBytes(i), i == 0 ? drip : hum);
         for (int col = 0; col < 6; ++col) EXPECT_EQ(doc.rows[i].cell(col), cells[i][std::size_t(col)]) << i << "/" << col;
         const auto& rec = listing.recs[i];
         EXPECT_EQ(doc.rows[i].wav, (TListOfWavs{rec.name, rec.length, 0, 0, 0, rec.offset})) << i;

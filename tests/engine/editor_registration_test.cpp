@@ -110,15 +110,14 @@ TEST(EditorRegistration, SecondRegistrationChangesNothing) {
     TempDir d;
     d.write("FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\n");
     auto attempt = [&](ScriptedUi& ui) {
+        // The document as the editor holds it after loading the saved file.
         const auto cat = readCatalogue(d.path());
-        RegistrationInput in;
-        in.untitled = false;
-        in.internalPath = "sound\\Env\\MyLevel";
-        in.fileName = "MyLevel.ffl";
-        in.fflup = cat->fflup;
-        in.count = cat->count;
-        // The label as the editor computes it when the file is loaded.
-        in.reglabel = IsRegisteredName(in.fileName, in.fflup, in.count) ? "Yes" : "No";
+        EditorDocument doc;
+        doc.beginLoad(d.file("MyLevel.ffl"), cat->fflup, cat->count);
+        doc.finishLoad(d.file("MyLevel.ffl"));
+        const RegistrationInput in = registrationInputOf(doc, cat->fflup, cat->count);
+        EXPECT_EQ(in.internalPath, "sound\\Env\\MyLevel");
+        EXPECT_EQ(in.fileName, "MyLevel.ffl");
         return registerFastFile(in, ui.ui(), d.path());
     };
     ScriptedUi first, second;

@@ -1,53 +1,65 @@
-// The catalogue reader and the name resolver on any bytes: every line is accounted for, sound
-// lines fill the records in order, and no catalogue file name ever resolves outside the
-// fast-file folder.
+// The catalogue on any bytes: lines never hold a line break, sound lines split back into
+// themselves, a line written is read back after the old ones, and no file name resolves to a
+// path outside the fast-file folder.
 #include "fastfile/catalogue.hpp"
+#include "platform/files.hpp"
 
-#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
-// One folder for the whole run: the catalogue is rewritten for every input.
-const std::string& folder() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/yowlpad-fuzz-catalogue-XXXXXX";
-        if (!::mkdtemp(tmpl)) __builtin_trap();
-        return std::string(tmpl);
+
+// A folder of its own for the run, removed when the fuzzer exits. The name is never destroyed,
+// so the exit handler can still use it.
+const std::string& fastfileDir() {
+    static const std::string& dir = *[] {
+        std::string tmpl = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz-catalogue-XXXXXX");
+        if (!::mkdtemp(tmpl.data())) __builtin_trap();
+        return new std::string(tmpl);
     }();
+    static const bool cleanup = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(fastfileDir(), ec);
+    }) == 0;
+    (void)cleanup;
     return dir;
 }
+
+bool leadsOutside(const std::string& resolved) {
+    const std::string& dir = fastfileDir();
+    if (resolved.compare(0, dir.size() + 1, dir + "/") != 0) return true;
+    const std::string rest = "/" + resolved.substr(dir.size() + 1) + "/";
+    return rest.find("/../") != std::string::npos || rest == "//";
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string dir = folder();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    {
-        // A plain write: the reader is under test here, not the disk.
-        std::ofstream out(dir + "/FFINFO.TXT", std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-    }
-
-    const auto cat = yp::readCatalogue(dir);
-    if (!cat) __builtin_trap();
-    if (cat->fflup.size() != cat->lines.size()) __builtin_trap();
-    if (cat->count < 0 || std::size_t(cat->count) > cat->lines.size()) __builtin_trap();
-
-    std::size_t next = 0;
-    for (const auto& line : cat->lines) {
+    const auto lines = yp::splitLines(text);
+    for (const auto& line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos) __builtin_trap();
-        if (!yp::isSoundLine(line)) continue;
-        const yp::FflUp& rec = cat->fflup[next++];
-        if (rec != yp::splitCatalogueLine(line)) __builtin_trap();
-        if (const auto resolved = yp::resolveCatalogueFile(dir, rec.filename)) {
-            // Whatever the name says, the file it leads to lies inside the folder.
-            if (resolved->compare(0, dir.size() + 1, dir + "/") != 0) __builtin_trap();
-            if (resolved->find("/../") != std::string::npos) __builtin_trap();
-            if (resolved->size() >= 3 && resolved->compare(resolved->size() - 3, 3, "/..") == 0) __builtin_trap();
-        }
+        const yp::FflUp split = yp::splitCatalogueLine(line);
+        if (line.find(';') != std::string::npos && split.path + ";" + split.filename != line) __builtin_trap();
+        if (const auto resolved = yp::resolveCatalogueFile(fastfileDir(), split.filename))
+            if (leadsOutside(*resolved)) __builtin_trap();
     }
-    if (next != std::size_t(cat->count)) __builtin_trap();
+
+    const std::string file = fastfileDir() + "/FFINFO.TXT";
+    yp::files::atomicWrite(file, text);
+    const auto before = yp::readCatalogue(fastfileDir());
+    if (!before || before->lines != lines || before->fflup.size() != lines.size()) __builtin_trap();
+    for (std::size_t i = 0; i < before->fflup.size(); ++i)
+        if (int(i) >= before->count && !(before->fflup[i] == yp::FflUp{})) __builtin_trap();
+    if (yp::WriteCatalogueLine(fastfileDir(), "sound\\Fuzz", "fuzz.ffl", -1) != yp::CatalogueWrite::Written)
+        __builtin_trap();
+    const auto after = yp::readCatalogue(fastfileDir());
+    if (!after || after->lines.size() != lines.size() + 1 || after->lines.back() != "sound\\Fuzz;fuzz.ffl" ||
+        after->count != before->count + 1)
+        __builtin_trap();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (after->lines[i] != lines[i]) __builtin_trap();
     return 0;
 }

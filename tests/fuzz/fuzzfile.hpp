@@ -1,7 +1,7 @@
 #pragma once
 // Running the fuzz targets (each reader of outside bytes has one):
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DYOWLPAD_FUZZ=ON -DYOWLPAD_BENCH=OFF
-//   cmake --build build-fuzz --target fuzz_rffl fuzz_commonffl fuzz_wavinfo
+//   cmake --build build-fuzz --target fuzz_rffl fuzz_commonffl fuzz_wavinfo fuzz_catalogue
 //   mkdir -p corpus-work/rffl && cp tests/fuzz/corpus/rffl/* corpus-work/rffl/
 //   build-fuzz/tests/fuzz_rffl -max_total_time=300 -max_len=6000 corpus-work/rffl
 // tests/fuzz/corpus/<target>/ holds the seeds and every input that once failed.

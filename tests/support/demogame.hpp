@@ -2,7 +2,7 @@
 // A small game folder to try Yowlpad on without the game: avp.exe (a placeholder), and in
 // fastfile/ a catalogue FFINFO.TXT, a COMMON.FFL and a few sound fast files of short
 // synthesized sounds, plus wavs/ with loose WAV files to add in the fast-file editor.
-// Everything is generated from fixed seeds, so two runs write the same bytes.
+// The noise sources start from fixed seeds, so every run writes the same sounds.
 #include <cstdint>
 #include <string>
 #include <vector>

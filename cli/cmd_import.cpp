@@ -1,0 +1,113 @@
+// yowlpad-cli import FILE INDEX|NAME WAV [--fastfile-dir DIR] [--yes]
+// Puts a WAV file in place of one sound of a fast file, exactly as the main window's Import
+// does: the one-time backup in the fast-file folder, then the rebuilt file replacing the old
+// one in one step. The activity-log lines go to stderr.
+#include "cli/commands.hpp"
+#include "cli/listing.hpp"
+#include "sound/importer.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+struct ImportArgs {
+    std::string file;
+    std::string sound;
+    std::string wav;
+    std::string fastFileDir;
+    bool yes = false;
+};
+
+bool isIndex(const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std::string& wanted) {
+    if (isIndex(wanted)) {
+        const auto index = std::stoul(wanted);
+        if (index < recs.size()) return index;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        if (latin1ToUtf8(recs[i].name) == wanted) return i;
+    return std::nullopt;
+}
+
+int runImport(const ImportArgs& args) {
+    const SoundListing listing = listSounds(args.file);
+    if (listing.refusal != rffl::Refusal::None) {
+        std::cerr << rffl::refusalMessage(listing.refusal) << '\n';
+        return kExitRefused;
+    }
+    // A fast file that cannot be read to its end is not rebuilt: its later sounds could not be placed.
+    if (listing.error) {
+        std::cerr << listing.error->what() << '\n';
+        return kExitIoError;
+    }
+    const auto index = findSound(listing.recs, args.sound);
+    if (!index) {
+        std::cerr << "No sound " << args.sound << " in " << args.file << '\n';
+        return kExitRefused;
+    }
+
+    importer::ImportRequest request;
+    request.fastFilePath = args.file;
+    request.shownName = importer::shownFastFileName(args.file);
+    request.index = index;
+    request.sound = listing.recs[*index];
+    request.shownLength = request.sound.length;
+    request.fastFileDir = args.fastFileDir.empty() ? files::parentDir(args.file) : args.fastFileDir;
+    if (request.fastFileDir.empty()) request.fastFileDir = ".";
+
+    importer::ImportHooks hooks;
+    hooks.log = [](const std::string& line) { std::cerr << line << '\n'; };
+    hooks.askProceed = [&](const std::string& question) {
+        std::cerr << question << (args.yes ? " Yes\n" : " No (--yes answers Yes)\n");
+        return args.yes;
+    };
+    hooks.chooseWav = [&]() -> std::optional<std::string> { return args.wav; };
+
+    try {
+        const importer::ImportResult r = importer::importWav(request, hooks);
+        switch (r.outcome) {
+        case importer::ImportOutcome::Imported:
+            std::cout << args.file << ": " << latin1ToUtf8(request.sound.name) << " replaced by " << args.wav << " ("
+                      << r.newLength << " bytes)\n";
+            return kExitOk;
+        case importer::ImportOutcome::BackupDeclined:
+            return kExitRefused;
+        default:
+            std::cerr << (r.message.empty() ? "Import cancelled" : r.message) << '\n';
+            return kExitRefused;
+        }
+    } catch (const IoError& e) {
+        std::cerr << e.what() << '\n';
+        return kExitIoError;
+    }
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ImportArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "import",
+        "Replace a sound of a fast file with a WAV file, as the main window's Import does: the fast file is "
+        "backed up once (<name>.bak in the fast-file folder, never overwritten), then rebuilt with every later "
+        "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
+        "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 2 when refused "
+        "(\"Select a WAV file!!\", unknown sound, not a sound fast file, backup declined), 1 on a read or "
+        "write error; the fast file is then as it was.");
+    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required();
+    cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();
+    cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case)")->required();
+    cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
+    cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
+    cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
+});
+
+} // namespace
+} // namespace yp::cli

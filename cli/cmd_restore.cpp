@@ -1,0 +1,70 @@
+// yowlpad-cli restore BACKUP [--fastfile-dir DIR]: puts a backup back over its fast file
+// (SND12.bak over SND12.ffl, matched in any case) and deletes the backup, as the Restore
+// Fastfiles window does.
+#include "cli/commands.hpp"
+#include "sound/backup.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+struct RestoreArgs {
+    std::string backup;
+    std::string fastFileDir;
+};
+
+bool isBackupName(const std::string& path) {
+    std::string name = files::fileName(path);
+    if (name.size() < 4) return false;
+    name = name.substr(name.size() - 4);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return name == ".bak";
+}
+
+int runRestore(const RestoreArgs& args) {
+    // Any other name could restore onto itself and then be deleted as "the backup".
+    if (!args.backup.empty() && !isBackupName(args.backup)) {
+        std::cerr << "Not a backup (*.bak): " << args.backup << '\n';
+        return kExitRefused;
+    }
+    std::string dir = args.fastFileDir.empty() ? files::parentDir(args.backup) : args.fastFileDir;
+    if (dir.empty()) dir = ".";
+    const backup::RestoreResult r = backup::restoreBackup(args.backup, dir);
+    switch (r.outcome) {
+    case backup::RestoreOutcome::NoneSelected:
+        std::cerr << r.message << '\n';
+        return kExitRefused;
+    case backup::RestoreOutcome::Failed:
+        std::cerr << r.message << '\n' << r.error->what() << '\n';
+        return kExitIoError;
+    case backup::RestoreOutcome::Restored:
+        std::cout << r.message << '\n';
+        if (r.removeError) {
+            std::cerr << r.removeError->what() << '\n';
+            return kExitIoError;
+        }
+        return kExitOk;
+    }
+    return kExitIoError;
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<RestoreArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "restore",
+        "Copy a backup (NAME.bak) over its fast file NAME.ffl in the fast-file folder (an existing file of that "
+        "name in any case is replaced whole, in one step), then delete the backup. Exit 2 for a name not ending "
+        "in .bak, 1 when the copy fails (\"Error Couldnt Restore..Possible Cause DiskFull?\"; the fast file and "
+        "the backup are then as they were).");
+    cmd->add_option("BACKUP", args->backup, "Backup file (.bak)")->required();
+    cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder to restore into (default: BACKUP's folder)");
+    cmd->callback([args, &exitCode] { exitCode = runRestore(*args); });
+});
+
+} // namespace
+} // namespace yp::cli

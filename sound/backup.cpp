@@ -1,0 +1,96 @@
+#include "sound/backup.hpp"
+
+namespace yp::backup {
+
+namespace {
+
+std::string withoutLastFour(const std::string& name) {
+    return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
+}
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool hasBakExtension(const std::string& name) {
+    return name.size() >= 4 && upperAscii(name.substr(name.size() - 4)) == ".BAK";
+}
+
+} // namespace
+
+std::string backupName(const std::string& shownName) {
+    return withoutLastFour(files::fileName(shownName)) + ".bak";
+}
+
+std::string restoredName(const std::string& backupName) {
+    return withoutLastFour(files::fileName(backupName)) + ".ffl";
+}
+
+std::string existsLogLine(const std::string& backupName) { return "Backup " + backupName + " Exists"; }
+
+std::string backedUpLogLine(const std::string& shownName) { return upperAscii(shownName) + " Backed Up"; }
+
+std::string cannotBackupQuestion(const std::string& shownName) {
+    return "Cannot Backup " + shownName + " Proceed?";
+}
+
+BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
+                            const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
+    BackupResult result;
+    const std::string name = backupName(shownName);
+    if (const auto existing = files::findCaseInsensitive(fastFileDir, name)) {
+        result.backupPath = *existing;
+        if (log) log(existsLogLine(name));
+        return result;
+    }
+    result.backupPath = files::join(fastFileDir, name);
+    try {
+        files::copyFile(fastFilePath, result.backupPath, true);
+        result.outcome = BackupOutcome::Made;
+        if (log) log(backedUpLogLine(shownName));
+    } catch (const IoError& e) {
+        result.error = e;
+        const bool goOn = ask && ask(cannotBackupQuestion(shownName));
+        result.outcome = goOn ? BackupOutcome::FailedGoOn : BackupOutcome::FailedAbandoned;
+    }
+    return result;
+}
+
+std::vector<std::string> listBackups(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const std::string& name : files::listDir(dir))
+        if (hasBakExtension(name) && files::isRegularFile(files::join(dir, name))) out.push_back(name);
+    return out;
+}
+
+RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir) {
+    RestoreResult result;
+    if (backupPath.empty()) {
+        result.message = kNoBackupSelected;
+        return result;
+    }
+    const std::string name = restoredName(backupPath);
+    result.restoredPath = files::findCaseInsensitive(fastFileDir, name).value_or(files::join(fastFileDir, name));
+    try {
+        const File backup(backupPath, File::Mode::Read);
+        files::atomicReplace(result.restoredPath, [&](File& out) { out.appendRange(backup, 0, backup.size()); });
+    } catch (const IoError& e) {
+        result.outcome = RestoreOutcome::Failed;
+        result.message = kCouldNotRestore;
+        result.error = e;
+        return result;
+    }
+    result.outcome = RestoreOutcome::Restored;
+    result.message = name + " Restored!";
+    try {
+        files::removeFile(backupPath);
+        files::syncFolder(files::parentDir(backupPath));
+    } catch (const IoError& e) {
+        result.removeError = e;
+    }
+    return result;
+}
+
+} // namespace yp::backup

@@ -1,0 +1,87 @@
+#pragma once
+// The one-time backup of a fast file before its first import, and putting a backup back.
+//
+// A backup is named after the fast file as the main window shows it: its last four characters
+// (".ffl" in practice) give way to ".bak", the rest keeps its case ("SND12.FFL" -> "SND12.bak",
+// "Common.ffl" -> "Common.bak"). It always lives in the fast-file folder, wherever the fast
+// file was opened from, and it is never overwritten: the backup holds the file as it was
+// before the first import since the last restore.
+//
+// Names in the fast-file folder are matched without regard to case (the game's own file
+// system does not tell them apart): an existing "snd12.BAK" is the backup of "SND12.FFL", and
+// "SND12.bak" restores over an existing "SND12.FFL".
+//
+// Callers: the import (through backupFastFile), the Restore Fastfiles window and yowlpad-cli's
+// `backups` and `restore`. The window resets its fast-file view before calling restoreBackup.
+#include "platform/files.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yp::backup {
+
+// One line for the activity log.
+using LogSink = std::function<void(const std::string& line)>;
+// Asked when the backup cannot be made, with the question's text; true means "Yes, go on".
+using ProceedQuestion = std::function<bool(const std::string& question)>;
+
+std::string backupName(const std::string& shownName);      // "SND12.FFL" -> "SND12.bak"
+std::string restoredName(const std::string& backupName);   // "SND12.bak" -> "SND12.ffl"
+
+std::string existsLogLine(const std::string& backupName);  // "Backup SND12.bak Exists"
+std::string backedUpLogLine(const std::string& shownName); // "SND12.FFL Backed Up"
+std::string cannotBackupQuestion(const std::string& shownName); // "Cannot Backup SND12.FFL Proceed?"
+
+enum class BackupOutcome {
+    Exists,          // a backup was already there: kept as it is
+    Made,            // the fast file was copied to its backup
+    FailedGoOn,      // the copy failed and the user chose to go on without a backup
+    FailedAbandoned, // the copy failed and the user declined: nothing may be changed
+};
+
+struct BackupResult {
+    BackupOutcome outcome = BackupOutcome::Exists;
+    std::string backupPath;          // where the backup is (or would have been)
+    std::optional<IoError> error;    // why the copy failed
+
+    bool goOn() const { return outcome != BackupOutcome::FailedAbandoned; }
+};
+
+// Makes the backup of the fast file at `fastFilePath`, shown as `shownName`, in
+// `fastFileDir` unless one exists; logs "Backup <name> Exists" or "<SHOWN NAME> Backed Up".
+// When the copy fails (a partial copy is removed) `ask` gets "Cannot Backup <shown> Proceed?".
+BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
+                            const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask);
+
+// The backups in a folder: regular files whose extension is ".bak" in any case, by name.
+// Throws IoError when the folder cannot be read.
+std::vector<std::string> listBackups(const std::string& dir);
+
+inline constexpr const char* kNoBackupSelected = "No Backup Selected";
+inline constexpr const char* kCouldNotRestore = "Error Couldnt Restore..Possible Cause DiskFull?";
+
+enum class RestoreOutcome {
+    NoneSelected, // no backup given: "No Backup Selected", nothing changed
+    Restored,     // the fast file now equals the backup: "<restored name> Restored!"
+    Failed,       // "Error Couldnt Restore..Possible Cause DiskFull?": the fast file and the backup are as they were
+};
+
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::NoneSelected;
+    std::string message;            // the message box text
+    std::string restoredPath;       // the fast file written (or that would have been)
+    std::optional<IoError> error;   // why the copy failed
+    // The restore itself succeeded but the backup could not be deleted afterwards; it stays,
+    // so restoring it again would do no harm.
+    std::optional<IoError> removeError;
+};
+
+// Copies the backup at `backupPath` over its fast file in `fastFileDir` (an existing file of
+// the restored name in any case, else a new one of exactly that name), then deletes the
+// backup. The fast file is replaced whole in one step: should anything fail it keeps its old
+// content. An empty `backupPath` means no backup was selected.
+RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir);
+
+} // namespace yp::backup

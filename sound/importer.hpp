@@ -1,0 +1,98 @@
+#pragma once
+// Importing a WAV file over a sound of the open fast file.
+//
+// The fast file is never written in place. After the one-time backup, the new file is built as
+// "tmp.ffl" beside the open fast file (in the fast-file folder when it was opened from there,
+// so the final rename never crosses file systems): the bytes before the sound, the whole WAV
+// file, the bytes after the sound. Then it is made complete before it goes anywhere:
+//  - a sound fast file gets the sound's new `datalength` (N, the WAV's size), its header's
+//    `datasize` (file size - 20 - dirsize), and the `dataoffset` of the sound and of every later
+//    one, each from where the fast-file reader finds that sound's data in the new file;
+//  - COMMON.FFL gets the end marker FF FF unless it already ends with it.
+// It is synced, then renamed over the fast file in one step: whenever the import stops, the
+// fast file is either exactly as before or exactly the finished result, and no "tmp.ffl" is
+// left behind. Everything is copied in large blocks; no fast file is ever held in memory.
+//
+// The steps keep the window's order: the part before the sound is copied before the user is
+// asked for the WAV file (hooks.chooseWav), and a cancel or a refused name deletes "tmp.ffl"
+// while keeping the backup. The caller reloads the fast file afterwards; for COMMON.FFL it
+// shows "reloading" before the reload and "reloaded" after it.
+//
+// Callers: the main window's importClick and yowlpad-cli's `import`.
+#include "fastfile/wavrec.hpp"
+#include "platform/files.hpp"
+#include "sound/backup.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace yp::importer {
+
+inline constexpr const char* kNoFflOpened = "No FFL Opened"; // what fflname reads with no fast file
+inline constexpr const char* kNoWavSelected = "No Wav Selected";
+inline constexpr const char* kNoFastFileOpen = "No Fast File Open";
+inline constexpr const char* kSelectAWav = "Select a WAV file!!";
+inline constexpr const char* kReloadingStatus = "Reloading";
+inline constexpr const char* kReloadingMessage = "reloading";
+inline constexpr const char* kReloadedMessage = "reloaded";
+inline constexpr const char* kTempName = "tmp.ffl";
+
+// The name the main window shows for a fast file: its file name, or "Common.ffl" for the
+// shared-sounds archive whatever its case on disk.
+std::string shownFastFileName(const std::string& path);
+
+// True when the file name's extension, in upper case, is ".WAV" ("ROAR.Wav" yes; "roar.wv"
+// and "roar" no).
+bool isWavFileName(const std::string& path);
+
+std::string readOnlyLogLine(const std::string& wavPath); // "<path> Is Read Only, Fixing"
+// "Importing <wav> To Overwrite <sound> In <shown name without folder>"
+std::string importingLogLine(const std::string& wavPath, const std::string& soundName, const std::string& shownName);
+
+// Where the new file is built: "tmp.ffl" beside the open fast file. Should the open fast file
+// itself be called tmp.ffl (in any case), "tmp~.ffl" is used so the source is never emptied.
+std::string tempPathFor(const std::string& fastFilePath);
+
+struct ImportRequest {
+    std::string fastFilePath;             // the open fast file
+    std::string shownName;                // the fflname caption: kNoFflOpened when none is open
+    std::optional<std::size_t> index;     // the selected line of the sound list
+    WavRec sound;                         // that line's record: offset O, lengthpos P, name
+    std::int32_t shownLength = 0;         // L, as the length label shows it
+    std::string fastFileDir;              // where the backup goes
+};
+
+struct ImportHooks {
+    backup::LogSink log;                  // activity-log lines
+    backup::ProceedQuestion askProceed;   // "Cannot Backup ... Proceed?"; no answer means No
+    // Asked once "tmp.ffl" holds the part before the sound: the chosen WAV file's path, or
+    // nothing when the user cancelled.
+    std::function<std::optional<std::string>()> chooseWav;
+};
+
+enum class ImportOutcome {
+    Imported,       // the fast file holds the WAV in place of the sound
+    NoWavSelected,  // message "No Wav Selected"; nothing done
+    NoFastFileOpen, // message "No Fast File Open"; nothing done
+    BackupDeclined, // the backup failed and the user answered No; nothing written
+    Cancelled,      // no WAV chosen; "tmp.ffl" deleted, backup kept
+    NotAWav,        // message "Select a WAV file!!"; "tmp.ffl" deleted, backup kept
+};
+
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::NoWavSelected;
+    std::string message;           // the message box text of a refusal; empty otherwise
+    backup::BackupResult backup;   // how the backup went, once it was reached
+    bool commonArchive = false;    // the COMMON.FFL layout: reload between "reloading" and "reloaded"
+    std::string wavPath;           // the WAV file chosen
+    std::int64_t newLength = 0;    // N, the sound's new length
+};
+
+// Runs the import. Refusals come back as outcomes; a failed read, write, create, delete or
+// rename throws IoError after "tmp.ffl" has been removed, with the fast file untouched.
+ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks);
+
+} // namespace yp::importer

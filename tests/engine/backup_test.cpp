@@ -1,0 +1,196 @@
+#include "sound/backup.hpp"
+#include "tests/support/tempdir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace yp;
+using namespace yp::test;
+using backup::BackupOutcome;
+using backup::RestoreOutcome;
+
+namespace {
+
+struct Backup {
+    backup::BackupResult result;
+    std::vector<std::string> log;
+    std::vector<std::string> questions;
+};
+
+Backup runBackup(const std::string& ffl, const std::string& shown, const std::string& dir, bool answerYes = false) {
+    Backup b;
+    b.result = backup::backupFastFile(
+        ffl, shown, dir, [&](const std::string& line) { b.log.push_back(line); },
+        [&](const std::string& q) {
+            b.questions.push_back(q);
+            return answerYes;
+        });
+    return b;
+}
+
+} // namespace
+
+TEST(Backup, NamesKeepTheCaseOfTheShownName) {
+    struct Case { const char* shown; const char* backup; const char* restored; };
+    for (const Case c : {Case{"SND12.FFL", "SND12.bak", "SND12.ffl"}, Case{"Common.ffl", "Common.bak", "Common.ffl"},
+                         Case{"a.b.ffl", "a.b.bak", "a.b.ffl"}, Case{"odd.xyz", "odd.bak", "odd.ffl"}}) {
+        EXPECT_EQ(backup::backupName(c.shown), c.backup) << c.shown;
+        EXPECT_EQ(backup::restoredName(c.backup), c.restored) << c.backup;
+    }
+    EXPECT_EQ(backup::backupName("/some/folder/SND12.FFL"), "SND12.bak");
+}
+
+TEST(Backup, MadeOnceAndNeverOverwritten) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    const std::string ffl = d.write("fastfile/SND12.FFL", "first content");
+
+    const Backup made = runBackup(ffl, "Snd12.ffl", dir);
+    EXPECT_EQ(made.result.outcome, BackupOutcome::Made);
+    EXPECT_EQ(made.log, std::vector<std::string>{"SND12.FFL Backed Up"});
+    EXPECT_EQ(d.read("fastfile/Snd12.bak"), "first content");
+
+    d.write("fastfile/SND12.FFL", "second content");
+    // A backup whose name differs only in case is the same backup.
+    const Backup again = runBackup(ffl, "SND12.FFL", dir);
+    EXPECT_EQ(again.result.outcome, BackupOutcome::Exists);
+    EXPECT_EQ(again.result.backupPath, d.file("fastfile/Snd12.bak"));
+    EXPECT_EQ(again.log, std::vector<std::string>{"Backup SND12.bak Exists"});
+    EXPECT_EQ(d.read("fastfile/Snd12.bak"), "first content");
+    EXPECT_TRUE(again.questions.empty());
+    EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", "Snd12.bak"}));
+}
+
+TEST(Backup, FailedCopyAsksWhetherToGoOn) {
+    struct Case { int failingStep; bool answer; BackupOutcome outcome; };
+    // Step 1 creates the backup file, step 2 writes its first block.
+    for (const Case c : {Case{1, true, BackupOutcome::FailedGoOn}, Case{1, false, BackupOutcome::FailedAbandoned},
+                         Case{2, false, BackupOutcome::FailedAbandoned}}) {
+        SCOPED_TRACE(c.failingStep);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        const std::string ffl = d.write("fastfile/SND12.FFL", "content");
+        faults::failStep(c.failingStep);
+        const Backup b = runBackup(ffl, "SND12.FFL", dir, c.answer);
+        faults::disarm();
+        EXPECT_EQ(b.result.outcome, c.outcome);
+        EXPECT_EQ(b.result.goOn(), c.answer);
+        EXPECT_TRUE(b.result.error.has_value());
+        EXPECT_EQ(b.questions, std::vector<std::string>{"Cannot Backup SND12.FFL Proceed?"});
+        EXPECT_TRUE(b.log.empty());
+        EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"SND12.FFL"}) << "partial backup left";
+    }
+}
+
+TEST(Backup, ListsBakFilesOfAnyCase) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    EXPECT_TRUE(backup::listBackups(dir).empty());
+    for (const char* name : {"a.bak", "B.BAK", "c.ffl", "d.bak.txt", "ebak"}) d.write(std::string("fastfile/") + name, "x");
+    d.mkdir("fastfile/folder.bak");
+    EXPECT_EQ(backup::listBackups(dir), (std::vector<std::string>{"B.BAK", "a.bak"}));
+    EXPECT_THROW(backup::listBackups(d.file("missing")), IoError);
+}
+
+TEST(Restore, PutsTheBackupBackAndDeletesIt) {
+    struct Case {
+        const char* what;
+        const char* existing;  // the fast file already there, or nullptr
+        const char* backup;
+        const char* restoredFile;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"over a fast file named in upper case", "SND12.FFL", "SND12.bak", "SND12.FFL", "SND12.ffl Restored!"},
+        {"backup named in upper case", "Common.ffl", "COMMON.BAK", "Common.ffl", "COMMON.ffl Restored!"},
+        {"fast file gone", nullptr, "SND12.bak", "SND12.ffl", "SND12.ffl Restored!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        if (c.existing) d.write(std::string("fastfile/") + c.existing, "imported since");
+        const std::string bak = d.write(std::string("fastfile/") + c.backup, "as it was");
+        d.write("fastfile/OTHER.bak", "another");
+
+        const auto r = backup::restoreBackup(bak, dir);
+        EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.restoredPath, d.file(std::string("fastfile/") + c.restoredFile));
+        EXPECT_EQ(d.read(std::string("fastfile/") + c.restoredFile), "as it was");
+        EXPECT_EQ(backup::listBackups(dir), std::vector<std::string>{"OTHER.bak"});
+        std::vector<std::string> left = {"OTHER.bak", c.restoredFile};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(files::listDir(dir), left);
+    }
+}
+
+TEST(Restore, RefusalsAndFailuresChangeNothing) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    d.write("fastfile/SND12.FFL", "current");
+
+    const auto none = backup::restoreBackup("", dir);
+    EXPECT_EQ(none.outcome, RestoreOutcome::NoneSelected);
+    EXPECT_EQ(none.message, "No Backup Selected");
+
+    const auto missing = backup::restoreBackup(d.file("fastfile/SND12.bak"), dir);
+    EXPECT_EQ(missing.outcome, RestoreOutcome::Failed);
+    EXPECT_EQ(missing.message, "Error Couldnt Restore..Possible Cause DiskFull?");
+    EXPECT_TRUE(missing.error.has_value());
+    EXPECT_EQ(d.read("fastfile/SND12.FFL"), "current");
+    EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"SND12.FFL"});
+}
+
+TEST(Restore, BackupRestoresIntoTheFastFileFolderFromElsewhere) {
+    TempDir d;
+    const std::string dir = d.mkdir("game/fastfile");
+    const std::string bak = d.write("kept/SND12.bak", "as it was");
+    const auto r = backup::restoreBackup(bak, dir);
+    EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+    EXPECT_EQ(d.read("game/fastfile/SND12.ffl"), "as it was");
+    EXPECT_TRUE(files::listDir(d.file("kept")).empty());
+}
+
+// Whichever step of a restore fails, the fast file holds either its old content or the whole
+// backup, never a mix, and no temporary file is left; a failed copy keeps the backup.
+TEST(Restore, AFailureAtAnyStepLeavesTheOldFileOrTheBackup) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    const std::string oldContent(3 << 20, 'o');
+    const std::string backupContent((5 << 20) + 7, 'b');
+    bool sawOld = false, sawRestored = false;
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, 100) << "the restore never ran through";
+        for (const auto& name : files::listDir(dir)) files::removeFile(files::join(dir, name));
+        d.write("fastfile/SND12.FFL", oldContent);
+        const std::string bak = d.write("fastfile/SND12.bak", backupContent);
+
+        faults::failStep(k);
+        const auto r = backup::restoreBackup(bak, dir);
+        const bool reached = faults::stepsSeen() >= k;
+        faults::disarm();
+
+        const std::string now = d.read("fastfile/SND12.FFL");
+        EXPECT_TRUE(now == oldContent || now == backupContent) << "step " << k;
+        sawOld |= now == oldContent;
+        sawRestored |= now == backupContent;
+        const auto names = files::listDir(dir);
+        if (r.outcome == RestoreOutcome::Failed) {
+            EXPECT_TRUE(now == oldContent) << "step " << k;
+            EXPECT_EQ(names, (std::vector<std::string>{"SND12.FFL", "SND12.bak"})) << "step " << k;
+        } else {
+            EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+            EXPECT_TRUE(now == backupContent) << "step " << k;
+            // Only a failed delete of the backup leaves it behind.
+            EXPECT_EQ(names.size(), r.removeError ? 2u : 1u) << "step " << k;
+        }
+        if (!reached) {
+            EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+            EXPECT_FALSE(r.removeError.has_value());
+            break;
+        }
+    }
+    EXPECT_TRUE(sawOld && sawRestored);
+}

@@ -1,0 +1,373 @@
+// The main window's skinned face: the outline, the pictures a skin replaces, the image
+// buttons and image menu titles with their sounds and order, the popup menus and their
+// thresholds, and dragging the window by its own surface.
+
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/imagebutton_gui.hpp"
+#include "app/mainform.hpp"
+#include "skin/skinfile.hpp"
+#include "sound/propform.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+QImage imageOf(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Every hit area with its press and release sounds.
+struct HitArea {
+    const char* name;
+    const char* press;
+    const char* release;
+};
+const HitArea kHitAreas[] = {
+    {"import", "press.wav", "unpress.wav"}, {"extract", "press.wav", "unpress.wav"},
+    {"instpatch", "button.wav", ""},       {"createpatch", "button.wav", ""},
+    {"exitbut", "button.wav", ""},         {"open", "click.wav", ""},
+    {"filemenu", "menu.wav", ""},          {"actionmenu", "menu.wav", ""},
+    {"viewmenu", "menu.wav", ""},          {"optionsmenu", "menu.wav", ""},
+    {"helpmenu", "menu.wav", ""},
+};
+
+ImageButton* hitArea(Tmainform* main, const QString& name) {
+    auto* b = dynamic_cast<ImageButton*>(main->findChild<QWidget*>(name));
+    if (!b) qFatal("no hit area %s", qPrintable(name));
+    return b;
+}
+
+QStringList menuLines(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? a->objectName() + " -" : a->objectName() + " " + a->text());
+    return out;
+}
+
+} // namespace
+
+class MainSkinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void outline();
+    void controlPlaces_data();
+    void controlPlaces();
+    void hints();
+    void skinPictures();
+    void pressThenReleaseRunsTheCommandWhileHeld_data();
+    void pressThenReleaseRunsTheCommandWhileHeld();
+    void buttonsRunTheirCommands();
+    void menus();
+    void menuThresholds_data();
+    void menuThresholds();
+    void dragBySurface();
+};
+
+void MainSkinTest::outline() {
+    MainWindowFixture f;
+    const QRegion mask = f.main->mask();
+    QCOMPARE(mask.boundingRect(), QRect(QPoint(2, 4), QPoint(640, 327)));
+    QCOMPARE(mask, QRegion(QRect(2, 4, 639, 324), QRegion::Ellipse));
+    for (const QPoint p : {QPoint(0, 0), QPoint(640, 345), QPoint(5, 10), QPoint(320, 330), QPoint(1, 166)})
+        QVERIFY2(!mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    for (const QPoint p : {QPoint(320, 166), QPoint(4, 166), QPoint(638, 166), QPoint(321, 5), QPoint(321, 326)})
+        QVERIFY2(mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    QVERIFY(f.main->acceptDrops());
+}
+
+void MainSkinTest::controlPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    const struct { const char* name; const char* parent; QRect place; } rows[] = {
+        {"bgimg", "mainform", {0, 0, 644, 329}},
+        {"Panel2", "mainform", {125, 57, 162, 37}},
+        {"importpressed", "Panel2", {0, 0, 82, 37}},   {"importun", "Panel2", {0, 0, 82, 37}},
+        {"import", "Panel2", {0, 0, 81, 37}},
+        {"extractpressed", "Panel2", {89, 0, 71, 37}}, {"extractun", "Panel2", {89, 0, 71, 37}},
+        {"extract", "Panel2", {89, 0, 71, 37}},
+        {"Panel3", "mainform", {325, 192, 78, 65}},
+        {"instpressed", "Panel3", {0, 0, 78, 31}},     {"instun", "Panel3", {0, 0, 78, 31}},
+        {"instpatch", "Panel3", {0, 0, 78, 31}},
+        {"createpressed", "Panel3", {0, 35, 78, 30}},  {"createun", "Panel3", {0, 35, 78, 30}},
+        {"createpatch", "Panel3", {0, 35, 78, 30}},
+        {"Panel4", "mainform", {526, 224, 60, 31}},
+        {"exitpressed", "Panel4", {0, 0, 60, 31}},     {"exitun", "Panel4", {0, 0, 60, 31}},
+        {"exitbut", "Panel4", {0, 0, 60, 31}},
+        {"Panel5", "mainform", {360, 271, 61, 35}},
+        {"openpressed", "Panel5", {0, 0, 61, 35}},     {"openun", "Panel5", {0, 0, 61, 35}},
+        {"open", "Panel5", {0, 0, 61, 35}},
+        {"Panel1", "mainform", {164, 0, 309, 34}},
+        {"filepressed", "Panel1", {0, 0, 58, 34}},     {"fileun", "Panel1", {0, 0, 58, 34}},
+        {"filemenu", "Panel1", {0, 10, 58, 19}},
+        {"actionpressed", "Panel1", {58, 0, 44, 34}},  {"actionun", "Panel1", {58, 0, 44, 34}},
+        {"actionmenu", "Panel1", {57, 0, 44, 26}},
+        {"viewpressed", "Panel1", {102, 0, 36, 34}},   {"viewun", "Panel1", {102, 0, 36, 34}},
+        {"viewmenu", "Panel1", {102, 0, 36, 25}},
+        {"optionspressed", "Panel1", {138, 0, 75, 34}}, {"optionsun", "Panel1", {138, 0, 75, 34}},
+        {"optionsmenu", "Panel1", {138, 0, 75, 23}},
+        {"helppressed", "Panel1", {213, 0, 96, 34}},   {"helpun", "Panel1", {213, 0, 96, 34}},
+        {"helpmenu", "Panel1", {213, 0, 96, 28}},
+    };
+    for (const auto& r : rows) QTest::newRow(r.name) << r.name << r.parent << r.place;
+}
+
+void MainSkinTest::controlPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    MainWindowFixture f;
+    const QWidget* w = f.main->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), place);
+    // Each title or button: pressed picture lowest, then the unpressed one, then the hit area.
+    if (const auto* b = dynamic_cast<const ImageButton*>(w)) {
+        const QObjectList& stack = w->parentWidget()->children();
+        QVERIFY(stack.indexOf(b->pressed) < stack.indexOf(b->unpressed));
+        QVERIFY(stack.indexOf(b->unpressed) < stack.indexOf(b));
+        QVERIFY(!b->isHeld());
+    }
+}
+
+void MainSkinTest::hints() {
+    MainWindowFixture f;
+    const struct { const char* name; const char* hint; } rows[] = {
+        {"import", "Import A Wav File in the opened fast file overwriting selected sound"},
+        {"extract", "Extract selected sound"},
+        {"instpatch", "Install a sound patch"},
+        {"createpatch", "Create/Edit a sound patch"},
+        {"exitbut", "Exit Program"},
+        {"open", "Open a fast file"},
+        {"filemenu", ""}, {"actionmenu", ""}, {"viewmenu", ""}, {"optionsmenu", ""}, {"helpmenu", ""},
+    };
+    for (const auto& r : rows) QCOMPARE(hitArea(f.main, r.name)->toolTip(), QString(r.hint));
+    // Panels 2 to 4 are black behind their pictures.
+    for (const QWidget* panel : {(QWidget*)f.main->Panel2, (QWidget*)f.main->Panel3, (QWidget*)f.main->Panel4})
+        QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+void MainSkinTest::skinPictures() {
+    MainWindowFixture f;
+    for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
+        const QString control = QString::fromLatin1(kSkinPictures[i].control);
+        QCOMPARE(f.main->skinPictureControl(i)->objectName(), control);
+        // The built-in picture named after the control.
+        const QPixmap builtIn(i == 0 ? QString(":/pictures/bg.jpg") : ":/pictures/" + control + ".bmp");
+        QVERIFY2(!builtIn.isNull(), qPrintable(control));
+        QCOMPARE(imageOf(f.main->skinPicture(i)), imageOf(builtIn));
+    }
+    QVERIFY(!f.main->skinPictureControl(kSkinPictureCount));
+
+    // A larger picture: the unpressed File picture takes its size, any other control crops it.
+    QPixmap big(120, 50);
+    big.fill(Qt::red);
+    for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
+        PictureControl* control = f.main->skinPictureControl(i);
+        const QSize before = control->size();
+        f.main->setSkinPicture(i, big);
+        QCOMPARE(imageOf(f.main->skinPicture(i)), imageOf(big));
+        QCOMPARE(imageOf(control->grab()).pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(control->size(), control == f.main->fileun ? big.size() : before);
+    }
+    // And a smaller one leaves the size as it is too, except File's.
+    QPixmap small(10, 8);
+    small.fill(Qt::blue);
+    f.main->setSkinPicture(14, small);
+    QCOMPARE(f.main->fileun->size(), small.size());
+    f.main->setSkinPicture(16, small);
+    QCOMPARE(f.main->actionun->size(), QSize(44, 34));
+}
+
+void MainSkinTest::pressThenReleaseRunsTheCommandWhileHeld_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("release");
+    for (const auto& h : kHitAreas) QTest::newRow(h.name) << h.name << h.press << h.release;
+}
+
+void MainSkinTest::pressThenReleaseRunsTheCommandWhileHeld() {
+    QFETCH(QString, name);
+    QFETCH(QString, press);
+    QFETCH(QString, release);
+    MainWindowFixture f;
+    ImageButton* b = hitArea(f.main, name);
+    struct Run {
+        bool held;
+        QStringList sounds;
+    };
+    std::vector<Run> runs;
+    b->onClick = [&] { runs.push_back({b->isHeld(), f.h.sound.fileNames()}); };
+    const QStringList withRelease = release.isEmpty() ? QStringList{press} : QStringList{press, release};
+    const QPoint inside(b->width() / 2, b->height() / 2);
+
+    // Right button: no picture, no sound, no command.
+    QTest::mousePress(b, Qt::RightButton, {}, inside);
+    QVERIFY(!b->isHeld());
+    QTest::mouseRelease(b, Qt::RightButton, {}, inside);
+    QVERIFY(runs.empty());
+    QVERIFY(f.h.sound.played.empty());
+    QVERIFY(!b->isHeld());
+
+    // Left press and release on it: the command runs with the pressed picture up and before
+    // the release sound.
+    QTest::mousePress(b, Qt::LeftButton, {}, inside);
+    QVERIFY(b->isHeld());
+    QCOMPARE(f.h.sound.fileNames(), QStringList{press});
+    QTest::mouseRelease(b, Qt::LeftButton, {}, inside);
+    QCOMPARE(runs.size(), std::size_t(1));
+    QVERIFY(runs[0].held);
+    QCOMPARE(runs[0].sounds, QStringList{press});
+    QCOMPARE(f.h.sound.fileNames(), withRelease);
+    QVERIFY(!b->isHeld());
+
+    // Released off it: no command, but the picture and the release sound come back.
+    f.h.sound.played.clear();
+    QTest::mousePress(b, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(b->width() + 3, -4));
+    QCOMPARE(runs.size(), std::size_t(1));
+    QCOMPARE(f.h.sound.fileNames(), withRelease);
+    QVERIFY(!b->isHeld());
+}
+
+void MainSkinTest::buttonsRunTheirCommands() {
+    MainWindowFixture f;
+    const auto click = [](ImageButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2)); };
+    click(f.main->open);
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown()[0].text, QString("Open a Fast File"));
+    click(f.main->exitbut);
+    QCOMPARE(f.h.terminations, 1);
+
+    // The same commands from the menus.
+    f.h.dialogs.clear();
+    f.main->OpenFastFile1->trigger();
+    QCOMPARE(f.h.dialogs.texts(), QStringList{"Open a Fast File"});
+    f.main->Exit2->trigger();
+    QCOMPARE(f.h.terminations, 2);
+    f.main->Properties1->trigger();
+    QVERIFY(f.props->isVisible());
+}
+
+void MainSkinTest::menus() {
+    MainWindowFixture f;
+    const struct { QMenu* menu; QStringList lines; } menus[] = {
+        {f.main->m_file, {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "N11 -", "Exit2 E&xit"}},
+        {f.main->m_action, {"ExtractWav2 &Extract Wav", "ImportWav2 &Import Wav", "Patch3 &Patch", "N12 -", "Run1 &Run",
+                            "N5 -", "RestoreFastfiles1 Re&store Fastfiles"}},
+        {f.main->Patch3, {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
+        {f.main->Run1, {"Texelgraft1 Texelgraft"}},
+        {f.main->m_view, {"Log1 &Log", "N1 -", "Properties1 &Properties"}},
+        {f.main->m_options, {"AvpPath2 &Avp Paths", "N3 -", "Skins1 &Skins"}},
+        {f.main->m_help, {"Contents2 &Contents", "N6 -", "ZentrovaOnTheWeb1 Zentrova On The Web", "About2 &About"}},
+    };
+    for (const auto& m : menus) QCOMPARE(menuLines(m.menu), m.lines);
+    QCOMPARE(f.main->Patch3->menuAction()->menu(), f.main->Patch3);
+    QCOMPARE(f.main->Contents2->shortcut(), QKeySequence(Qt::Key_F1));
+
+    const struct { QAction* item; int icon; } icons[] = {
+        {f.main->NewFastFile1, 0},  {f.main->OpenFastFile1, 1},       {f.main->Exit2, 2},
+        {f.main->ExtractWav2, 3},   {f.main->ImportWav2, 4},          {f.main->Patch3->menuAction(), 5},
+        {f.main->CreatePatch2, 6},  {f.main->InstallPatch2, 7},       {f.main->Run1->menuAction(), 8},
+        {f.main->Texelgraft1, 9},   {f.main->RestoreFastfiles1, 23},  {f.main->Log1, 10},
+        {f.main->Properties1, 12},  {f.main->AvpPath2, 13},           {f.main->Skins1, 14},
+        {f.main->Contents2, 15},    {f.main->ZentrovaOnTheWeb1, 16},  {f.main->About2, 17},
+    };
+    for (const auto& i : icons) {
+        const QImage expected(QStringLiteral(":/pictures/icons/%1.png").arg(i.icon));
+        QVERIFY(!expected.isNull());
+        QCOMPARE(i.item->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void MainSkinTest::menuThresholds_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("windowX");
+    QTest::addColumn<QPoint>("popupAt");  // relative to the window; null when nothing opens
+    const struct { const char* title; int threshold; QPoint offset; } titles[] = {
+        {"filemenu", -164, {190, 35}}, {"actionmenu", -220, {234, 35}}, {"viewmenu", -260, {278, 35}},
+        {"optionsmenu", -300, {316, 30}}, {"helpmenu", -320, {400, 38}},
+    };
+    for (const auto& t : titles) {
+        QTest::addRow("%s at its threshold", t.title) << t.title << t.threshold << t.offset;
+        QTest::addRow("%s one pixel further left", t.title) << t.title << t.threshold - 1 << QPoint();
+        QTest::addRow("%s at -200", t.title) << t.title << -200 << (-200 >= t.threshold ? t.offset : QPoint());
+        QTest::addRow("%s on screen", t.title) << t.title << 150 << t.offset;
+    }
+}
+
+void MainSkinTest::menuThresholds() {
+    QFETCH(QString, title);
+    QFETCH(int, windowX);
+    QFETCH(QPoint, popupAt);
+    MainWindowFixture f;
+    const QMap<QString, QMenu*> menus{{"filemenu", f.main->m_file}, {"actionmenu", f.main->m_action},
+                                      {"viewmenu", f.main->m_view}, {"optionsmenu", f.main->m_options},
+                                      {"helpmenu", f.main->m_help}};
+    ImageButton* b = hitArea(f.main, title);
+    struct Opened {
+        QMenu* menu;
+        QPoint at;
+        bool held;
+    };
+    std::vector<Opened> opened;
+    f.main->popupHook = [&](QMenu* menu, const QPoint& at) { opened.push_back({menu, at, b->isHeld()}); };
+    f.main->move(windowX, 40);
+
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    QCOMPARE(f.h.sound.fileNames(), QStringList{"menu.wav"});
+    QVERIFY(!b->isHeld());
+    if (popupAt.isNull()) {
+        QVERIFY(opened.empty());
+        return;
+    }
+    QCOMPARE(opened.size(), std::size_t(1));
+    QCOMPARE(opened[0].menu, menus[title]);
+    QCOMPARE(opened[0].at, QPoint(windowX, 40) + popupAt);
+    // The title shows its pressed picture while its menu is open.
+    QVERIFY(opened[0].held);
+}
+
+void MainSkinTest::dragBySurface() {
+    MainWindowFixture f;
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
+    f.main->move(100, 100);
+    const QPoint start = f.main->pos();
+
+    // A left drag on the background or on a label moves the window.
+    for (QWidget* surface : {(QWidget*)f.main->bgimg, (QWidget*)f.main->fflname, (QWidget*)f.main->status}) {
+        const QPoint from = f.main->pos();
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(surface, QPoint(3 + 30, 3 + 12));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(3 + 30, 3 + 12));
+        QCOMPARE(f.main->pos(), from + QPoint(30, 12));
+    }
+    QCOMPARE(f.main->pos(), start + QPoint(90, 36));
+
+    // The sound list, the box and the panels take their presses themselves.
+    for (QWidget* control : {(QWidget*)f.main->wavlist->viewport(), (QWidget*)f.main->fflcombo,
+                             (QWidget*)f.main->Panel2, (QWidget*)f.main->importun}) {
+        const QPoint from = f.main->pos();
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(control, QPoint(40, 30));
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(40, 30));
+        QCOMPARE(f.main->pos(), from);
+    }
+    // A right drag on the background does nothing.
+    QTest::mousePress(f.main->bgimg, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseMove(f.main->bgimg, QPoint(60, 60));
+    QTest::mouseRelease(f.main->bgimg, Qt::RightButton, {}, QPoint(60, 60));
+    QCOMPARE(f.main->pos(), start + QPoint(90, 36));
+}
+
+QTEST_MAIN(MainSkinTest)
+#include "mainskin_test.moc"

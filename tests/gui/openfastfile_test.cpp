@@ -1,0 +1,732 @@
+// Opening fast files into the main window (from the fast-file box, the Open dialog and a
+// drop), the catalogue in the box, refusals, COMMON.FFL, and the selected sound's details in
+// the main window and the Wav Properties window.
+
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/propform.hpp"
+#include "sound/wavinfo.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/fflbuilder.hpp"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QtTest>
+#include <filesystem>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+const char* kColonyPath = "sound\\Env\\Colony";
+
+// A sound fast file of two sounds in different formats.
+RfflLayout colonyLayout() {
+    return rfflLayout({{"sound\\Env\\Colony\\drip.wav", wavBytes(22050, 2, 16, 100)},
+                       {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}});
+}
+
+// What the reader finds in a file built by rfflLayout.
+std::vector<WavRec> recordsOf(const RfflLayout& layout, const std::vector<std::string>& names, const std::string& path,
+                              const std::vector<std::int32_t>& lengths) {
+    std::vector<WavRec> out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out.push_back({names[i], layout.dataPos[i], lengths[i], layout.namePos[i] - 4, path});
+    return out;
+}
+
+std::vector<WavRec> colonyRecords(const RfflLayout& layout) {
+    return recordsOf(layout, {"drip.wav", "hum.wav"}, kColonyPath, {144, 104});
+}
+
+QString hex8(std::int32_t v) { return QString::asprintf("%08X", unsigned(v)); }
+
+QStringList listLines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QStringList comboLines(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+QStringList detailLines(const char* rate, const char* channels, const char* bits, std::int32_t length) {
+    return {"YES", QString::fromStdString(wavinfo::rateLine(std::stoul(rate))), channels, bits, "", QString::number(length)};
+}
+
+void chooseInBox(Tmainform* main, int line) {
+    main->fflcombo->setCurrentIndex(line);
+    main->fflcomboChange();
+}
+
+void drop(Tmainform* main, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent event(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &event);
+}
+
+// The displays that say which fast file is open and which sound is shown.
+struct Shown {
+    QString fflname, ffldesc, numwavs, wavlabel, wavaddresslabel, lengthlabel;
+    QStringList lines;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownBy(const Tmainform* m) {
+    return {m->fflname->text(),  m->ffldesc->text(),         m->numwavs->text(), m->wavlabel->text(),
+            m->wavaddresslabel->text(), m->lengthlabel->text(), listLines(m->wavlist)};
+}
+
+const Shown kResetView{"No FFL Opened", "No FFL Opened", "0", "No File Selected", "0", "0", {}};
+
+char* toString(const Shown& s) {
+    return QTest::toString(QStringList{s.fflname, s.ffldesc, s.numwavs, s.wavlabel, s.wavaddresslabel, s.lengthlabel}
+                               .join(" | ") +
+                           " [" + s.lines.join(", ") + "]");
+}
+
+} // namespace
+
+namespace yp {
+char* toString(const std::vector<WavRec>& recs) {
+    QStringList out;
+    for (const WavRec& r : recs)
+        out << QString::asprintf("%s@%d+%d(%d)%s", r.name.c_str(), r.offset, r.length, r.lengthpos, r.path.c_str());
+    return QTest::toString(out.join("; "));
+}
+} // namespace yp
+
+class OpenFastFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void catalogueFillsTheBox();
+    void catalogueMissingEndsTheProgram();
+    void openFromTheBox();
+    void openRoutes_data();
+    void openRoutes();
+    void dropsOtherThanOneFastFile_data();
+    void dropsOtherThanOneFastFile();
+    void refusalsKeepThePreviousRecords_data();
+    void refusalsKeepThePreviousRecords();
+    void missingFileChangesNothing();
+    void readOnlyFileIsFixed();
+    void readErrorLeavesPartialList();
+    void emptyFastFile();
+    void commonFflByNameInAnyCase_data();
+    void commonFflByNameInAnyCase();
+    void commonFflEndingInsideAName();
+    void catalogueNameOutsideTheFolderIsRefused_data();
+    void catalogueNameOutsideTheFolderIsRefused();
+    void sameInternalPathOpensEachFile();
+    void fastFileDescription_data();
+    void fastFileDescription();
+    void selectingASound();
+    void propertiesWindowReadsOnlyWhenVisible();
+    void propertiesWindow();
+    void wavInfoErrorKeepsLinesRead();
+    void soundListPopup();
+    void labelsGrowWithTheirText();
+};
+
+void OpenFastFileTest::catalogueFillsTheBox() {
+    MainWindowFixture f;
+    f.writeFastFile("FfInfo.txt", "graphics\\Env\\Colony;ColonyG.ffl\r\nsound\\Env\\Colony;Colony.ffl\r\n\r\n"
+                                  "SOUND\\Env\\Mixed;a;b.ffl\nSoundX\rgfx;x.ffl\r\n");
+    f.main->LoadCatalogue();
+    QCOMPARE(comboLines(f.main->fflcombo), (QStringList{"Common", "sound\\Env\\Colony", "SOUND\\Env\\Mixed", "SoundX"}));
+    QCOMPARE(f.main->fflcombo->currentIndex(), -1);
+    QCOMPARE(f.main->CatalogueCount, 3);
+    QCOMPARE(f.main->fflup.size(), std::size_t(6));
+    QCOMPARE(f.main->fflup[1], (FflUp{"SOUND\\Env\\Mixed", "a;b.ffl"}));
+    QCOMPARE(f.main->fflup[2], (FflUp{"SoundX", "SoundX"}));
+    QCOMPARE(f.main->fflup[3], FflUp{});
+
+    // Loading again rebuilds the box rather than adding to it.
+    f.main->LoadCatalogue();
+    QCOMPARE(f.main->fflcombo->count(), 4);
+    QVERIFY(f.h.dialogs.shown().empty());
+    QCOMPARE(f.h.terminations, 0);
+}
+
+void OpenFastFileTest::catalogueMissingEndsTheProgram() {
+    MainWindowFixture f;
+    f.main->LoadCatalogue();
+    QCOMPARE(f.h.dialogs.texts(), QStringList{"Error FFINFO.TXT not found!..Quitting"});
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QString("message"));
+    QCOMPARE(f.h.terminations, 1);
+    QCOMPARE(comboLines(f.main->fflcombo), QStringList{"Common"});
+}
+
+void OpenFastFileTest::openFromTheBox() {
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    const QString path = f.writeFastFile("Colony.ffl", layout.bytes);
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\n");
+    f.main->LoadCatalogue();
+    chooseInBox(f.main, 1);
+
+    const std::vector<WavRec> recs = colonyRecords(layout);
+    QCOMPARE(f.main->wavrec, recs);
+    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(shownBy(f.main), (Shown{"Colony.ffl", "Colony", "2", "drip.wav", hex8(recs[0].offset), "144",
+                                     {"drip.wav", "hum.wav"}}));
+    QCOMPARE(f.main->wavlist->currentRow(), 0);
+    QCOMPARE(f.main->wavlist->toolTip(), QString("Double Click To Hear WAV"));
+    QCOMPARE(f.main->status->text(), QString("Ready"));
+    QVERIFY(f.main->progressbar->isHidden());
+    QCOMPARE(f.main->progressbar->maximum(), 2);
+    QCOMPARE(f.main->progressbar->value(), 2);
+    QCOMPARE(f.main->fflcombo->currentIndex(), 1);
+    QCOMPARE(f.log(), (QStringList{"Attempting to open " + path, "File Id = RFFL", "Is A Fast File"}));
+    QCOMPARE(f.h.sound.fileNames(), QStringList{"click2.wav"});
+    QVERIFY(f.h.dialogs.shown().empty());
+
+    // The first sound's details are read whether or not the properties window shows.
+    QVERIFY(!f.props->isVisible());
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
+    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
+    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+}
+
+void OpenFastFileTest::openRoutes_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("box") << "box" << "Colony.ffl";
+    QTest::newRow("dialog") << "dialog" << "Colony.ffl";
+    QTest::newRow("drop, extension in mixed case") << "drop" << "Colony.FfL";
+}
+
+void OpenFastFileTest::openRoutes() {
+    QFETCH(QString, route);
+    QFETCH(QString, fileName);
+    MainWindowFixture f;
+    const RfflLayout other = rfflLayout({{"sound\\Env\\Other\\a.wav", wavBytes(8000, 1, 8, 10)}});
+    const QString otherPath = f.writeFastFile("Other.ffl", other.bytes);
+    const RfflLayout layout = colonyLayout();
+    const QString path = f.writeFastFile(toPath(fileName), layout.bytes);
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Other;Other.ffl\r\nsound\\Env\\Colony;" + toPath(fileName) + "\r\n");
+    f.main->LoadCatalogue();
+    chooseInBox(f.main, 1);  // Other.ffl, so each route replaces an open file
+    f.h.sound.played.clear();
+    const int before = int(f.log().size());
+
+    QStringList expectedLog;
+    if (route == "box") {
+        chooseInBox(f.main, 2);
+    } else if (route == "dialog") {
+        f.h.dialogs.answerPath(path);
+        f.main->openClick();
+        const auto& shown = f.h.dialogs.shown().back();
+        QCOMPARE(shown.kind, QString("open"));
+        QCOMPARE(shown.text, QString("Open a Fast File"));
+        QCOMPARE(shown.options.folder, fromPath(f.fastfileDir));
+        QCOMPARE(shown.options.fileName, otherPath);
+        QCOMPARE(shown.options.filter, QString("Fast Files (*.ffl)|*.ffl"));
+        QCOMPARE(shown.options.defaultExt, QString("ffl"));
+    } else {
+        drop(f.main, {path});
+        expectedLog << "FFL Dropped";
+    }
+    expectedLog << "Attempting to open " + path << "File Id = RFFL" << "Is A Fast File";
+
+    QCOMPARE(f.log().mid(before), expectedLog);
+    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(f.main->wavrec, colonyRecords(layout));
+    QCOMPARE(f.main->fflname->text(), fileName);
+    QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
+    QVERIFY(f.main->progressbar->isHidden());
+    // Only the box keeps its choice; the dialog clears it and a drop leaves it.
+    QCOMPARE(f.main->fflcombo->currentIndex(), route == "box" ? 2 : route == "dialog" ? -1 : 1);
+    QCOMPARE(f.h.sound.fileNames(), route == "box" ? QStringList{"click2.wav"} : QStringList{});
+
+    // Cancelling the dialog changes nothing.
+    f.h.dialogs.answerCancel();
+    f.main->openClick();
+    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(f.log().mid(before), expectedLog);
+}
+
+void OpenFastFileTest::dropsOtherThanOneFastFile_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("a wav file") << QStringList{"drip.wav"} << QStringList{};
+    QTest::newRow("no extension") << QStringList{"ffl"} << QStringList{};
+    QTest::newRow("two fast files") << QStringList{"a.ffl", "b.ffl"} << QStringList{"Only Drop ONE FILE!!"};
+    QTest::newRow("a fast file and a wav") << QStringList{"a.ffl", "drip.wav"} << QStringList{"Only Drop ONE FILE!!"};
+}
+
+void OpenFastFileTest::dropsOtherThanOneFastFile() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, messages);
+    MainWindowFixture f;
+    QStringList paths;
+    for (const QString& n : names) paths << f.writeFastFile(toPath(n), colonyLayout().bytes);
+    drop(f.main, paths);
+    QCOMPARE(f.h.dialogs.texts(), messages);
+    QVERIFY(f.log().isEmpty());
+    QVERIFY(f.main->OpenFastFilePath.isEmpty());
+    QCOMPARE(shownBy(f.main), kResetView);
+}
+
+void OpenFastFileTest::refusalsKeepThePreviousRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileId");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logLine");
+    const std::vector<FflEntry> one{{"sound\\Env\\X\\a.wav", wavBytes(8000, 1, 8, 10)}};
+    const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+    RfflOptions notRffl;
+    notRffl.magic = "RIFF";
+    QTest::newRow("not RFFL") << bytes(rfflBytes(one, notRffl)) << "RIFF" << "Not A Fast File - Incorrect Format"
+                              << "Is Not Fast File";
+    RfflOptions graphics;
+    graphics.kind = 'g';
+    QTest::newRow("graphics") << bytes(rfflBytes(one, graphics)) << "RFFL" << "FFL SELECTED IS A GRAPHICS FFL!!!"
+                              << "Is Not SOUND Fast File";
+    RfflOptions upper;
+    upper.kind = 'S';
+    QTest::newRow("unknown kind") << bytes(rfflBytes(one, upper)) << "RFFL" << "Unknown FFL Type"
+                                  << "Is Not SOUND Fast File";
+    QTest::newRow("id with a NUL") << QByteArray("RF\0\0and more bytes here, enough", 32) << "RF"
+                                   << "Not A Fast File - Incorrect Format" << "Is Not Fast File";
+}
+
+void OpenFastFileTest::refusalsKeepThePreviousRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileId);
+    QFETCH(QString, message);
+    QFETCH(QString, logLine);
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    f.writeFastFile("Colony.ffl", layout.bytes);
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\nsound\\Env\\Bad;Bad.ffl\r\n");
+    const QString bad = f.writeFastFile("Bad.ffl", std::string(bytes.constData(), std::size_t(bytes.size())));
+    f.main->LoadCatalogue();
+    chooseInBox(f.main, 1);
+    chooseInBox(f.main, 2);
+
+    QCOMPARE(f.h.dialogs.texts(), QStringList{message});
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QString("message"));
+    QCOMPARE(f.log().mid(3), (QStringList{"Attempting to open " + bad, "File Id = " + fileId, logLine}));
+    QCOMPARE(f.main->wavrec, colonyRecords(layout));
+    QCOMPARE(f.main->OpenFastFilePath, bad);
+    QCOMPARE(shownBy(f.main), kResetView);
+    QCOMPARE(f.main->wavlist->toolTip(), QString());
+    QCOMPARE(f.main->fflcombo->currentIndex(), -1);
+    QVERIFY(f.main->progressbar->isHidden());
+    QCOMPARE(f.props->infoLines(), QStringList{});
+    QCOMPARE(f.props->selwav->text(), QString());
+    QCOMPARE(f.props->pathprop->text(), QString());
+}
+
+void OpenFastFileTest::missingFileChangesNothing() {
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    const QString path = f.writeFastFile("Colony.ffl", layout.bytes);
+    f.main->OpenFastFile(path);
+    const Shown before = shownBy(f.main);
+    const QStringList logBefore = f.log();
+
+    // A folder of that name is no fast file either.
+    f.h.dir.mkdir("game/fastfile/Folder.ffl");
+    for (const char* name : {"Gone.ffl", "Folder.ffl"}) {
+        f.h.dialogs.clear();
+        f.main->OpenFastFile(fromPath(f.fastfileDir) + "/" + name);
+        QCOMPARE(f.h.dialogs.texts(), QStringList{"File Doesn't Exist..Make Sure FFL Exists in fasfile folder in DivU Dir"});
+        QCOMPARE(f.h.dialogs.shown()[0].kind, QString("error"));
+        QCOMPARE(f.main->OpenFastFilePath, path);
+        QCOMPARE(shownBy(f.main), before);
+        QCOMPARE(f.main->wavrec, colonyRecords(layout));
+        QCOMPARE(f.log(), logBefore);
+    }
+}
+
+void OpenFastFileTest::readOnlyFileIsFixed() {
+    MainWindowFixture f;
+    RfflOptions graphics;
+    graphics.kind = 'g';
+    const QString path = f.writeFastFile("Gfx.ffl", rfflBytes({{"sound\\a\\b.wav", wavBytes(8000, 1, 8, 4)}}, graphics));
+    files::setReadOnly(toPath(path), true);
+    f.main->OpenFastFile(path);
+    QCOMPARE(f.log(), (QStringList{path + " Is Read Only, Fixing", "Attempting to open " + path, "File Id = RFFL",
+                                   "Is Not SOUND Fast File"}));
+    QVERIFY(!files::isReadOnly(toPath(path)));
+}
+
+void OpenFastFileTest::readErrorLeavesPartialList() {
+    MainWindowFixture f;
+    // The header promises three sounds; the third name is never found.
+    RfflOptions three;
+    three.count = 3;
+    const RfflLayout layout = rfflLayout({{"sound\\Env\\Colony\\drip.wav", wavBytes(22050, 2, 16, 100)},
+                                          {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}},
+                                         three);
+    const QString path = f.writeFastFile("Short.ffl", layout.bytes);
+    f.main->OpenFastFile(path);
+
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
+    QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
+    QCOMPARE(f.log(), (QStringList{"Attempting to open " + path, "File Id = RFFL", "Is A Fast File"}));
+    QCOMPARE(f.main->wavrec, colonyRecords(layout));
+    QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
+    QCOMPARE(f.main->status->text(), QString("Loading FFL"));
+    QVERIFY(!f.main->progressbar->isHidden());
+    QCOMPARE(f.main->numwavs->text(), QString("3"));
+    // The labels show what was read last.
+    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    QCOMPARE(f.main->lengthlabel->text(), QString("104"));
+    QCOMPARE(f.main->wavaddresslabel->text(), hex8(layout.dataPos[1]));
+    QCOMPARE(f.main->ffldesc->text(), QString("No FFL Opened"));
+
+    // A file too short for its magic: the I/O error box, nothing listed.
+    f.h.dialogs.clear();
+    f.main->OpenFastFile(f.writeFastFile("Tiny.ffl", "RF"));
+    QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
+    QCOMPARE(f.main->wavlist->count(), 0);
+}
+
+void OpenFastFileTest::emptyFastFile() {
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    f.main->OpenFastFile(f.writeFastFile("Colony.ffl", layout.bytes));
+    // A sound fast file without entries still needs its kind byte at 28.
+    RfflOptions none;
+    none.count = 0;
+    std::string bytes = rfflBytes({{"sound\\Env\\Empty\\x.wav", wavBytes(8000, 1, 8, 4)}}, none);
+    f.main->OpenFastFile(f.writeFastFile("Empty.ffl", bytes));
+    QVERIFY(f.h.dialogs.shown().empty());
+    QVERIFY(f.main->wavrec.empty());
+    QCOMPARE(shownBy(f.main), (Shown{"Empty.ffl", "", "0", "No File Selected", "0", "0", {}}));
+    QCOMPARE(f.props->infoLines(), QStringList{});
+    QCOMPARE(f.main->status->text(), QString("Ready"));
+}
+
+void OpenFastFileTest::commonFflByNameInAnyCase_data() {
+    QTest::addColumn<QString>("diskName");
+    QTest::addColumn<QString>("route");
+    QTest::newRow("COMMON.FFL from the box") << "COMMON.FFL" << "box";
+    QTest::newRow("common.ffl from the box") << "common.ffl" << "box";
+    QTest::newRow("CoMmOn.FfL from the box") << "CoMmOn.FfL" << "box";
+    QTest::newRow("common.ffl dropped") << "common.ffl" << "drop";
+    QTest::newRow("Common.FFL from the dialog") << "Common.FFL" << "dialog";
+}
+
+void OpenFastFileTest::commonFflByNameInAnyCase() {
+    QFETCH(QString, diskName);
+    QFETCH(QString, route);
+    MainWindowFixture f;
+    const std::string drip = wavBytes(22050, 1, 16, 36 - 36);
+    const std::string hum = wavBytes(11025, 2, 8, 20);
+    const QString path = f.writeFastFile(toPath(diskName), commonBytes({{"drip.wav", drip}, {"hum.wav", hum}}));
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\n");
+    f.main->LoadCatalogue();
+    if (route == "box") {
+        chooseInBox(f.main, 0);
+    } else if (route == "drop") {
+        drop(f.main, {path});
+    } else {
+        f.h.dialogs.answerPath(path);
+        f.main->openClick();
+    }
+
+    QVERIFY(f.h.dialogs.unanswered().isEmpty());
+    QCOMPARE(f.h.dialogs.texts().filter("File Doesn't"), QStringList{});
+    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(f.log().filter(QRegularExpression("^(Attempting|Common|File Id)")),
+             (QStringList{"Attempting to open " + path, "Common.ffl"}));
+    // name, NUL, then the data: the first record's data starts after 2 + 9 bytes.
+    const WavRec first{"drip.wav", 11, std::int32_t(drip.size()), 0, ""};
+    const WavRec second{"hum.wav", std::int32_t(11 + drip.size() + 2 + 8), std::int32_t(hum.size()), 0, ""};
+    QCOMPARE(f.main->wavrec.size(), std::size_t(136));
+    QCOMPARE(f.main->wavrec[0], first);
+    QCOMPARE(f.main->wavrec[1], second);
+    QCOMPARE(f.main->wavrec[2], WavRec{});
+    QCOMPARE(shownBy(f.main), (Shown{"Common.ffl", "Common Sounds", "2", "drip.wav", hex8(first.offset),
+                                     QString::number(first.length), {"drip.wav", "hum.wav"}}));
+    QCOMPARE(f.main->wavlist->currentRow(), 0);
+    QCOMPARE(f.main->progressbar->maximum(), 136);
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "1 Mono", "16 bit", first.length));
+    QCOMPARE(f.props->pathprop->text(), QString());
+}
+
+void OpenFastFileTest::commonFflEndingInsideAName() {
+    MainWindowFixture f;
+    const std::string drip = wavBytes(22050, 1, 16, 8);
+    std::string bytes = commonBytes({{"drip.wav", drip}});
+    bytes += "unfinished";
+    f.props->infolist->addItem("earlier");
+    f.main->OpenFastFile(f.writeFastFile("common.ffl", bytes));
+    QVERIFY(f.h.dialogs.shown().empty());
+    QCOMPARE(listLines(f.main->wavlist), QStringList{"drip.wav"});
+    QCOMPARE(f.main->wavlist->currentRow(), -1);
+    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    QCOMPARE(f.main->ffldesc->text(), QString("Common Sounds"));
+    QCOMPARE(f.main->status->text(), QString("Ready"));
+    // The details are not read in this ending.
+    QCOMPARE(f.props->infoLines(), QStringList{"earlier"});
+}
+
+void OpenFastFileTest::catalogueNameOutsideTheFolderIsRefused_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("parent folder") << "..\\x.ffl";
+    QTest::newRow("down and back up twice") << "sub\\..\\..\\x.ffl";
+    QTest::newRow("absolute") << "ABSOLUTE";
+}
+
+void OpenFastFileTest::catalogueNameOutsideTheFolderIsRefused() {
+    QFETCH(QString, fileName);
+    MainWindowFixture f;
+    const QString outside = fromPath(f.h.dir.write("game/x.ffl", colonyLayout().bytes));
+    f.h.dir.mkdir("game/fastfile/sub");
+    if (fileName == "ABSOLUTE") fileName = outside;
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Evil;" + toPath(fileName) + "\r\n");
+    f.main->LoadCatalogue();
+    chooseInBox(f.main, 1);
+
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.texts()[0],
+             QString("FFINFO.TXT gives the fast file name \"%1\", which is not a file inside the fastfile folder. "
+                     "Not Opened.")
+                 .arg(fileName));
+    QVERIFY(f.main->OpenFastFilePath.isEmpty());
+    QVERIFY(f.main->wavrec.empty());
+    QVERIFY(f.log().filter("Attempting").isEmpty());
+    QCOMPARE(shownBy(f.main), kResetView);
+}
+
+void OpenFastFileTest::sameInternalPathOpensEachFile() {
+    MainWindowFixture f;
+    const QString first = f.writeFastFile("One.ffl", colonyLayout().bytes);
+    const RfflLayout two = rfflLayout({{"sound\\Env\\Colony\\z.wav", wavBytes(8000, 1, 8, 10)}});
+    const QString second = f.writeFastFile("Sub/Two.ffl", two.bytes);
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\Colony;One.ffl\r\nsound\\Env\\Other;x.ffl\r\n"
+                                  "sound\\Env\\Colony;sub\\two.ffl\r\nSound\\Env\\Colony;One.ffl\r\n");
+    f.main->LoadCatalogue();
+    chooseInBox(f.main, 1);
+    QCOMPARE(f.log().filter("Attempting"), (QStringList{"Attempting to open " + first, "Attempting to open " + second}));
+    QCOMPARE(f.h.sound.fileNames(), (QStringList{"click2.wav", "click2.wav"}));
+    QCOMPARE(f.main->OpenFastFilePath, second);
+    QCOMPARE(f.main->wavrec, recordsOf(two, {"z.wav"}, kColonyPath, {54}));
+}
+
+void OpenFastFileTest::fastFileDescription_data() {
+    QTest::addColumn<QString>("internalName");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("three components") << "sound\\Env\\MyLevel\\a.wav" << "MyLevel";
+    QTest::newRow("four components") << "sound\\Env\\MyLevel\\Sub\\a.wav" << "MyLevel\\Sub";
+    QTest::newRow("two components") << "sound\\Env\\a.wav" << "Env";
+}
+
+void OpenFastFileTest::fastFileDescription() {
+    QFETCH(QString, internalName);
+    QFETCH(QString, description);
+    MainWindowFixture f;
+    f.main->OpenFastFile(f.writeFastFile("x.ffl", rfflBytes({{toGame(internalName), wavBytes(8000, 1, 8, 4)}})));
+    QCOMPARE(f.main->ffldesc->text(), description);
+}
+
+void OpenFastFileTest::selectingASound() {
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    f.main->OpenFastFile(f.writeFastFile("Colony.ffl", layout.bytes));
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
+
+    // A click with the left button, then a key, each show the sound they select.
+    const QRect second = f.main->wavlist->visualItemRect(f.main->wavlist->item(1));
+    QTest::mouseClick(f.main->wavlist->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(f.main->wavlist->currentRow(), 1);
+    QCOMPARE(f.main->wavlabel->text(), QString("hum.wav"));
+    QCOMPARE(f.main->wavaddresslabel->text(), hex8(layout.dataPos[1]));
+    QCOMPARE(f.main->lengthlabel->text(), QString("104"));
+    f.main->wavlist->setFocus();
+    QTest::keyClick(f.main->wavlist, Qt::Key_Up);
+    QCOMPARE(f.main->wavlist->currentRow(), 0);
+    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    QCOMPARE(f.main->lengthlabel->text(), QString("144"));
+
+    // Selecting by program is not a click: the labels stay.
+    f.main->wavlist->setCurrentRow(1);
+    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+
+    // A right press neither selects nor shows anything.
+    f.main->wavlist->setCurrentRow(0);
+    QTest::mousePress(f.main->wavlist->viewport(), Qt::RightButton, {}, second.center());
+    QTest::mouseRelease(f.main->wavlist->viewport(), Qt::RightButton, {}, second.center());
+    QCOMPARE(f.main->wavlist->currentRow(), 0);
+    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    QVERIFY(f.h.dialogs.shown().empty());
+}
+
+void OpenFastFileTest::propertiesWindowReadsOnlyWhenVisible() {
+    MainWindowFixture f;
+    const RfflLayout layout = colonyLayout();
+    const QString path = f.writeFastFile("Colony.ffl", layout.bytes);
+    f.main->OpenFastFile(path);
+    const QStringList firstDetails = f.props->infoLines();
+
+    // Hidden: the labels change and the (now missing) file is not read.
+    std::filesystem::remove(toPath(path));
+    f.main->wavlist->setCurrentRow(1);
+    f.main->wavlistClick();
+    QCOMPARE(f.main->wavlabel->text(), QString("hum.wav"));
+    QVERIFY(f.h.dialogs.shown().empty());
+    QCOMPARE(f.props->infoLines(), firstDetails);
+
+    // Shown: Properties reads the selected sound at once, here into the I/O error box.
+    f.main->Properties1->trigger();
+    QVERIFY(f.props->isVisible());
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
+    QCOMPARE(f.props->infoLines(), QStringList{});
+    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
+
+    // With the file back, a click fills the window with the clicked sound.
+    f.writeFastFile("Colony.ffl", layout.bytes);
+    f.main->wavlistClick();
+    QCOMPARE(f.props->infoLines(), detailLines("11025", "1 Mono", "8 bit", 104));
+    QCOMPARE(f.props->selwav->text(), QString("hum.wav"));
+    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+
+    // Hiding keeps the content; the reset empties it.
+    f.props->BitBtn1->click();
+    QVERIFY(!f.props->isVisible());
+    QCOMPARE(f.props->infoLines().size(), 6);
+    f.main->ResetFastFileView();
+    QCOMPARE(f.props->infoLines(), QStringList{});
+    // Properties with nothing selected shows the window and reads nothing.
+    f.h.dialogs.clear();
+    f.main->Properties2->trigger();
+    QVERIFY(f.props->isVisible());
+    QCOMPARE(f.props->infoLines(), QStringList{});
+    QVERIFY(f.h.dialogs.shown().empty());
+}
+
+void OpenFastFileTest::propertiesWindow() {
+    MainWindowFixture f;
+    QVERIFY(f.props->windowFlags() & Qt::Tool);
+    QVERIFY(f.props->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(f.props->windowTitle(), QString("Wav Properties"));
+    QCOMPARE(listLines(f.props->ListBox1),
+             (QStringList{"PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"}));
+    QCOMPARE(f.props->selwav->text(), QString("No Wav Selected"));
+    QCOMPARE(f.props->pathprop->text(), QString("No Wav Selected"));
+    // Each value line sits beside its caption.
+    f.props->infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
+    for (int i = 0; i < 6; ++i) {
+        const QRect caption = f.props->ListBox1->visualItemRect(f.props->ListBox1->item(i));
+        const QRect value = f.props->infolist->visualItemRect(f.props->infolist->item(i));
+        QCOMPARE(f.props->ListBox1->mapTo(f.props, caption.topLeft()).y(),
+                 f.props->infolist->mapTo(f.props, value.topLeft()).y());
+    }
+
+    // Every showing puts it at the screen's left edge, halfway down.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (int round = 0; round < 2; ++round) {
+        f.props->move(300, 20);
+        f.props->show();
+        QCOMPARE(f.props->pos(), QPoint(screen.x(), screen.y() + screen.height() / 2));
+        f.props->BitBtn1->click();
+        QVERIFY(!f.props->isVisible());
+    }
+}
+
+void OpenFastFileTest::wavInfoErrorKeepsLinesRead() {
+    MainWindowFixture f;
+    // A header cut short after the sample rate: three lines, then the I/O error box.
+    const std::string wav = wavBytes(44100, 2, 16, 0).substr(0, 30);
+    const QString path = f.writeFastFile("x.ffl", "0123" + wav);
+    QVERIFY(!f.main->ShowWavInfo(4, path));
+    QCOMPARE(f.props->infoLines(), (QStringList{"YES", QString::fromStdString(wavinfo::rateLine(44100)), "2 Stereo"}));
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
+    QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
+
+    // The same through an open: the details stop there, and the description is not set.
+    f.h.dialogs.clear();
+    const RfflLayout layout = rfflLayout({{"sound\\Env\\Cut\\a.wav", wavBytes(8000, 1, 8, 0).substr(0, 30)}});
+    f.main->OpenFastFile(f.writeFastFile("Cut.ffl", layout.bytes));
+    QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
+    QCOMPARE(f.props->infoLines().size(), 3);
+    QCOMPARE(f.main->ffldesc->text(), QString("No FFL Opened"));
+}
+
+void OpenFastFileTest::soundListPopup() {
+    MainWindowFixture f;
+    std::vector<std::pair<QMenu*, QPoint>> opened;
+    QStringList enabled;
+    f.main->popupHook = [&](QMenu* menu, const QPoint& at) {
+        opened.emplace_back(menu, at);
+        enabled.clear();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
+    };
+    QStringList items;
+    for (QAction* a : f.main->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
+    QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "&Import", "-", "&Properties"}));
+    QCOMPARE(f.main->wavlist->toolTip(), QString());
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            f.main->wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+    QCOMPARE(opened.size(), std::size_t(1));
+    QCOMPARE(opened[0].first, f.main->PopupMenu1);
+    QCOMPARE(opened[0].second, f.main->wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(enabled, QStringList{"Properties2"});
+
+    f.main->OpenFastFile(f.writeFastFile("Colony.ffl", colonyLayout().bytes));
+    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+    QCOMPARE(enabled, (QStringList{"PLAYSound1", "Extract1", "Import1", "Properties2"}));
+    f.main->ResetFastFileView();
+    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+    QCOMPARE(enabled, QStringList{"Properties2"});
+}
+
+void OpenFastFileTest::labelsGrowWithTheirText() {
+    MainWindowFixture f;
+    const struct { Caption* label; QPoint place; } labels[] = {
+        {f.main->fflname, {384, 92}},       {f.main->ffldesc, {440, 70}},      {f.main->numwavs, {544, 88}},
+        {f.main->wavlabel, {360, 128}},     {f.main->wavaddresslabel, {496, 144}}, {f.main->lengthlabel, {496, 168}},
+        {f.main->status, {520, 195}},
+    };
+    for (const auto& l : labels) {
+        QCOMPARE(l.label->pos(), l.place);
+        const QSize before = l.label->size();
+        QCOMPARE(before, l.label->sizeHint());
+        l.label->setText(l.label->text() + "AVeryMuchLongerText");
+        QVERIFY(l.label->width() > before.width());
+        QCOMPARE(l.label->pos(), l.place);
+        QCOMPARE(l.label->size(), l.label->sizeHint());
+    }
+    QCOMPARE(f.main->wavlist->geometry(), QRect(125, 94, 156, 164));
+    QCOMPARE(f.main->fflcombo->geometry(), QRect(152, 280, 169, 19));
+    QCOMPARE(f.main->progressbar->geometry(), QRect(224, 32, 193, 17));
+    QVERIFY(f.main->progressbar->isHidden());
+    QCOMPARE(f.main->fflcombo->toolTip(), QString("Select A Fast File"));
+}
+
+QTEST_MAIN(OpenFastFileTest)
+#include "openfastfile_test.moc"

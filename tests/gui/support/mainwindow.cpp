@@ -1,0 +1,32 @@
+#include "tests/gui/support/mainwindow.hpp"
+
+#include "app/logform.hpp"
+#include "app/mainform.hpp"
+#include "platform/text_gui.hpp"
+
+namespace yp::test {
+
+MainWindowFixture::MainWindowFixture() {
+    for (const char* sound : {"press.wav", "unpress.wav", "button.wav", "click.wav", "click2.wav", "menu.wav", "zoom.wav"})
+        h.writeProgramFile(QStringLiteral("snd/") + QString::fromLatin1(sound));
+    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(h.ctx->programFolder()));
+    app = std::make_unique<Application>(*h.ctx, false);
+    main = h.ctx->windows.mainform;
+    props = h.ctx->windows.propform;
+    gameDir = h.dir.mkdir("game");
+    fastfileDir = h.dir.mkdir("game/fastfile");
+    main->GameDirectory = fromPath(gameDir);
+    main->FastFileFolder = fromPath(fastfileDir);
+    // The game is already found: showing the window runs no discovery.
+    main->directoryKnown = true;
+}
+
+MainWindowFixture::~MainWindowFixture() = default;
+
+QString MainWindowFixture::writeFastFile(const std::string& name, std::string_view bytes) const {
+    return fromPath(h.dir.write("game/fastfile/" + name, bytes));
+}
+
+QStringList MainWindowFixture::log() const { return h.ctx->windows.logform->lines().mid(1); }
+
+} // namespace yp::test

@@ -1,0 +1,37 @@
+#pragma once
+// The program's windows around a main window whose game folder is a temporary fixture
+// folder, with the interface sounds present so the recording sound service hears them.
+
+#include "app/application_gui.hpp"
+#include "tests/gui/support/harness.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+namespace yp {
+class Tmainform;
+class Tpropform;
+}
+
+namespace yp::test {
+
+struct MainWindowFixture {
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    // Writes `bytes` into the fast-file folder and returns the full path.
+    QString writeFastFile(const std::string& name, std::string_view bytes) const;
+    // The activity log after its first line "Program Startup".
+    QStringList log() const;
+
+    Harness h;
+    std::unique_ptr<Application> app;
+    Tmainform* main = nullptr;
+    Tpropform* props = nullptr;
+    std::string gameDir;
+    std::string fastfileDir;
+};
+
+} // namespace yp::test
