@@ -11,7 +11,6 @@ namespace {
 void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
 } // namespace
 
-void Tmainform::AvpPath1Click() { notYet(this); }
 void Tmainform::NewFastFile1Click() { notYet(this); }
 void Tmainform::extractClick() { notYet(this); }
 void Tmainform::importClick() { notYet(this); }
