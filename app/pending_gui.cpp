@@ -11,13 +11,8 @@ namespace {
 void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
 } // namespace
 
-void Tmainform::NewFastFile1Click() { notYet(this); }
-void Tmainform::extractClick() { notYet(this); }
-void Tmainform::importClick() { notYet(this); }
-void Tmainform::wavlistDblClick() { notYet(this); }
 void Tmainform::createpatchClick() { notYet(this); }
 void Tmainform::instpatchClick() { notYet(this); }
 void Tmainform::Texelgraft1Click() { notYet(this); }
-void Tmainform::PatchManager1Click() { notYet(this); }
 
 } // namespace yp
