@@ -47,10 +47,15 @@ bool ImageButton::isHeld() const {
     return stack.indexOf(pressed) > stack.indexOf(unpressed);
 }
 
-void ImageButton::mousePressEvent(QMouseEvent* event) {
+void ImageButton::mousePressEvent(QMouseEvent* event) { press(event, true); }
+
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) { press(event, false); }
+
+void ImageButton::press(QMouseEvent* event, bool clicks) {
     event->accept();
     if (event->button() != Qt::LeftButton || down_) return;
     down_ = true;
+    clicks_ = clicks;
     ctx_.PlayInterfaceSound(pressSound);
     pressed->raise();
 }
@@ -59,7 +64,7 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton || !down_) return;
     down_ = false;
-    if (rect().contains(event->position().toPoint()) && onClick) onClick();
+    if (clicks_ && rect().contains(event->position().toPoint()) && onClick) onClick();
     if (!releaseSound.isEmpty()) ctx_.PlayInterfaceSound(releaseSound);
     pressed->lower();
 }

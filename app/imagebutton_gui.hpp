@@ -45,7 +45,9 @@ protected:
 // area keeps the mouse until the release; on the left release, the command runs only when
 // the pointer is still over the hit area, and only once it has returned do the release sound
 // play and the pressed picture go back behind the unpressed one. So a command that shows a
-// modal window or a menu does so with the pressed picture showing. Other buttons do nothing.
+// modal window or a menu does so with the pressed picture showing. The second press of a
+// double click presses and releases the same way but runs no command. Other buttons do
+// nothing.
 class ImageButton : public QWidget {
 public:
     ImageButton(AppContext& ctx, const QString& name, PictureControl* pressed, PictureControl* unpressed,
@@ -63,10 +65,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void press(QMouseEvent* event, bool clicks);
+
     AppContext& ctx_;
     bool down_ = false;
+    bool clicks_ = false;
 };
 
 } // namespace yp

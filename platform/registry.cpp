@@ -96,8 +96,10 @@ std::string valueLine(const RegValue& v) {
     return line;
 }
 
+// Every CR before a line's end is line-end noise: stripping only one would let each write of
+// the store eat one more CR from such a line.
 std::string_view stripCr(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
 }
 

@@ -183,3 +183,14 @@ TEST(FileRegistry, StoreLocationFollowsTheEnvironment) {
         else ::unsetenv(names[i]);
     }
 }
+
+TEST(RegistryStore, RepeatedWritesLeaveLineEndsStable) {
+    // Stray CRs before a line end once cost a byte of the line on every write of the store.
+    const std::string text = "WINE REGISTRY Version 2\r\n\r\n[Software\\\\Odd] 1\r\n"
+                             "\"Other\"=dword:00000001\r\r\r\n";
+    RegistryStore first = parsed(text);
+    const std::string once = first.serialize();
+    RegistryStore second = parsed(once);
+    EXPECT_EQ(second.serialize(), once);
+    EXPECT_EQ(second.value("Software\\Odd", "Other")->data, "dword:00000001");
+}

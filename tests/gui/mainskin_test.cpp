@@ -228,6 +228,15 @@ void MainSkinTest::pressThenReleaseRunsTheCommandWhileHeld() {
     QCOMPARE(f.h.sound.fileNames(), withRelease);
     QVERIFY(!b->isHeld());
 
+    // The second press of a double click sounds and shows like a press, and runs nothing.
+    f.h.sound.played.clear();
+    QTest::mouseDClick(b, Qt::LeftButton, {}, inside);
+    QVERIFY(b->isHeld());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, inside);
+    QCOMPARE(runs.size(), std::size_t(1));
+    QCOMPARE(f.h.sound.fileNames(), withRelease);
+    QVERIFY(!b->isHeld());
+
     // Released off it: no command, but the picture and the release sound come back.
     f.h.sound.played.clear();
     QTest::mousePress(b, Qt::LeftButton, {}, inside);
