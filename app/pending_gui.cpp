@@ -11,8 +11,5 @@ namespace {
 void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
 } // namespace
 
-void Tmainform::createpatchClick() { notYet(this); }
-void Tmainform::instpatchClick() { notYet(this); }
-void Tmainform::Texelgraft1Click() { notYet(this); }
 
 } // namespace yp
