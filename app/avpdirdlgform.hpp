@@ -1,7 +1,20 @@
 #pragma once
-// The game directory dialog: the user points at the folder that holds avp.exe.
+// The game directory dialog: the user points at the folder that holds avp.exe, or asks for
+// the registry to be used again. It may only be left with a game directory known; giving up
+// ends the program.
 
 #include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
 
 namespace yp {
 
@@ -14,8 +27,52 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    // The folder shown in DirectoryListBox1. Setting it, by the user or by the program,
+    // counts as a folder change (DirectoryListBox1Change runs).
+    QString directory() const { return directory_; }
+    void setDirectory(const QString& folder);
+    // The place of DriveComboBox1 that holds `folder`: the deepest mounted volume above it.
+    void setDriveOf(const QString& folder);
+    QString drive() const;
+
+    // FileListBox1 holds at most one line: avp.exe of the folder, found without regard to case.
+    bool firstFileSelected() const;
+    void selectFirstFile();
+
+    void FileListBox1Click();
+    void DirectoryListBox1Change();
+    void DriveComboBox1Change();
+    void Button1Click();  // "&OK"
+    void Button2Click();  // "&Cancel"
+    // Any attempt to close; true when the dialog may close.
+    bool FormCloseQuery();
+
+    QGroupBox* GroupBox1;
+    QLabel* olddir;
+    QTreeView* DirectoryListBox1;
+    QListWidget* FileListBox1;
+    QComboBox* DriveComboBox1;
+    QCheckBox* usereg;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+public slots:
+    // Escape, the title bar's close button and both buttons all close through here.
+    void reject() override;
+
 private:
+    QString gameDirectory() const;
+    void fillDrives();
+    void showDriveRoot(const QString& root);
+    void refreshFiles();
+    void folderPicked(const QModelIndex& current);
+    void closeIfAllowed();
+
     AppContext& ctx_;
+    QFileSystemModel* dirs_;
+    QString directory_;
+    QString exePath_;  // the file FileListBox1 shows, "" when it is empty
+    bool moving_ = false;
 };
 
 } // namespace yp

@@ -8,6 +8,7 @@
 #include "platform/shell_gui.hpp"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
 
     const bool withSplash = !yp::noSplashSwitch(QCoreApplication::arguments().mid(1));
     yp::Application windows(ctx, withSplash);
-    windows.start();
+    // The first window is shown from inside the message loop: start-up may already end the
+    // program (no game directory, no catalogue), and only a running loop can be told to end.
+    QTimer::singleShot(0, &app, [&windows] { windows.start(); });
     return app.exec();
 }

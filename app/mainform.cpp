@@ -65,8 +65,6 @@ void Tmainform::FormShow() {
     if (!directoryKnown) runGameDirectoryDiscovery();
 }
 
-void Tmainform::runGameDirectoryDiscovery() {}
-
 void Tmainform::FormClose() { ctx_.terminate(); }
 
 void Tmainform::exitbutClick() { ctx_.terminate(); }

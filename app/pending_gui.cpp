@@ -12,8 +12,6 @@ void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("No
 } // namespace
 
 void Tmainform::applyStoredSkin() {}
-void Tmainform::AvpPath1Click() { notYet(this); }
-void Tmainform::NewFastFile1Click() { notYet(this); }
 void Tmainform::extractClick() { notYet(this); }
 void Tmainform::importClick() { notYet(this); }
 void Tmainform::wavlistDblClick() { notYet(this); }

@@ -1,21 +1,135 @@
 #pragma once
-// The fast-file editor: composes a new fast file from WAV files and the sounds of others.
+// The fast-file editor: composes a new fast file from WAV files and the sounds of others,
+// saves it in the RFFL layout and registers it in the game's catalogue. The document lives in
+// an EditorDocument; this window mirrors it into its controls after every command.
+
+#include "editor/document.hpp"
 
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
 
 namespace yp {
 
 class AppContext;
+class Tmainform;
 
 class Tnewffl : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int kClientWidth = 556;
+    static constexpr int kClientHeight = 416;
+    static constexpr const char* kHelpFile = "zodor.html";
+    static constexpr const char* kHelpMissing = "Helpfile Missing!";
+    static constexpr const char* kAboutText =
+        "Yowlpad Fastfile Editor, Version1.00\n\n"
+        "Builds sound fast files for Aliens versus Predator from WAV files and from the sounds "
+        "of other fast files, and registers them in FFINFO.TXT.";
+
     explicit Tnewffl(AppContext& ctx, QWidget* parent = nullptr);
 
     AppContext& context() const { return ctx_; }
+    const EditorDocument& document() const { return doc_; }
+
+    // --- Document operations -------------------------------------------------------------
+    void NewDocument();
+    // Replaces the document with the sounds of the fast file at `path` (a path on disk), read
+    // through the main window so the opening is logged there; the main window shows no fast
+    // file afterwards.
+    void LoadIntoEditor(const QString& path);
+    void EnableSaving(bool value);
+    bool HasUnsavedMark() const { return windowTitle().endsWith(QLatin1Char('*')); }
+    void RefreshSizeDisplay();
+    // Writes the document to `path`, then loads it back from there. False when nothing was
+    // written (the I/O error box has been shown; the document keeps its mark).
+    bool WriteFastFile(const QString& path);
+
+    // --- Handlers --------------------------------------------------------------------------
+    void New1Click();
+    void Open1Click();
+    void savefflbClick();
+    void SaveAs1Click();
+    void registerinavpbClick();
+    void addwavbClick();
+    void removewavbClick();
+    void playwavbClick();
+    void setbuttonClick();
+    void sizefmtClick();
+    void fflChange();
+    void PopupMenu1Popup();
+    void helpbClick();
+    void AboutFastfileEditor1Click();
+    void Exit1Click();
+
+    // The status bar's one panel.
+    QString statusText() const;
+
+    // --- Controls --------------------------------------------------------------------------
+    QToolButton *newfflb, *openfflb, *savefflb, *registerfflb, *helpb;
+    QGroupBox* GroupBox1;
+    QTreeWidget* ffl;
+    QPushButton *addwavb, *removewavb, *playwavb;
+    QGroupBox* GroupBox2;
+    QLabel *Label1, *fflpath;
+    QLineEdit* fflpathbox;
+    QPushButton* setbutton;
+    QLabel *Label3, *reglabel;
+    QGroupBox* GroupBox3;
+    QPushButton* registerinavpb;
+    QGroupBox* GroupBox4;
+    QPushButton* SpeedButton4;
+    QLabel *fslabel, *fsize;
+    QGroupBox* sizefmt;
+    QButtonGroup* sizefmtGroup;
+    QRadioButton *sizeKB, *sizeMB;
+    QPushButton* BitBtn1;
+    QStatusBar* StatusBar1;
+
+    QMenu *File1, *Action1, *Help1;
+    QAction *New1, *Open1, *Save1, *SaveAs1, *Exit1;
+    QAction *AddWav1, *RemoveWav1, *RegisterFFL1;
+    QAction *Contents1, *AboutFastfileEditor1;
+    QMenu* PopupMenu1;
+    QAction *AddWav2, *RemoveWav2, *PlaySelectedWav1;
+
+    // When set, called instead of opening PopupMenu1, so window tests see the popup without a
+    // modal menu.
+    std::function<void(QMenu*, const QPoint&)> popupHook;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildControls();
+    void FormShow();
+    void FormClose();
+    // Guards shared by Save and Save As; true when saving may go on.
+    bool saveGuardsPass();
+    // Shows the document in the controls: title, rows, labels, enabled states, size.
+    void showDocument();
+    void showRows();
+    void setStatus(const QString& text);
+    int selectedRow() const;
+    Tmainform* mainWindow() const;
+
     AppContext& ctx_;
+    EditorDocument doc_;
+    QLabel* statusPanel_;
+    QString openFolder_;
 };
 
 } // namespace yp

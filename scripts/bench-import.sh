@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times `yowlpad-cli import` over a sound in the middle of a large fast file against `cp` of the
-# same file into the same folder, in one run, and reports the import's peak memory.
+# same file into the same folder, in one run, and reports the import's peak memory. A second
+# baseline does what any safe replacement of a file must: copy, make the copy durable (sync),
+# and rename it over an existing file of the same size (whose blocks are then freed).
 #
 #   scripts/bench-import.sh [SIZE_MB] [REPETITIONS]      (defaults: 500 and 5)
 #
@@ -21,26 +23,29 @@ cli=${BUILD_DIR:-$root/build}/yowlpad-cli
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/yowlpad-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
-le16() { printf "\\x%02x\\x%02x" $(($1 & 255)) $((($1 >> 8) & 255)); }
+# Little-endian fields, written straight to stdout (NUL bytes cannot pass through $(...)).
+byte() { printf "\\$(printf '%03o' "$1")"; }
+le16() { byte $(($1 & 255)); byte $((($1 >> 8) & 255)); }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
 # A mono 8-bit 22050 Hz PCM WAV with N bytes of samples (not zeros, so nothing is sparse).
 make_wav() {
     local out=$1 n=$2
     {
-        printf 'RIFF'; printf "$(le32 $((36 + n)))"; printf 'WAVEfmt '; printf "$(le32 16)"
-        printf "$(le16 1)$(le16 1)$(le32 22050)$(le32 22050)$(le16 1)$(le16 8)"
-        printf 'data'; printf "$(le32 "$n")"
+        printf 'RIFF'; le32 $((36 + n)); printf 'WAVEfmt '; le32 16
+        le16 1; le16 1; le32 22050; le32 22050; le16 1; le16 8
+        printf 'data'; le32 "$n"
         head -c "$n" /dev/zero | tr '\0' 'x'
     } > "$out"
 }
 
 sounds=100
 sound_bytes=$((size_mb * 1000000 / sounds))
+((sound_bytes >= 1000)) || { echo "SIZE_MB must be at least 1" >&2; exit 1; }
 mkdir -p "$work/wavs" "$work/fastfile"
 make_wav "$work/wavs/s0.wav" $((sound_bytes - 44))
 for ((i = 1; i < sounds; i++)); do ln "$work/wavs/s0.wav" "$work/wavs/s$i.wav"; done
-make_wav "$work/new-a.wav" $((sound_bytes + 123456))
-make_wav "$work/new-b.wav" $((sound_bytes - 654321))
+make_wav "$work/new-a.wav" $((sound_bytes * 5 / 4))
+make_wav "$work/new-b.wav" $((sound_bytes * 3 / 4))
 
 ffl=$work/fastfile/BENCH.FFL
 wavs=()
@@ -54,26 +59,26 @@ echo "fast file: $(stat -c %s "$ffl") bytes, $sounds sounds; importing over soun
 timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1; cat "$work/time"; }
 
 cat "$ffl" > /dev/null # the source in the page cache for every contender alike
-printf '%-28s %9s %12s\n' "run" "seconds" "peak KiB"
+cp "$ffl" "$work/fastfile/old.ffl" # replaced by the third contender each time
+printf '%-34s %9s %12s\n' "run" "seconds" "peak KiB"
 first=$(timed "$cli" import "$ffl" "$middle" "$work/new-a.wav")
-printf '%-28s %9s %12s\n' "import, making the backup" $first
-sum_cp=0 sum_cps=0 sum_imp=0 peak=${first#* }
+printf '%-34s %9s %12s\n' "import, making the backup" $first
+sum_cp=0 sum_rep=0 sum_imp=0 peak=${first#* }
 for ((r = 1; r <= reps; r++)); do
     rm -f "$work/fastfile/copy.ffl"
     t_cp=$(timed cp "$ffl" "$work/fastfile/copy.ffl")
     rm -f "$work/fastfile/copy.ffl"
-    t_cps=$(timed sh -c 'cp "$1" "$2" && sync "$2"' sh "$ffl" "$work/fastfile/copy.ffl")
-    rm -f "$work/fastfile/copy.ffl"
+    t_rep=$(timed sh -c 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"' sh "$ffl" "$work/fastfile/copy.ffl" "$work/fastfile/old.ffl")
     if ((r % 2)); then wav=$work/new-b.wav; else wav=$work/new-a.wav; fi
     t_imp=$(timed "$cli" import "$ffl" "$middle" "$wav")
-    printf '%-28s %9s %12s\n' "cp #$r" $t_cp "cp + sync #$r" $t_cps "import #$r" $t_imp
+    printf '%-34s %9s %12s\n' "cp #$r" $t_cp "cp + sync + mv over a copy #$r" $t_rep "import #$r" $t_imp
     sum_cp=$(echo "$sum_cp + ${t_cp% *}" | bc -l)
-    sum_cps=$(echo "$sum_cps + ${t_cps% *}" | bc -l)
+    sum_rep=$(echo "$sum_rep + ${t_rep% *}" | bc -l)
     sum_imp=$(echo "$sum_imp + ${t_imp% *}" | bc -l)
     if ((${t_imp#* } > peak)); then peak=${t_imp#* }; fi
 done
-printf 'mean: cp %.2f s, cp + sync %.2f s, import %.2f s; import / cp = %.2f, import / (cp + sync) = %.2f\n' \
-    "$(echo "$sum_cp / $reps" | bc -l)" "$(echo "$sum_cps / $reps" | bc -l)" "$(echo "$sum_imp / $reps" | bc -l)" \
-    "$(echo "$sum_imp / $sum_cp" | bc -l)" "$(echo "$sum_imp / $sum_cps" | bc -l)"
+printf 'mean: cp %.2f s, cp + sync + mv %.2f s, import %.2f s; import / cp = %.2f, import / (cp + sync + mv) = %.2f\n' \
+    "$(echo "$sum_cp / $reps" | bc -l)" "$(echo "$sum_rep / $reps" | bc -l)" "$(echo "$sum_imp / $reps" | bc -l)" \
+    "$(echo "$sum_imp / $sum_cp" | bc -l)" "$(echo "$sum_imp / $sum_rep" | bc -l)"
 echo "import peak memory: $peak KiB (all runs)"
 "$cli" list "$ffl" > /dev/null && echo "the fast file still lists"

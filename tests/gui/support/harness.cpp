@@ -8,6 +8,14 @@
 namespace yp::test {
 
 Harness::Harness(Registry* registry) {
+    if (!registry) {
+        gameFolder = fromPath(dir.mkdir("installed"));
+        dir.write("installed/avp.exe", "MZ");
+        dir.write("installed/fastfile/FFINFO.TXT", "");
+        const std::string store = "WINE REGISTRY Version 2\n\n[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
+                                  "\"Install Path\"=\"" + regtext::escape(dir.file("installed")) + "\"\n";
+        RegistryStore::parse(store, memoryRegistry.store);
+    }
     ctx = std::make_unique<AppContext>(dialogs, sound, registry ? *registry : memoryRegistry, shell,
                                        fromPath(dir.file("yowlpad")));
     ctx->onTerminate = [this] { ++terminations; };
@@ -17,6 +25,8 @@ Harness::Harness(Registry* registry) {
 QString Harness::writeProgramFile(const QString& name, std::string_view bytes) const {
     return fromPath(dir.write(toPath(name), bytes));
 }
+
+void Harness::uninstallGame() { memoryRegistry.store = RegistryStore(); }
 
 QString uniqueActivationName() {
     static std::atomic<int> n{0};

@@ -1,6 +1,9 @@
 #pragma once
 // A program folder in a temporary folder and an AppContext wired to the doubles, for window
 // tests. `terminations` counts the times the application was told to terminate.
+// Unless a registry is given, the game is installed as far as the in-memory registry knows:
+// its key names `gameFolder` (avp.exe and an empty catalogue in fastfile/), so showing the
+// main window finds it without asking anyone.
 
 #include "app/appcontext_gui.hpp"
 #include "tests/gui/support/doubles.hpp"
@@ -18,8 +21,11 @@ public:
 
     // Writes `bytes` under the program folder (e.g. "snd/zoom.wav").
     QString writeProgramFile(const QString& name, std::string_view bytes = "RIFF") const;
+    // Takes the game's key out of the in-memory registry (before any window is created).
+    void uninstallGame();
 
     TempDir dir;
+    QString gameFolder;
     ScriptedDialogs dialogs;
     RecordingSound sound;
     RecordingShell shell;

@@ -1,0 +1,106 @@
+#include "app/discovery.hpp"
+
+#include "platform/files.hpp"
+#include "platform/registry.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace yp::discovery {
+
+std::string overrideFilePath(const std::string& programFolder) { return files::join(programFolder, kOverrideFile); }
+
+std::string configFilePath() {
+    // The same folder as the registry store, so one place holds everything the program keeps.
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        return files::join(files::join(x, "yowlpad"), kOverrideFile);
+    const char* home = std::getenv("HOME");
+    return files::join(std::string(home && *home ? home : ".") + "/.config/yowlpad", kOverrideFile);
+}
+
+std::optional<std::string> readFirstLine(const std::string& path) {
+    if (!files::isRegularFile(path)) return std::nullopt;
+    // Only the first line matters; a long file is never read past it.
+    File f(path, File::Mode::Read);
+    std::string line;
+    char buf[512];
+    std::int64_t pos = 0;
+    for (;;) {
+        const std::size_t n = f.readSomeAt(pos, buf, sizeof buf);
+        if (n == 0) return line;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (buf[i] == '\r' || buf[i] == '\n') return line;
+            line += buf[i];
+        }
+        pos += std::int64_t(n);
+    }
+}
+
+std::optional<std::string> registryGameDirectory(Registry& registry) {
+    if (!registry.openKey(kGameKey)) return std::nullopt;
+    const std::optional<RegValue> first = registry.firstValue(kGameKey);
+    if (!first || first->type != RegValue::Type::String || first->data.empty()) return std::nullopt;
+    return first->data;
+}
+
+std::string fastFileFolderOf(const std::string& directoryWithoutSeparator) {
+    return directoryWithoutSeparator + "/fastfile";
+}
+
+std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator) {
+    return directoryWithSeparator + "fastfile";
+}
+
+Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile) {
+    Discovery d;
+    if (auto dir = readFirstLine(overrideFilePath(programFolder))) {
+        d.source = Source::Override;
+        d.directory = *dir;
+        d.fastFileFolder = fastFileFolderOf(*dir);
+        return d;
+    }
+    if (auto dir = registryGameDirectory(registry)) {
+        d.source = Source::Registry;
+        d.directory = *dir;
+        d.fastFileFolder = fastFileFolderOf(*dir);
+        return d;
+    }
+    d.registryMissing = true;
+    if (auto dir = readFirstLine(configFile)) {
+        d.source = Source::ConfigFile;
+        d.directory = *dir;
+        d.fastFileFolder = fastFileFolderOfSeparated(*dir);
+    }
+    return d;
+}
+
+std::string withTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder != "/") folder += '/';
+    return folder;
+}
+
+std::optional<std::string> findGameExe(const std::string& folder) {
+    auto found = files::findCaseInsensitive(folder, kGameExe);
+    if (!found || !files::isRegularFile(*found)) return std::nullopt;
+    return found;
+}
+
+void writeConfigFile(const std::string& configFile, const std::string& directoryWithSeparator) {
+    const std::string folder = files::parentDir(configFile);
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) throw IoError("create folder", folder, ec.message());
+    }
+    files::atomicWrite(configFile, directoryWithSeparator + "\n");
+}
+
+bool deleteConfigFile(const std::string& configFile) {
+    if (!files::exists(configFile)) return false;
+    files::removeFile(configFile);
+    return true;
+}
+
+} // namespace yp::discovery

@@ -1,0 +1,79 @@
+#pragma once
+// Where the game is installed. The game directory comes from, in this order: the override file
+// "avp.ovr" beside the program, the game's own registry key, or the config file the directory
+// dialog wrote on an earlier run. Everything the program edits lives in its "fastfile" folder.
+// Window-free: the main window runs these rules and shows their messages.
+
+#include <optional>
+#include <string>
+
+namespace yp {
+
+class Registry;
+
+namespace discovery {
+
+// The override file, written by hand beside the program: its first line is the game
+// directory without a trailing separator.
+inline constexpr const char* kOverrideFile = "avp.ovr";
+// The game's key under HKEY_LOCAL_MACHINE; its first-listed value is the install folder.
+inline constexpr const char* kGameKey = "Software\\Fox Interactive\\Aliens versus Predator";
+// The only file the directory dialog lists: the folder that holds it is the game directory.
+inline constexpr const char* kGameExe = "avp.exe";
+
+inline constexpr const char* kOverrideLoaded = "Path Override Found..Loaded";
+inline constexpr const char* kRegistryMissing = "Avp Path Registry Entry Not Found!!!!!";
+inline constexpr const char* kNothingFound = "Reg entry AND Config File Not Found!!";
+inline constexpr const char* kMustSpecify = "You MUST Specify AVP location";
+inline constexpr const char* kQuitting = "No AVP Dir Specified..Quitting!!";
+
+// Where the game directory was found.
+enum class Source { Override, Registry, ConfigFile, None };
+
+struct Discovery {
+    Source source = Source::None;
+    std::string directory;       // as read: no trailing '/' from the override file or the
+                                 // registry, a trailing '/' from the config file
+    std::string fastFileFolder;  // the directory's "fastfile" folder
+    bool registryMissing = false;  // the game's key was not there (or held no usable value)
+};
+
+// The override file of a program folder (given with its trailing '/').
+std::string overrideFilePath(const std::string& programFolder);
+// The config file: $XDG_CONFIG_HOME/yowlpad/avp.ovr, else ~/.config/yowlpad/avp.ovr.
+std::string configFilePath();
+
+// The first line of a file, without its line end (CR LF or LF; a lone CR ends it too).
+// Nothing when there is no regular file at `path`; a file that cannot be read throws IoError.
+std::optional<std::string> readFirstLine(const std::string& path);
+
+// The game directory held by the game's registry key: its first-listed value, which must be a
+// non-empty string. Nothing when the key is missing, has no value, or its first value is of
+// another type or empty: an install folder cannot be made of those, so the key counts as absent.
+std::optional<std::string> registryGameDirectory(Registry& registry);
+
+// The fast-file folder of a directory from the override file or the registry (no trailing
+// separator: "/fastfile" is appended), and of one from the config file or the dialog (which
+// ends in '/': "fastfile" is appended).
+std::string fastFileFolderOf(const std::string& directoryWithoutSeparator);
+std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator);
+
+// Runs the three sources in order. The registry is not consulted when the override file is
+// there, and the config file only when the registry holds no game directory. Throws IoError
+// when a file that exists cannot be read.
+Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile);
+
+// `folder` with exactly one trailing '/'.
+std::string withTrailingSeparator(std::string folder);
+
+// The game's program in `folder`, found without regard to case; nothing when it is missing.
+std::optional<std::string> findGameExe(const std::string& folder);
+
+// Makes `directoryWithSeparator` the only line of the config file, replacing it atomically and
+// creating its folder when needed. Throws IoError.
+void writeConfigFile(const std::string& configFile, const std::string& directoryWithSeparator);
+// Deletes the config file if it exists (returns whether it did). Throws IoError when it cannot.
+bool deleteConfigFile(const std::string& configFile);
+
+} // namespace discovery
+} // namespace yp

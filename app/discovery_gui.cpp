@@ -1,0 +1,73 @@
+// The main window finds the game: from the override file, the game's registry key or the
+// config file, and failing all three from the user, through the directory dialog.
+#include "app/appcontext_gui.hpp"
+#include "app/avpdirdlgform.hpp"
+#include "app/discovery.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace yp {
+
+void Tmainform::runGameDirectoryDiscovery() {
+    Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
+    discovery::Discovery found;
+    try {
+        found = discovery::discover(toPath(ProgramFolder), ctx_.registry(), discovery::configFilePath());
+    } catch (const IoError& e) {
+        // An override or config file that is there but cannot be read: nothing is guessed.
+        ctx_.dialogs().ioError(this, e);
+        return;
+    }
+    const auto take = [this, &found] {
+        GameDirectory = fromPath(found.directory);
+        FastFileFolder = fromPath(found.fastFileFolder);
+        directoryKnown = true;
+    };
+    switch (found.source) {
+    case discovery::Source::Override:
+        ctx_.AppendLog(QString::fromLatin1(discovery::kOverrideLoaded));
+        // The override decides; the dialog offers the user's own choice instead of the registry.
+        if (dlg) dlg->usereg->setChecked(false);
+        take();
+        break;
+    case discovery::Source::Registry:
+        take();
+        break;
+    case discovery::Source::ConfigFile:
+        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
+        take();
+        break;
+    case discovery::Source::None:
+        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
+        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kNothingFound));
+        if (dlg) dlg->exec();
+        // The dialog is left with a game directory, or the program is ending.
+        if (GameDirectory.isEmpty()) return;
+        break;
+    }
+    ctx_.interfaceSounds().setFolderFromProgramFolder(toPath(ProgramFolder));
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom2.wav"));
+    LoadCatalogue();
+}
+
+void Tmainform::AvpPath1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
+    if (!dlg) return;
+    if (!GameDirectory.isEmpty()) {
+        dlg->olddir->setText(GameDirectory);
+        dlg->setDirectory(GameDirectory);
+        dlg->selectFirstFile();
+        dlg->Button1->setEnabled(true);
+        dlg->setDriveOf(dlg->directory());
+    }
+    dlg->exec();
+}
+
+} // namespace yp

@@ -1,0 +1,555 @@
+// Finding the game: the override file, the game's registry key, the config file and the
+// "Select AVP Directory" dialog, with their messages in order; the Avp Paths command; the
+// dialog's file list, OK and Cancel rules.
+
+#include "app/appcontext_gui.hpp"
+#include "app/application_gui.hpp"
+#include "app/avpdirdlgform.hpp"
+#include "app/logform.hpp"
+#include "app/mainform.hpp"
+#include "platform/text_gui.hpp"
+#include "tests/gui/support/harness.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+const QString kRegistryMissing = "Avp Path Registry Entry Not Found!!!!!";
+const QString kNothingFound = "Reg entry AND Config File Not Found!!";
+const QString kMustSpecify = "You MUST Specify AVP location";
+const QString kQuitting = "No AVP Dir Specified..Quitting!!";
+const QString kOverrideLoaded = "Path Override Found..Loaded";
+
+// A registry that notes every question asked of it about the game.
+class CountingRegistry : public MemoryRegistry {
+public:
+    bool openKey(const std::string& key) override { count(key); return MemoryRegistry::openKey(key); }
+    std::optional<RegValue> firstValue(const std::string& key) override {
+        count(key);
+        return MemoryRegistry::firstValue(key);
+    }
+    std::optional<std::string> readString(const std::string& key, const std::string& name) override {
+        count(key);
+        return MemoryRegistry::readString(key, name);
+    }
+    int reads = 0;
+
+private:
+    void count(const std::string& key) { reads += QString::fromStdString(key).startsWith("Software\\Fox", Qt::CaseInsensitive); }
+};
+
+// The game's key holding `values` (store lines such as "\"Install Path\"=\"/games/avp\"").
+void setGameKey(Registry& reg, const QString& values) {
+    auto& store = static_cast<MemoryRegistry&>(reg).store;
+    const std::string text = "WINE REGISTRY Version 2\n\n[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n" +
+                             toPath(values);
+    QVERIFY(!RegistryStore::parse(text, store));
+}
+
+// A game folder: avp.exe under the given name and a catalogue in fastfile/.
+QString makeGame(const TempDir& d, const std::string& name, const std::string& exe = "avp.exe",
+                 const std::string& catalogue = "SOUND\\ENV\\COLONY;colony.ffl\r\n") {
+    d.write(name + "/" + exe, "MZ");
+    d.write(name + "/fastfile/FFINFO.TXT", catalogue);
+    return fromPath(d.file(name));
+}
+
+QStringList comboLines(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    return QString::fromUtf8(f.readAll());
+}
+
+// Runs `script` once `dlg` is on screen (shown modally by the code under test). Whatever the
+// script did or failed to check, the dialog is gone afterwards so the modal loop ends.
+class WhileShown {
+public:
+    WhileShown(QDialog* dlg, std::function<void()> script) : timer_(new QTimer(dlg)) {
+        timer_->setInterval(5);
+        QObject::connect(timer_, &QTimer::timeout, dlg, [this, dlg, script] {
+            if (!dlg->isVisible()) return;
+            timer_->stop();
+            ++runs;
+            script();
+            if (dlg->isVisible()) dlg->QDialog::done(QDialog::Rejected);
+        });
+        timer_->start();
+    }
+    ~WhileShown() { delete timer_; }
+    int runs = 0;
+
+private:
+    QTimer* timer_;
+};
+
+// The user picks `folder` in the folder list and clicks the first file line.
+void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
+    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    const QModelIndex index = model->index(folder);
+    QVERIFY2(index.isValid(), qPrintable(folder));
+    dlg->DirectoryListBox1->setCurrentIndex(index);
+    QCOMPARE(dlg->directory(), folder);
+    if (clickFile) {
+        QCOMPARE(dlg->FileListBox1->count(), 1);
+        dlg->FileListBox1->item(0)->setSelected(true);
+    }
+}
+
+} // namespace
+
+class DiscoveryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void routes_data();
+    void routes();
+    void dialogWritesConfigFileThatALaterStartReads();
+    void leavingTheDialogWithoutADirectory_data();
+    void leavingTheDialogWithoutADirectory();
+    void missingCatalogueEndsTheProgram_data();
+    void missingCatalogueEndsTheProgram();
+    void dialogDesign();
+    void fileListAndOkButton_data();
+    void fileListAndOkButton();
+    void avpPathsThenShowingAgainRepeatsDiscovery();
+
+private:
+    std::unique_ptr<TempDir> configHome_;
+    QString configFile() const { return fromPath(configHome_->file("yowlpad/avp.ovr")); }
+};
+
+void DiscoveryTest::init() {
+    configHome_ = std::make_unique<TempDir>();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configHome_->path()));
+}
+
+void DiscoveryTest::cleanup() { configHome_.reset(); }
+
+void DiscoveryTest::routes_data() {
+    // GAME stands for the game folder of the fixture.
+    QTest::addColumn<QString>("overrideText");   // "" for no override file
+    QTest::addColumn<bool>("hasKey");
+    QTest::addColumn<QString>("keyValues");
+    QTest::addColumn<QString>("configText");     // "" for no config file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<bool>("registryRead");
+
+    QTest::newRow("override wins over registry and config")
+        << "GAME\r\nignored\r\n" << true << "\"Install Path\"=\"/elsewhere\"\n" << "/cfg/avp/\n"
+        << QStringList{} << true << "GAME" << false;
+    QTest::newRow("registry, first value whatever its name")
+        << "" << true << "\"Install Path\"=\"GAME\"\n\"Other\"=\"/elsewhere\"\n" << "/cfg/avp/\n"
+        << QStringList{} << false << "GAME" << true;
+    QTest::newRow("no key: config file")
+        << "" << false << "" << "GAME/\r\nignored\r\n"
+        << QStringList{kRegistryMissing} << false << "GAME/" << true;
+    QTest::newRow("key without a value: config file")
+        << "" << true << "" << "GAME/\n"
+        << QStringList{kRegistryMissing} << false << "GAME/" << true;
+    QTest::newRow("key whose first value is no string: config file")
+        << "" << true << "\"Flags\"=dword:00000001\n\"Install Path\"=\"/elsewhere\"\n" << "GAME/\n"
+        << QStringList{kRegistryMissing} << false << "GAME/" << true;
+}
+
+void DiscoveryTest::routes() {
+    QFETCH(QString, overrideText);
+    QFETCH(bool, hasKey);
+    QFETCH(QString, keyValues);
+    QFETCH(QString, configText);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, logged);
+    QFETCH(QString, directory);
+    QFETCH(bool, registryRead);
+
+    TempDir games;
+    const QString game = makeGame(games, "avp");
+    CountingRegistry reg;
+    Harness h(&reg);
+    h.writeProgramFile("snd/zoom2.wav");
+    if (!overrideText.isEmpty()) h.writeProgramFile("avp.ovr", toPath(QString(overrideText).replace("GAME", game)));
+    if (hasKey) setGameKey(reg, QString(keyValues).replace("GAME", game));
+    if (!configText.isEmpty()) configHome_->write("yowlpad/avp.ovr", toPath(QString(configText).replace("GAME", game)));
+
+    Application app(*h.ctx, false);
+    app.start();
+    Tmainform* main = h.ctx->windows.mainform;
+
+    QCOMPARE(h.dialogs.texts(), messages);
+    for (const auto& shown : h.dialogs.shown()) QCOMPARE(shown.kind, QString("message"));
+    QVERIFY(h.dialogs.unanswered().isEmpty());
+    QStringList log{"Program Startup"};
+    if (logged) log << kOverrideLoaded;
+    QCOMPARE(h.ctx->windows.logform->lines(), log);
+    QCOMPARE(reg.reads > 0, registryRead);
+
+    QString expected = directory;
+    expected.replace("GAME", game);
+    QCOMPARE(main->GameDirectory, expected);
+    QCOMPARE(main->FastFileFolder, game + "/fastfile");
+    QVERIFY(main->directoryKnown);
+    // The override leaves the dialog offering the user's own choice; otherwise it keeps its design.
+    QCOMPARE(h.ctx->windows.avpdirdlg->usereg->isChecked(), !logged);
+    QVERIFY(!h.ctx->windows.avpdirdlg->isVisible());
+
+    QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(h.terminations, 0);
+
+    // Shown again with the directory known: nothing happens a second time.
+    main->hide();
+    main->show();
+    QCOMPARE(h.dialogs.texts(), messages);
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+}
+
+void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
+    TempDir games;
+    const QString game = makeGame(games, "my avp");
+    {
+        Harness h;
+        h.uninstallGame();
+        h.writeProgramFile("snd/zoom2.wav");
+        Application app(*h.ctx, false);
+        Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+        WhileShown script(dlg, [&] {
+            // Both messages came first, in order, each a plain box.
+            QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
+            QCOMPARE(h.dialogs.shown()[1].buttons, QStringList{"OK"});
+            QVERIFY(dlg->isModal());
+            QVERIFY(dlg->usereg->isChecked());
+            QVERIFY(!dlg->Button1->isEnabled());
+            QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
+
+            dlg->usereg->setChecked(false);
+            pickFolder(dlg, game, false);
+            QVERIFY(!dlg->Button1->isEnabled());
+            dlg->FileListBox1->item(0)->setSelected(true);
+            QVERIFY(dlg->Button1->isEnabled());
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+        });
+        app.start();
+        QCOMPARE(script.runs, 1);
+        Tmainform* main = h.ctx->windows.mainform;
+
+        QCOMPARE(readText(configFile()), game + "/\n");
+        QCOMPARE(main->GameDirectory, game + "/");
+        QCOMPARE(main->FastFileFolder, game + "/fastfile");
+        // The dialog's choice is taken, but only a later discovery marks the directory known.
+        QVERIFY(!main->directoryKnown);
+        QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
+        QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+        QCOMPARE(h.terminations, 0);
+    }
+    // A later start without the registry key reads the config file back.
+    Harness h;
+    h.uninstallGame();
+    Application app(*h.ctx, false);
+    WhileShown never(h.ctx->windows.avpdirdlg, [] {});
+    app.start();
+    QCOMPARE(never.runs, 0);
+    QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
+    QCOMPARE(h.ctx->windows.mainform->GameDirectory, game + "/");
+    QCOMPARE(h.ctx->windows.mainform->FastFileFolder, game + "/fastfile");
+    QVERIFY(h.ctx->windows.mainform->directoryKnown);
+}
+
+void DiscoveryTest::leavingTheDialogWithoutADirectory_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK with Use Registry") << "ok";
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("Escape") << "escape";
+}
+
+void DiscoveryTest::leavingTheDialogWithoutADirectory() {
+    QFETCH(QString, how);
+    TempDir games;
+    const QString game = makeGame(games, "avp");
+    Harness h;
+    h.uninstallGame();
+    h.writeProgramFile("snd/zoom2.wav");
+    Application app(*h.ctx, false);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    const auto attempt = [&] {
+        if (how == "ok") {
+            QVERIFY(dlg->usereg->isChecked());
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+        } else if (how == "cancel") {
+            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        } else if (how == "close") {
+            dlg->close();
+        } else {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        }
+    };
+    WhileShown script(dlg, [&] {
+        pickFolder(dlg, game, true);
+        QVERIFY(dlg->Button1->isEnabled());
+        // OK in the error box: back to the dialog.
+        h.dialogs.answerButton(true);
+        attempt();
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound, kMustSpecify}));
+        QCOMPARE(h.dialogs.shown().back().kind, QString("okcancel"));
+        QCOMPARE(h.dialogs.shown().back().buttons, (QStringList{"OK", "Cancel"}));
+        QCOMPARE(h.terminations, 0);
+        // Cancel in the error box: the program ends.
+        h.dialogs.answerButton(false);
+        attempt();
+        QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound, kMustSpecify, kMustSpecify, kQuitting}));
+        QCOMPARE(h.dialogs.shown().back().kind, QString("message"));
+        QCOMPARE(h.terminations, 1);
+        QVERIFY(!dlg->isVisible());
+    });
+    app.start();
+    QCOMPARE(script.runs, 1);
+    QVERIFY(h.dialogs.unanswered().isEmpty());
+    // Nothing goes on after the end: no start sound, no catalogue, no directory, no config file.
+    QCOMPARE(h.dialogs.texts().size(), 5);
+    QVERIFY(h.sound.played.empty());
+    QVERIFY(h.ctx->windows.mainform->GameDirectory.isEmpty());
+    QVERIFY(!QFile::exists(configFile()));
+}
+
+void DiscoveryTest::missingCatalogueEndsTheProgram_data() {
+    QTest::addColumn<bool>("fromDialog");
+    QTest::newRow("registry") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void DiscoveryTest::missingCatalogueEndsTheProgram() {
+    QFETCH(bool, fromDialog);
+    TempDir games;
+    games.write("avp/AVP.exe", "MZ");
+    const QString game = fromPath(games.file("avp"));
+    Harness h;
+    h.uninstallGame();
+    if (!fromDialog) setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
+    h.writeProgramFile("snd/zoom2.wav");
+    Application app(*h.ctx, false);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    WhileShown script(dlg, [&] {
+        dlg->usereg->setChecked(false);
+        pickFolder(dlg, game, true);
+        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+    });
+    app.start();
+    QCOMPARE(script.runs, fromDialog ? 1 : 0);
+    QStringList expected{"Error FFINFO.TXT not found!..Quitting"};
+    if (fromDialog) expected = QStringList{kRegistryMissing, kNothingFound} + expected;
+    QCOMPARE(h.dialogs.texts(), expected);
+    QCOMPARE(h.terminations, 1);
+    // The start sound came first: the catalogue is the last step.
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+}
+
+void DiscoveryTest::dialogDesign() {
+    Harness h;
+    h.uninstallGame();
+    Application app(*h.ctx, false);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    QCOMPARE(dlg->windowTitle(), QString("Select AVP Directory"));
+    QCOMPARE(dlg->size(), QSize(311, 195));
+    QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+    QCOMPARE(dlg->GroupBox1->title(), QString("Current AVP Dir:"));
+    QCOMPARE(dlg->olddir->parentWidget(), dlg->GroupBox1);
+    QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
+    QCOMPARE(dlg->Button1->text(), QString("&OK"));
+    QCOMPARE(dlg->Button2->text(), QString("&Cancel"));
+    QCOMPARE(dlg->usereg->text(), QString("Use Registry"));
+    QVERIFY(dlg->usereg->isChecked());
+    QVERIFY(!dlg->Button1->isEnabled());
+    QCOMPARE(dlg->DriveComboBox1->itemData(0).toString(), QString("/"));
+    for (int i = 0; i < dlg->DriveComboBox1->count(); ++i)
+        QVERIFY(QFileInfo(dlg->DriveComboBox1->itemData(i).toString()).isDir());
+    // Folders only in the folder list.
+    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    QVERIFY(model->filter() & (QDir::Dirs | QDir::AllDirs));
+    QVERIFY(!(model->filter() & QDir::Files));
+    // Every control lies wholly inside the dialog (or its group box).
+    for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->objectName().isEmpty()) QVERIFY2(dlg->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    QVERIFY(dlg->GroupBox1->rect().contains(dlg->olddir->geometry()));
+}
+
+void DiscoveryTest::fileListAndOkButton_data() {
+    QTest::addColumn<QString>("entry");   // created in the folder; a trailing '/' makes a folder
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("avp.exe") << "avp.exe" << true;
+    QTest::newRow("AVP.EXE") << "AVP.EXE" << true;
+    QTest::newRow("Avp.Exe") << "Avp.Exe" << true;
+    QTest::newRow("another program") << "avp2.exe" << false;
+    QTest::newRow("longer name") << "avp.exe.bak" << false;
+    QTest::newRow("a folder named avp.exe") << "avp.exe/" << false;
+}
+
+void DiscoveryTest::fileListAndOkButton() {
+    QFETCH(QString, entry);
+    QFETCH(bool, listed);
+    TempDir d;
+    if (entry.endsWith('/')) d.mkdir("game/" + toPath(entry.chopped(1)));
+    else d.write("game/" + toPath(entry), "MZ");
+    d.write("game/readme.txt", "x");
+    d.mkdir("game/fastfile");
+    const QString folder = fromPath(d.file("game"));
+    const QString other = fromPath(d.mkdir("other"));
+
+    Harness h;
+    h.uninstallGame();
+    Application app(*h.ctx, false);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    Tmainform* main = h.ctx->windows.mainform;
+
+    main->directoryKnown = true;
+    dlg->setDirectory(folder);
+    QVERIFY(!main->directoryKnown);
+    QCOMPARE(dlg->FileListBox1->count(), listed ? 1 : 0);
+    if (listed) QCOMPARE(dlg->FileListBox1->item(0)->text(), entry);
+    QVERIFY(!dlg->Button1->isEnabled());
+    if (!listed) return;
+
+    dlg->FileListBox1->item(0)->setSelected(true);
+    QVERIFY(dlg->Button1->isEnabled());
+    // Clicking elsewhere in the file list never takes it back.
+    dlg->FileListBox1->clearSelection();
+    QVERIFY(dlg->Button1->isEnabled());
+    // Another folder, picked by the user: the button goes with the lost selection.
+    dlg->FileListBox1->item(0)->setSelected(true);
+    main->directoryKnown = true;
+    pickFolder(dlg, other, false);
+    QVERIFY(!main->directoryKnown);
+    QCOMPARE(dlg->FileListBox1->count(), 0);
+    QVERIFY(!dlg->Button1->isEnabled());
+    // And back, by the user: listed again but not selected.
+    pickFolder(dlg, folder, false);
+    QCOMPARE(dlg->FileListBox1->count(), 1);
+    QVERIFY(!dlg->Button1->isEnabled());
+}
+
+void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
+    TempDir games;
+    const QString game = makeGame(games, "avp");
+    const QString game2 = makeGame(games, "avp2", "AVP.EXE", "sound\\Env\\Other;other.ffl\r\n");
+    configHome_->write("yowlpad/avp.ovr", toPath(game + "/\r\n"));
+    Harness h;
+    h.uninstallGame();
+    h.writeProgramFile("snd/zoom2.wav");
+    h.writeProgramFile("snd/zoom.wav");
+    Application app(*h.ctx, false);
+    Tmainform* main = h.ctx->windows.mainform;
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    app.start();
+    QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
+    QCOMPARE(main->GameDirectory, game + "/");
+    QVERIFY(main->directoryKnown);
+    h.dialogs.clear();
+    h.sound.played.clear();
+
+    // Avp Paths: the dialog opens on the current game directory, ready to confirm it.
+    {
+        WhileShown script(dlg, [&] {
+            QCOMPARE(dlg->olddir->text(), game + "/");
+            QCOMPARE(dlg->directory(), game);
+            QVERIFY(dlg->firstFileSelected());
+            QVERIFY(dlg->Button1->isEnabled());
+            QCOMPARE(dlg->drive(), QStorageInfo(game).rootPath());
+            QCOMPARE(dlg->DriveComboBox1->currentData().toString(), dlg->drive());
+            QVERIFY(!main->directoryKnown);
+            // The user takes the other game folder.
+            dlg->usereg->setChecked(false);
+            pickFolder(dlg, game2, true);
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+        });
+        main->AvpPath1Click();
+        QCOMPARE(script.runs, 1);
+    }
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom.wav"});
+    QVERIFY(h.dialogs.texts().isEmpty());
+    QCOMPARE(readText(configFile()), game2 + "/\n");
+    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(main->FastFileFolder, game2 + "/fastfile");
+    QVERIFY(!main->directoryKnown);
+    // The box keeps the old catalogue until discovery runs again.
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+
+    // Shown again (after another window hid it): discovery runs again, with its message.
+    main->hide();
+    main->show();
+    QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "sound\\Env\\Other"}));
+    QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
+    QCOMPARE(main->GameDirectory, game2 + "/");
+    QVERIFY(main->directoryKnown);
+
+    // Cancel with a directory known just closes; "Use Registry" with OK deletes the config file.
+    {
+        WhileShown script(dlg, [&] {
+            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+        });
+        main->AvpPath1Click();
+        QCOMPARE(script.runs, 1);
+    }
+    QVERIFY(QFile::exists(configFile()));
+    {
+        WhileShown script(dlg, [&] {
+            dlg->usereg->setChecked(true);
+            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+        });
+        main->AvpPath1Click();
+        QCOMPARE(script.runs, 1);
+    }
+    QVERIFY(!QFile::exists(configFile()));
+    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
+
+    // Now neither registry nor config file: the next showing asks again, and Cancel keeps the
+    // directory the program already has.
+    h.dialogs.clear();
+    h.sound.played.clear();
+    WhileShown script(dlg, [&] {
+        QCOMPARE(dlg->olddir->text(), game2 + "/");
+        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+    });
+    main->hide();
+    main->show();
+    QCOMPARE(script.runs, 1);
+    QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(h.terminations, 0);
+}
+
+QTEST_MAIN(DiscoveryTest)
+#include "discovery_test.moc"

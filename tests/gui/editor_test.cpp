@@ -1,0 +1,652 @@
+// The fast-file editor window: its controls and menus, the title mark and enabling rules, the
+// size display, loading a fast file through the main window, rows, saving with its guards,
+// registration in the catalogue, and the hand-over between the editor and the main window.
+
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "editor/newfflform.hpp"
+#include "fastfile/catalogue.hpp"
+#include "fastfile/rffl.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/fflbuilder.hpp"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Yowlpad Fastfile Editor - (Untitled.ffl)");
+const QString kPrefix = QStringLiteral("Yowlpad Fastfile Editor - ");
+
+// A main window fixture with the editor, a catalogue and a folder of WAV files.
+struct EditorFixture : MainWindowFixture {
+    explicit EditorFixture(const std::string& catalogue = "sound\\Env\\Colony;colony.ffl\r\n") {
+        editor = h.ctx->windows.newffl;
+        writeCatalogue(catalogue);
+        wavDir = h.dir.mkdir("wavs");
+    }
+    void writeCatalogue(const std::string& text) {
+        h.dir.write("game/fastfile/FFINFO.TXT", text);
+        main->LoadCatalogue();
+    }
+    std::string catalogueText() const { return h.dir.read("game/fastfile/FFINFO.TXT"); }
+    QString writeWav(const std::string& name, std::string_view bytes) const {
+        return fromPath(h.dir.write("wavs/" + name, bytes));
+    }
+    // Adds a WAV file of the given bytes through the Add dialog.
+    void addWav(const std::string& name, std::string_view bytes) {
+        h.dialogs.answerPath(writeWav(name, bytes));
+        editor->addwavbClick();
+    }
+    QString fastFilePath(const std::string& name) const { return fromPath(fastfileDir + "/" + name); }
+    // Saves an untitled document as `name` in the fast-file folder.
+    void saveAs(const std::string& name) {
+        h.dialogs.answerPath(fastFilePath(name));
+        editor->savefflbClick();
+    }
+    QStringList rowTexts(int column) const {
+        QStringList out;
+        for (int i = 0; i < editor->ffl->topLevelItemCount(); ++i) out << editor->ffl->topLevelItem(i)->text(column);
+        return out;
+    }
+    void select(int row) {
+        editor->ffl->clearSelection();
+        editor->ffl->topLevelItem(row)->setSelected(true);
+    }
+
+    Tnewffl* editor = nullptr;
+    std::string wavDir;
+};
+
+// A menu as "caption|shortcut" lines, separators as "-".
+QStringList menuLines(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text() + "|" + a->shortcut().toString());
+    return out;
+}
+
+QStringList comboLines(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+// Enabled states: save controls, remove/play controls.
+struct Enabling {
+    bool save, saveMenu, saveAs, remove, removeMenu, play;
+    bool operator==(const Enabling&) const = default;
+};
+Enabling enablingOf(const Tnewffl* e) {
+    return {e->savefflb->isEnabled(),   e->Save1->isEnabled(),      e->SaveAs1->isEnabled(),
+            e->removewavb->isEnabled(), e->RemoveWav1->isEnabled(), e->playwavb->isEnabled()};
+}
+char* toString(const Enabling& s) {
+    return QTest::toString(QString::asprintf("save %d %d %d remove %d %d play %d", s.save, s.saveMenu, s.saveAs,
+                                             s.remove, s.removeMenu, s.play));
+}
+const Enabling kFresh{false, false, false, false, false, false};
+const Enabling kChangedWithRows{true, true, true, true, true, true};
+const Enabling kLoadedWithRows{false, false, false, true, true, true};
+
+std::string colonyFile() {
+    return rfflBytes({{"sound\\Env\\Colony\\drip.wav", wavBytes(22050, 2, 16, 100)},
+                      {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}});
+}
+
+} // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void controlsAndMenus();
+    void titleMarkAndEnabling();
+    void sizeDisplay_data();
+    void sizeDisplay();
+    void addWavDecisions();
+    void loadThroughTheMainWindow();
+    void removeKeepsRecordsWithRows();
+    void playRows();
+    void setInternalPath();
+    void saveAndSaveAs();
+    void saveOverTheSourceFile();
+    void saveFailureLeavesTargetAndMark();
+    void saveGuards_data();
+    void saveGuards();
+    void registration_data();
+    void registration();
+    void helpAndAbout();
+    void mainWindowHandOver();
+};
+
+void EditorTest::controlsAndMenus() {
+    EditorFixture f;
+    Tnewffl* e = f.editor;
+    QCOMPARE(e->windowTitle(), kUntitled);
+    QCOMPARE(menuLines(e->File1),
+             QStringList({"&New|Ctrl+N", "&Open|Ctrl+O", "-", "&Save|Ctrl+S", "Save &As|", "-", "&Exit|"}));
+    QCOMPARE(menuLines(e->Action1), QStringList({"&Add Wav|Ctrl+A", "-", "&Remove Wav|Ctrl+R", "-", "R&egister FFL|Ctrl+E"}));
+    QCOMPARE(menuLines(e->Help1), QStringList({"&Contents|", "-", "&About Fastfile Editor|"}));
+    QCOMPARE(menuLines(e->PopupMenu1), QStringList({"&Add Wav|", "&Remove Wav|", "-", "&Play Selected Wav|"}));
+    QCOMPARE(e->menuBar()->actions().size(), 3);
+
+    const struct {
+        QWidget* w;
+        const char* text;
+        const char* hint;
+    } controls[] = {
+        {e->newfflb, "", "New Fastfile"},
+        {e->openfflb, "", "Open Fastfile"},
+        {e->savefflb, "", "Save Fastfile"},
+        {e->registerfflb, "", "Register Fastfile In FFINFO.TXT"},
+        {e->helpb, "", "Help On Fastfile Editor"},
+        {e->addwavb, "Add Wav", "Add A Wav To Fastfile"},
+        {e->removewavb, "Remove Wav", "Remove Selected Wav From Fastfile"},
+        {e->playwavb, "Play Wav", "Play Selected Wav"},
+        {e->setbutton, "Set", "Click To SET The Internal Path"},
+        {e->registerinavpb, "Register FFL", "Register Fastfile In FFINFO.TXT"},
+        {e->SpeedButton4, "Open &Help", "Open Fastfile Editor Help"},
+        {e->fflpath, "sound\\Env\\MyLevel", "Internal Path"},
+        {e->reglabel, "No", "Is Fastfile Registered For Use In DivU"},
+        {e->fsize, "0.00 KB", "Fastfile File Size"},
+        {e->sizefmt, "FFL Size In:", "View FFL Size In MB or KB"},
+        {e->Label1, "Internal Path:", ""},
+        {e->Label3, "Fast File Registered:", ""},
+        {e->fslabel, "FFL File Size:", ""},
+        {e->GroupBox1, "Fast File Contents", ""},
+        {e->GroupBox2, "Fast File Info:", ""},
+        {e->GroupBox3, "Options", ""},
+        {e->GroupBox4, "Help", ""},
+    };
+    for (const auto& c : controls) {
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c.w)) text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(c.w)) text = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
+        QCOMPARE(text, QString::fromLatin1(c.text));
+        QCOMPARE(c.w->toolTip(), QString::fromLatin1(c.hint));
+    }
+    QCOMPARE(e->fflpathbox->text(), QStringLiteral("MyLevel"));
+    QCOMPARE(e->statusText(), QStringLiteral("Ready"));
+    QVERIFY(e->sizeKB->isChecked());
+    QCOMPARE(e->sizeKB->text() + e->sizeMB->text(), QStringLiteral("KBMB"));
+
+    QStringList headers;
+    QList<int> widths;
+    for (int i = 0; i < e->ffl->columnCount(); ++i) {
+        headers << e->ffl->headerItem()->text(i);
+        widths << e->ffl->columnWidth(i);
+    }
+    QCOMPARE(headers, QStringList({"Filename", "Internal Path", "Rate", "Channels", "Bits", "File Size"}));
+    QCOMPARE(widths.mid(0, 4), QList<int>({120, 150, 70, 60}));
+    QCOMPARE(widths.at(5), 80);
+    QCOMPARE(e->ffl->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(e->ffl->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(enablingOf(e), kFresh);
+    QVERIFY(e->registerfflb->isEnabled() && e->registerinavpb->isEnabled() && e->RegisterFFL1->isEnabled());
+}
+
+void EditorTest::titleMarkAndEnabling() {
+    EditorFixture f;
+    Tnewffl* e = f.editor;
+    f.addWav("drip.wav", wavBytes(22050, 1, 16, 10));
+    QCOMPARE(e->windowTitle(), kUntitled + "*");
+    QCOMPARE(enablingOf(e), kChangedWithRows);
+    f.addWav("hum.wav", wavBytes(22050, 1, 16, 10));
+    QCOMPARE(e->windowTitle(), kUntitled + "*");   // one mark, however many changes
+    QVERIFY(e->HasUnsavedMark());
+
+    // The popup follows the buttons; Add is always there.
+    QMenu* shownMenu = nullptr;
+    e->popupHook = [&](QMenu* m, const QPoint&) { shownMenu = m; };
+    emit e->ffl->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(shownMenu, e->PopupMenu1);
+    QVERIFY(e->RemoveWav2->isEnabled() && e->PlaySelectedWav1->isEnabled() && e->AddWav2->isEnabled());
+
+    for (int i = 0; i < 2; ++i) {
+        f.select(0);
+        e->removewavbClick();
+    }
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(enablingOf(e), (Enabling{true, true, true, false, false, false}));
+    e->PopupMenu1Popup();
+    QVERIFY(!e->RemoveWav2->isEnabled() && !e->PlaySelectedWav1->isEnabled() && e->AddWav2->isEnabled());
+
+    e->New1Click();
+    QCOMPARE(e->windowTitle(), kUntitled);
+    QCOMPARE(enablingOf(e), kFresh);
+    QCOMPARE(e->fsize->text(), QStringLiteral("0.00 KB"));
+    QCOMPARE(e->reglabel->text(), QStringLiteral("No"));
+}
+
+void EditorTest::sizeDisplay_data() {
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("kb");
+    QTest::addColumn<QString>("mb");
+    QTest::newRow("empty") << QList<int>{} << "0.00 KB" << "0.00 MB";
+    QTest::newRow("1536 bytes in two rows") << QList<int>{1000, 536} << "1.50 KB" << "0.00 MB";
+    QTest::newRow("1048576 bytes") << QList<int>{1048576} << "1,024.00 KB" << "1.00 MB";
+}
+
+void EditorTest::sizeDisplay() {
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, kb);
+    QFETCH(QString, mb);
+    EditorFixture f;
+    for (int i = 0; i < sizes.size(); ++i) {
+        f.h.dialogs.answerPath(f.writeWav(toPath(QStringLiteral("s%1.wav").arg(i)), wavBytes(8000, 1, 8, std::uint32_t(sizes[i] - 44))));
+        if (sizes[i] >= 1000000) f.h.dialogs.answerButton(true);
+        f.editor->addwavbClick();
+    }
+    QCOMPARE(f.rowTexts(0).size(), sizes.size());
+    QCOMPARE(f.editor->fsize->text(), kb);
+    f.editor->sizeMB->click();
+    QCOMPARE(f.editor->fsize->text(), mb);
+    f.editor->sizeKB->click();
+    QCOMPARE(f.editor->fsize->text(), kb);
+}
+
+void EditorTest::addWavDecisions() {
+    EditorFixture f;
+    Tnewffl* e = f.editor;
+    f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
+    QCOMPARE(f.h.dialogs.shown().front().options.title, QStringLiteral("Add Wav To FFL"));
+    QCOMPARE(f.h.dialogs.shown().front().options.filter, QStringLiteral("Wave Audio Files (*.wav)|*.wav"));
+    QStringList cells;
+    for (int c = 0; c < 6; ++c) cells << e->ffl->topLevelItem(0)->text(c);
+    QCOMPARE(cells, QStringList({"drip.wav", "sound\\Env\\MyLevel", "96000", "2 Stereo", "24", "144"}));
+
+    // The same name again is refused, and changes nothing; another case is another name.
+    f.h.dialogs.clear();
+    e->New1Click();
+    f.addWav("drip.wav", wavBytes(22050, 1, 8, 10));
+    f.h.dialogs.answerPath(f.writeWav("drip.wav", wavBytes(22050, 1, 8, 10)));
+    e->addwavbClick();
+    QCOMPARE(f.h.dialogs.texts().last(), QStringLiteral("Wav with Same Name Already In List"));
+    f.addWav("DRIP.WAV", wavBytes(22050, 1, 8, 10));
+    QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "DRIP.WAV"}));
+
+    // 999,999 bytes: no question; 1,000,000: the question, and No keeps the mark only.
+    e->New1Click();
+    f.h.dialogs.clear();
+    f.addWav("small.wav", std::string(999999, 'x'));
+    QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL"}));
+    e->New1Click();
+    f.h.dialogs.clear();
+    f.h.dialogs.answerPath(f.writeWav("big.wav", std::string(1000000, 'x')));
+    f.h.dialogs.answerButton(false);
+    e->addwavbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL", "File Is Quite Large (Abut 1MB), Are You Sure?"}));
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(e->windowTitle(), kUntitled + "*");
+
+    // A file too short for the header fields: the I/O error box, and no half row.
+    e->New1Click();
+    f.h.dialogs.clear();
+    f.addWav("short.wav", std::string(30, 'x'));
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(e->document().rows.size(), std::size_t(0));
+    QCOMPARE(e->windowTitle(), kUntitled + "*");
+}
+
+void EditorTest::loadThroughTheMainWindow() {
+    EditorFixture f("sound\\Env\\Colony;COLONY.FFL\r\n");
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.h.dialogs.answerPath(path);
+    f.editor->Open1Click();
+    QCOMPARE(f.h.dialogs.shown().front().options.title, QStringLiteral("Open Fastfile"));
+    QCOMPARE(f.h.dialogs.shown().front().options.filter, QStringLiteral("Fastfiles|*.ffl"));
+    QCOMPARE(f.h.dialogs.unanswered(), QStringList());
+
+    Tnewffl* e = f.editor;
+    QCOMPARE(e->windowTitle(), kPrefix + path);
+    QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav"}));
+    QCOMPARE(f.rowTexts(1), QStringList({"sound\\Env\\Colony", "sound\\Env\\Colony"}));
+    QCOMPARE(f.rowTexts(3), QStringList({"2 Stereo", "1 Mono"}));
+    QCOMPARE(f.rowTexts(4), QStringList({"16 bit", "8 bit"}));
+    QCOMPARE(f.rowTexts(5), QStringList({"144", "104"}));
+    QVERIFY(f.rowTexts(2).at(0).startsWith("22050"));
+    QCOMPARE(e->ffl->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
+    QCOMPARE(e->fflpath->text(), QStringLiteral("sound\\Env\\Colony"));
+    QCOMPARE(e->fflpathbox->text(), QStringLiteral("Colony"));
+    QCOMPARE(e->reglabel->text(), QStringLiteral("Yes"));   // the catalogue names it in another case
+    QCOMPARE(enablingOf(e), kLoadedWithRows);
+    QCOMPARE(e->fsize->text(), QStringLiteral("0.24 KB"));
+    // The main window read it, logged it, and shows nothing afterwards.
+    QVERIFY(f.log().contains(QStringLiteral("Attempting to open ") + path));
+    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
+    QCOMPARE(f.main->wavlist->count(), 0);
+
+    // A file the main window refuses: the path in the title, no rows.
+    const QString notFfl = f.writeFastFile("snd5.ffl", std::string(64, 'z'));
+    e->LoadIntoEditor(notFfl);
+    QCOMPARE(e->windowTitle(), kPrefix + notFfl);
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QVERIFY(e->document().originalMark);
+
+    // A file that cannot be opened lists nothing, not the sounds of the file shown before.
+    f.main->OpenFastFile(path);
+    e->LoadIntoEditor(f.fastFilePath("gone.ffl"));
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+}
+
+void EditorTest::removeKeepsRecordsWithRows() {
+    EditorFixture f;
+    Tnewffl* e = f.editor;
+    const std::string a = wavBytes(8000, 1, 8, 10), b = wavBytes(8000, 1, 8, 20), c = wavBytes(8000, 1, 8, 30);
+    f.addWav("a.wav", a);
+    f.addWav("b.wav", b);
+    f.addWav("c.wav", c);
+    f.select(1);
+    e->removewavbClick();
+    QCOMPARE(f.rowTexts(0), QStringList({"a.wav", "c.wav"}));
+    QCOMPARE(e->document().rows.at(1).wav.source, f.h.dir.file("wavs/c.wav"));
+    QCOMPARE(e->fsize->text(), QStringLiteral("0.13 KB"));   // 54 + 74 bytes
+    QVERIFY(e->savefflb->isEnabled());
+    // Nothing selected: nothing removed.
+    e->ffl->clearSelection();
+    e->removewavbClick();
+    QCOMPARE(e->ffl->topLevelItemCount(), 2);
+    f.select(1);
+    e->playwavbClick();
+    QCOMPARE(f.h.sound.fileNames(), QStringList({"c.wav"}));
+}
+
+void EditorTest::playRows() {
+    EditorFixture f;
+    const std::string drip = wavBytes(22050, 2, 16, 100);
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    f.addWav("new.wav", wavBytes(8000, 1, 8, 10));
+    f.editor->ffl->clearSelection();
+    f.editor->playwavbClick();
+    QVERIFY(f.h.sound.played.empty());
+
+    f.select(0);
+    f.editor->playwavbClick();
+    f.select(2);
+    emit f.editor->ffl->itemDoubleClicked(f.editor->ffl->topLevelItem(2), 0);
+    QCOMPARE(f.h.sound.played.size(), std::size_t(2));
+    QCOMPARE(std::string(f.h.sound.played[0].image.begin(), f.h.sound.played[0].image.end()), drip);
+    QCOMPARE(f.h.sound.played[1].path, f.h.dir.file("wavs/new.wav"));
+    QCOMPARE(f.editor->statusText(), QStringLiteral("Ready"));
+
+    // The current file gone: the I/O error box, nothing played.
+    std::filesystem::remove(toPath(path));
+    f.select(1);
+    f.editor->playwavbClick();
+    QCOMPARE(f.h.sound.played.size(), std::size_t(2));
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+}
+
+void EditorTest::setInternalPath() {
+    EditorFixture f;
+    f.editor->LoadIntoEditor(f.writeFastFile("colony.ffl", colonyFile()));
+    f.editor->fflpathbox->setText(QStringLiteral("Level2"));
+    f.editor->setbutton->click();
+    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Level2"));
+    QCOMPARE(f.rowTexts(1), QStringList({"sound\\Env\\Level2", "sound\\Env\\Level2"}));
+    QVERIFY(f.editor->HasUnsavedMark());
+    QVERIFY(f.editor->savefflb->isEnabled());
+    f.addWav("x.wav", wavBytes(8000, 1, 8, 10));
+    QCOMPARE(f.rowTexts(1).last(), QStringLiteral("sound\\Env\\Level2"));
+}
+
+void EditorTest::saveAndSaveAs() {
+    EditorFixture f;
+    Tnewffl* e = f.editor;
+    const std::string a = wavBytes(8000, 1, 8, 10);
+    f.addWav("a.wav", a);
+    // Untitled: Save asks for a name.
+    f.h.dialogs.clear();
+    f.saveAs("mine.ffl");
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    const auto& dialog = f.h.dialogs.shown().front();
+    QCOMPARE(dialog.kind, QStringLiteral("save"));
+    QCOMPARE(dialog.text, QStringLiteral("Save Fastfile As"));
+    QVERIFY(dialog.options.overwritePrompt);
+    QCOMPARE(dialog.options.filter, QStringLiteral("Fastfiles|*.ffl"));
+    const QString mine = f.fastFilePath("mine.ffl");
+    QCOMPARE(e->windowTitle(), kPrefix + mine);
+    QCOMPARE(enablingOf(e), kLoadedWithRows);
+    QCOMPARE(e->ffl->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
+    const auto listing = rffl::readFastFile(toPath(mine));
+    QCOMPARE(listing.recs.size(), std::size_t(1));
+    QCOMPARE(listing.recs[0].path, std::string("sound\\Env\\MyLevel"));
+
+    // Titled: Save writes again without asking.
+    f.addWav("b.wav", wavBytes(8000, 1, 8, 20));
+    f.h.dialogs.clear();
+    e->Save1->trigger();
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(0));
+    QCOMPARE(rffl::readFastFile(toPath(mine)).recs.size(), std::size_t(2));
+    QVERIFY(!e->HasUnsavedMark());
+
+    // Save As always asks; cancel writes nothing and keeps the mark.
+    f.addWav("c.wav", wavBytes(8000, 1, 8, 30));
+    f.h.dialogs.clear();
+    f.h.dialogs.answerCancel();
+    e->SaveAs1Click();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({"Save Fastfile As"}));
+    QVERIFY(e->HasUnsavedMark());
+    QCOMPARE(rffl::readFastFile(toPath(mine)).recs.size(), std::size_t(2));
+    f.h.dialogs.answerPath(f.fastFilePath("other.ffl"));
+    e->SaveAs1Click();
+    QCOMPARE(e->windowTitle(), kPrefix + f.fastFilePath("other.ffl"));
+    QCOMPARE(rffl::readFastFile(toPath(f.fastFilePath("other.ffl"))).recs.size(), std::size_t(3));
+
+    // An empty document is saved as a bare header.
+    e->New1Click();
+    f.saveAs("empty.ffl");
+    QCOMPARE(f.h.dir.read("game/fastfile/empty.ffl").size(), std::size_t(20));
+    QCOMPARE(e->windowTitle(), kPrefix + f.fastFilePath("empty.ffl"));
+}
+
+void EditorTest::saveOverTheSourceFile() {
+    EditorFixture f;
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    const std::string added = wavBytes(8000, 1, 8, 33);
+    f.addWav("added.wav", added);
+    f.editor->savefflbClick();
+    QCOMPARE(f.h.dialogs.unanswered(), QStringList());
+    const auto listing = rffl::readFastFile(toPath(path));
+    QCOMPARE(listing.recs.size(), std::size_t(3));
+    const std::string bytes = f.h.dir.read("game/fastfile/colony.ffl");
+    const std::string expected[] = {wavBytes(22050, 2, 16, 100), wavBytes(11025, 1, 8, 60), added};
+    for (std::size_t i = 0; i < 3; ++i)
+        QCOMPARE(bytes.substr(std::size_t(listing.recs[i].offset), std::size_t(listing.recs[i].length)), expected[i]);
+    QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav", "added.wav"}));
+}
+
+void EditorTest::saveFailureLeavesTargetAndMark() {
+    EditorFixture f;
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    f.addWav("gone.wav", wavBytes(8000, 1, 8, 10));
+    std::filesystem::remove(f.h.dir.file("wavs/gone.wav"));
+    f.editor->savefflbClick();
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+    QCOMPARE(f.h.dir.read("game/fastfile/colony.ffl"), colonyFile());
+    QVERIFY(f.editor->HasUnsavedMark());
+    QVERIFY(f.editor->savefflb->isEnabled());
+    QCOMPARE(f.editor->ffl->topLevelItemCount(), 3);
+    // No temporary file is left beside the target.
+    QStringList left;
+    for (const auto& entry : std::filesystem::directory_iterator(f.fastfileDir))
+        left << QString::fromStdString(entry.path().filename().string());
+    left.sort();
+    QCOMPARE(left, QStringList({"FFINFO.TXT", "colony.ffl"}));
+}
+
+void EditorTest::saveGuards_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("written");
+    const QString common = QStringLiteral("Dont Add Or Remove Wavs From COMMON.FFL!!!");
+    const QString original = QStringLiteral("Fastfile Is Original, You Shouldn't Add New Wavs To Them..Create your own");
+    const QString really = QStringLiteral("Really Save Over Original (Not Recommended)?");
+    QTest::newRow("common, save") << "COMMON.FFL" << false << QList<bool>{} << QStringList{common} << false;
+    QTest::newRow("common, save as") << "common.ffl" << true << QList<bool>{} << QStringList{common} << false;
+    QTest::newRow("original, no") << "SND5.FFL" << false << QList<bool>{false} << QStringList{original, really} << false;
+    QTest::newRow("original, yes") << "snd5.ffl" << false << QList<bool>{true} << QStringList{original, really} << true;
+    QTest::newRow("original, save as")
+        << "Snd51.ffl" << true << QList<bool>{true} << QStringList{original, really, "Save Fastfile As"} << true;
+    QTest::newRow("snd1 is not original") << "SND1.FFL" << false << QList<bool>{} << QStringList{} << true;
+}
+
+void EditorTest::saveGuards() {
+    QFETCH(QString, source);
+    QFETCH(bool, saveAs);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, written);
+    EditorFixture f;
+    const std::string name = toPath(source);
+    const bool isCommon = source.toUpper() == "COMMON.FFL";
+    const std::string bytes = isCommon ? commonBytes({{"drip.wav", wavBytes(22050, 1, 8, 10)}}) : colonyFile();
+    const QString path = f.writeFastFile(name, bytes);
+    f.editor->LoadIntoEditor(path);
+    QCOMPARE(f.editor->ffl->topLevelItemCount(), isCommon ? 1 : 2);
+    f.addWav("extra.wav", wavBytes(8000, 1, 8, 10));
+    f.h.dialogs.clear();
+    for (bool a : answers) f.h.dialogs.answerButton(a);
+    if (saveAs) {
+        f.h.dialogs.answerPath(path);
+        f.editor->SaveAs1Click();
+    } else {
+        f.editor->savefflbClick();
+    }
+    QCOMPARE(f.h.dialogs.texts(), boxes);
+    QCOMPARE(f.h.dir.read("game/fastfile/" + name) != bytes, written);
+    QCOMPARE(f.editor->HasUnsavedMark(), !written);
+}
+
+void EditorTest::registration_data() {
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<QString>("pathBox");      // the document's internal path is sound\Env\ and this
+    QTest::addColumn<bool>("changeAfterSave");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("after");    // the catalogue afterwards ("" for unchanged)
+    QTest::addColumn<QString>("label");
+
+    const QByteArray colony = "sound\\Env\\Colony;colony.ffl\r\n";
+    const QString taken = QStringLiteral("Internal Path Already Registered To Fastfile: colony.ffl");
+    const QString already = QStringLiteral("Fastfile Already Registered");
+    const QString overwrite = QStringLiteral("Internal Path Is Different..Overwrite?");
+    QTest::newRow("new path") << colony << "MyLevel" << false << QList<bool>{} << QStringList{}
+                              << colony + "sound\\Env\\MyLevel;mine.ffl\r\n" << "Yes";
+    QTest::newRow("unsaved change") << colony << "MyLevel" << true << QList<bool>{}
+                                    << QStringList{"Save Fastfile First"} << QByteArray() << "No";
+    QTest::newRow("path of another file, other case")
+        << colony << "COLONY" << false << QList<bool>{} << QStringList{taken} << QByteArray() << "No";
+    QTest::newRow("registered, same path in other case")
+        << colony + "SOUND\\env\\MYLEVEL;MINE.FFL\r\n" << "MyLevel" << false << QList<bool>{} << QStringList{already}
+        << QByteArray() << "Yes";
+    const QByteArray changed = "sound\\Env\\Old;mine.ffl\r\n" + colony;
+    QTest::newRow("changed path, yes") << changed << "MyLevel" << false << QList<bool>{true}
+                                       << QStringList{already, overwrite} << "sound\\Env\\MyLevel;mine.ffl\r\n" + colony
+                                       << "Yes";
+    QTest::newRow("changed path, no") << changed << "MyLevel" << false << QList<bool>{false}
+                                      << QStringList{already, overwrite} << QByteArray() << "Yes";
+    QTest::newRow("changed path taken by another file")
+        << changed << "Colony" << false << QList<bool>{true} << QStringList{already, overwrite, taken} << QByteArray()
+        << "Yes";
+    const QByteArray twice = colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\B;MINE.ffl\r\n";
+    QTest::newRow("two lines for one file") << twice << "MyLevel" << false << QList<bool>{false, true}
+                                            << QStringList{already, overwrite, overwrite}
+                                            << colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\MyLevel;mine.ffl\r\n"
+                                            << "Yes";
+}
+
+void EditorTest::registration() {
+    QFETCH(QByteArray, catalogue);
+    QFETCH(QString, pathBox);
+    QFETCH(bool, changeAfterSave);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, label);
+    EditorFixture f(catalogue.toStdString());
+    f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
+    f.editor->fflpathbox->setText(pathBox);
+    f.editor->setbuttonClick();
+    f.saveAs("mine.ffl");
+    if (changeAfterSave) f.addWav("b.wav", wavBytes(8000, 1, 8, 10));
+    f.h.dialogs.clear();
+    for (bool a : answers) f.h.dialogs.answerButton(a);
+    f.editor->registerinavpbClick();
+    QCOMPARE(f.h.dialogs.texts(), boxes);
+    QCOMPARE(f.h.dialogs.pending(), std::size_t(0));
+    const std::string expected = (after.isEmpty() ? catalogue : after).toStdString();
+    QCOMPARE(QString::fromStdString(f.catalogueText()), QString::fromStdString(expected));
+    QCOMPARE(f.editor->reglabel->text(), label);
+    // The main window's fast-file box lists the catalogue as it is now.
+    QStringList paths{"Common"};
+    for (const std::string& line : splitLines(expected))
+        if (isSoundLine(line)) paths << fromGame(splitCatalogueLine(line).path);
+    QCOMPARE(comboLines(f.main->fflcombo), paths);
+}
+
+void EditorTest::helpAndAbout() {
+    EditorFixture f;
+    f.editor->helpbClick();
+    QCOMPARE(f.h.shell.opened, QStringList({f.h.ctx->programFolder() + "zodor.html"}));
+    QCOMPARE(f.h.dialogs.texts(), QStringList());
+    f.h.shell.succeed = false;
+    f.editor->SpeedButton4->click();
+    f.editor->Contents1->trigger();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({"Helpfile Missing!", "Helpfile Missing!"}));
+    f.editor->AboutFastfileEditor1->trigger();
+    QVERIFY(f.h.dialogs.texts().last().startsWith("Yowlpad Fastfile Editor, Version1.00"));
+}
+
+void EditorTest::mainWindowHandOver() {
+    EditorFixture f;
+    f.main->show();
+    f.main->NewFastFile1Click();
+    QVERIFY(f.editor->isVisible());
+    QVERIFY(!f.main->isVisible());
+    f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
+    f.editor->Exit1->trigger();
+    QVERIFY(!f.editor->isVisible());
+    QVERIFY(f.main->isVisible());
+    f.main->NewFastFile1Click();
+    QCOMPARE(f.editor->windowTitle(), kUntitled + "*");
+    QCOMPARE(f.rowTexts(0), QStringList({"a.wav"}));
+    // Showing the editor points its Open dialog at the fast-file folder.
+    f.h.dialogs.clear();
+    f.h.dialogs.answerCancel();
+    f.editor->Open1Click();
+    QCOMPARE(f.h.dialogs.shown().front().options.folder, f.main->FastFileFolder);
+    QCOMPARE(f.editor->ffl->topLevelItemCount(), 1);
+    f.editor->close();
+    QVERIFY(f.main->isVisible());
+}
+
+QTEST_MAIN(EditorTest)
+#include "editor_test.moc"
