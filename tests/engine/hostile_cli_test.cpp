@@ -23,7 +23,7 @@ using namespace yp::test;
 
 namespace {
 
-const std::string kCorpus = (fs::path(__FILE__).parent_path().parent_path() / "hostile").string();
+const std::string kCorpus = YOWLPAD_HOSTILE_DIR;
 
 // Longest a command may take on a damaged file before it counts as hung.
 constexpr unsigned kHangSeconds = 5;

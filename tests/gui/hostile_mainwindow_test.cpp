@@ -32,7 +32,7 @@ using namespace yp::test;
 
 namespace {
 
-const std::string kCorpus = (fs::path(__FILE__).parent_path().parent_path() / "hostile").string();
+const std::string kCorpus = YOWLPAD_HOSTILE_DIR;
 
 // Ends the program when a case runs past its time: a hang fails the test instead of blocking
 // the run.
