@@ -1,11 +1,112 @@
 #include "sound/patchmgrform.hpp"
 
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/backup.hpp"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
 namespace yp {
 
 Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("patchmgr"));
     setWindowTitle(QStringLiteral("Restore Fastfiles"));
-    resize(300, 260);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(226, 246);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Manual Bak Restore:"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(8, 4, 210, 234);
+
+    GroupBox4 = new QGroupBox(QStringLiteral("Backups Found:"), GroupBox3);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    GroupBox4->setGeometry(8, 20, 194, 168);
+
+    baklistdir = new QListWidget(GroupBox4);
+    baklistdir->setObjectName(QStringLiteral("baklistdir"));
+    baklistdir->setGeometry(8, 20, 178, 140);
+    baklistdir->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    rest = new QPushButton(QStringLiteral("Restore"), GroupBox3);
+    rest->setObjectName(QStringLiteral("rest"));
+    rest->setGeometry(8, 196, 90, 28);
+    rest->setEnabled(false);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), GroupBox3);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(112, 196, 90, 28);
+    BitBtn1->setAutoDefault(false);
+    rest->setAutoDefault(false);
+
+    connect(rest, &QPushButton::clicked, this, &Tpatchmgr::restClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(baklistdir->model(), &QAbstractItemModel::rowsInserted, this, &Tpatchmgr::baklistdirChange);
+    connect(baklistdir->model(), &QAbstractItemModel::rowsRemoved, this, &Tpatchmgr::baklistdirChange);
+    connect(baklistdir->model(), &QAbstractItemModel::modelReset, this, &Tpatchmgr::baklistdirChange);
+}
+
+void Tpatchmgr::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // Centred on the screen each time it comes up.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+}
+
+void Tpatchmgr::FormShow() {
+    const Tmainform* main = ctx_.windows.mainform;
+    folder_ = main ? main->FastFileFolder : QString();
+    readBackups();
+}
+
+void Tpatchmgr::readBackups() {
+    baklistdir->clear();
+    if (!folder_.isEmpty()) {
+        try {
+            for (const std::string& name : backup::listBackups(toPath(folder_))) baklistdir->addItem(fromPath(name));
+        } catch (const IoError&) {
+            // A folder that cannot be read lists no backups, as an empty one would.
+        }
+    }
+    baklistdirChange();
+}
+
+void Tpatchmgr::baklistdirChange() { rest->setEnabled(baklistdir->count() > 0); }
+
+void Tpatchmgr::restClick() {
+    const QListWidgetItem* chosen = baklistdir->currentItem();
+    if (!chosen || !chosen->isSelected()) {
+        ctx_.dialogs().message(this, QString::fromLatin1(backup::kNoBackupSelected));
+        return;
+    }
+    // Whatever is restored, the main window no longer shows a fast file it may have changed.
+    if (Tmainform* main = ctx_.windows.mainform) main->ResetFastFileView();
+    const std::string dir = toPath(folder_);
+    const backup::RestoreResult result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir);
+    ctx_.dialogs().message(this, fromPath(result.message));
+    if (result.outcome == backup::RestoreOutcome::Restored) readBackups();
+}
+
+void Tpatchmgr::done(int result) {
+    QDialog::done(result);
+    FormClose();
+}
+
+void Tpatchmgr::FormClose() {
+    if (Tmainform* main = ctx_.windows.mainform) main->show();
+    hide();
 }
 
 } // namespace yp

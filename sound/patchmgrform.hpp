@@ -1,7 +1,13 @@
 #pragma once
-// Restore Fastfiles: puts a fast file's backup back in its place.
+// Restore Fastfiles: lists the backups in the fast-file folder and puts a chosen one back in
+// place of its fast file. While it is shown the main window is hidden; closing it in any way
+// brings the main window back.
 
 #include <QDialog>
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
 
 namespace yp {
 
@@ -14,8 +20,31 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    // Re-reads the backups ("*.bak", any case) of the fast-file folder into baklistdir.
+    void readBackups();
+    void baklistdirChange();
+    void restClick();
+
+    QGroupBox* GroupBox3;
+    QGroupBox* GroupBox4;
+    QListWidget* baklistdir;
+    QPushButton* rest;
+    QPushButton* BitBtn1;
+
+    // The folder baklistdir lists (the main window's fast-file folder when it was shown).
+    QString folder() const { return folder_; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FormShow();
+    void FormClose();
+
     AppContext& ctx_;
+    QString folder_;
 };
 
 } // namespace yp

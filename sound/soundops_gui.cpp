@@ -1,0 +1,170 @@
+// The main window's sound operations: playing the selected sound, extracting it to a WAV file,
+// importing a WAV file over it, and opening the Restore Fastfiles window.
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/soundservice.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/extract.hpp"
+#include "sound/importer.hpp"
+#include "sound/patchmgrform.hpp"
+
+#include <QProgressBar>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yp {
+
+namespace {
+
+// The selected line of the sound list with its record, or nothing when no sound is selected.
+std::optional<std::size_t> selectedSound(const SoundList* list, const std::vector<WavRec>& recs) {
+    const int row = list->currentRow();
+    if (row < 0 || row >= list->count() || std::size_t(row) >= recs.size()) return std::nullopt;
+    return std::size_t(row);
+}
+
+} // namespace
+
+void Tmainform::wavlistDblClick() {
+    const auto row = selectedSound(wavlist, wavrec);
+    if (!row) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoWavSelected));
+        return;
+    }
+    wavlist->repaint();
+    // Shown at once: reading a long sound takes a moment.
+    status->setText(QStringLiteral("Playing WAV"));
+    status->repaint();
+    const WavRec& rec = wavrec[*row];
+    std::string image;
+    try {
+        image = extract::readSound(toPath(OpenFastFilePath), rec.offset, rec.length);
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+        return;
+    }
+    // The sound service keeps the image while it plays and stops the sound before it on its own.
+    ctx_.sound().playMemory(std::vector<unsigned char>(image.begin(), image.end()));
+    status->setText(QStringLiteral("Ready"));
+}
+
+void Tmainform::extractClick() {
+    const auto row = selectedSound(wavlist, wavrec);
+    if (!row) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoWavSelected));
+        return;
+    }
+    if (fflname->text() == QLatin1String(importer::kNoFflOpened)) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
+        return;
+    }
+    // The sound is read before the user is asked where to put it.
+    const WavRec& rec = wavrec[*row];
+    std::string image;
+    try {
+        image = extract::readSound(toPath(OpenFastFilePath), rec.offset, rec.length);
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+        return;
+    }
+
+    FileDialogOptions options;
+    options.title = QStringLiteral("Save Sound To File");
+    options.fileName = wavlabel->text();
+    options.filter = QStringLiteral("Sound (*.wav)|*.wav");
+    options.defaultExt = QStringLiteral("wav");
+    options.overwritePrompt = true;
+    const std::optional<QString> chosen = ctx_.dialogs().saveFile(this, options);
+    if (!chosen) return;
+    try {
+        // A file being replaced keeps its old content unless the whole sound was written.
+        files::atomicWrite(toPath(*chosen), image);
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+    }
+}
+
+void Tmainform::importClick() {
+    importer::ImportRequest request;
+    const auto row = selectedSound(wavlist, wavrec);
+    request.index = row;
+    request.shownName = toPath(fflname->text());
+    request.fastFilePath = toPath(OpenFastFilePath);
+    request.fastFileDir = toPath(FastFileFolder);
+    if (request.fastFileDir.empty()) request.fastFileDir = files::parentDir(request.fastFilePath);
+    if (row) {
+        request.sound = wavrec[*row];
+        // The log line names the sound as the list shows it; every line goes to the log as UTF-8.
+        request.sound.name = toPath(wavlist->item(int(*row))->text());
+        // The length label shows this record's length; the record is the one the reader filled.
+        request.shownLength = request.sound.length;
+    }
+
+    importer::ImportHooks hooks;
+    hooks.log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
+    hooks.askProceed = [this](const std::string& question) {
+        return ctx_.dialogs().askYesNo(this, fromPath(question));
+    };
+    hooks.chooseWav = [this]() -> std::optional<std::string> {
+        FileDialogOptions options;
+        options.title = QStringLiteral("Select Sound To Import");
+        options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
+        options.defaultExt = QStringLiteral("wav");
+        const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
+        if (!chosen) return std::nullopt;
+        return toPath(*chosen);
+    };
+
+    importer::ImportResult result;
+    try {
+        result = importer::importWav(request, hooks);
+    } catch (const IoError& e) {
+        // The fast file is as it was; the temporary file is gone.
+        ctx_.dialogs().ioError(this, e);
+        return;
+    }
+
+    switch (result.outcome) {
+    case importer::ImportOutcome::NoWavSelected:
+    case importer::ImportOutcome::NotAWav:
+        ctx_.dialogs().message(this, QString::fromLatin1(result.message.c_str()));
+        return;
+    case importer::ImportOutcome::NoFastFileOpen:
+        ctx_.dialogs().message(this, QString::fromLatin1(result.message.c_str()));
+        progressbar->hide();
+        return;
+    case importer::ImportOutcome::BackupDeclined:
+        return;
+    case importer::ImportOutcome::Cancelled:
+        progressbar->hide();
+        return;
+    case importer::ImportOutcome::Imported:
+        break;
+    }
+
+    // The rebuilt file is complete on disk; the window lists it afresh.
+    const QString path = OpenFastFilePath;
+    status->setText(QString::fromLatin1(importer::kReloadingStatus));
+    status->repaint();
+    if (result.commonArchive) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadingMessage));
+        OpenFastFile(path);
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadedMessage));
+        status->setText(QStringLiteral("Ready"));
+    } else {
+        OpenFastFile(path);
+    }
+    progressbar->hide();
+}
+
+void Tmainform::PatchManager1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    if (Tpatchmgr* restore = ctx_.windows.patchmgr) restore->show();
+    hide();
+}
+
+} // namespace yp

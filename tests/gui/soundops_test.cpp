@@ -1,0 +1,447 @@
+// The main window's sound operations: playing, extracting, importing a WAV over a sound, and
+// the Restore Fastfiles window with the main window hidden while it is open.
+
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/imagebutton_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/patchmgrform.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/fflbuilder.hpp"
+
+#include <QAction>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <map>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+// Three sounds whose bytes differ everywhere, so a wrong range shows.
+std::vector<FflEntry> snd12Entries() {
+    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
+            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
+            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
+}
+
+std::string rangeOf(const std::string& bytes, std::int32_t at, std::size_t n) { return bytes.substr(std::size_t(at), n); }
+
+std::string readFile(const std::string& path) { return files::readWholeFile(path); }
+
+struct Opened {
+    MainWindowFixture f;
+    RfflLayout layout;
+    QString path;
+    std::string disk;
+
+    explicit Opened(const std::string& name = "Snd12.ffl") : layout(rfflLayout(snd12Entries())) {
+        path = f.writeFastFile(name, layout.bytes);
+        disk = toPath(path);
+        f.main->OpenFastFile(path);
+        f.main->progressbar->hide();
+    }
+    std::string folderFile(const std::string& name) const { return files::join(f.fastfileDir, name); }
+    bool tmpLeft() const { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
+};
+
+void select(Tmainform* m, int row) {
+    m->wavlist->setCurrentRow(row);
+    m->wavlistClick();
+}
+
+} // namespace
+
+class SoundOpsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { faults::disarm(); }
+
+    void playHandsTheSoundToTheService();
+    void playReadError();
+    void commandsWithoutASound_data();
+    void commandsWithoutASound();
+    void extractWritesTheSoundsBytes();
+    void extractCancelAndErrors();
+    void importRebuildsAndReloads();
+    void importAgainKeepsTheFirstBackup();
+    void importRefusals_data();
+    void importRefusals();
+    void importBackupFailureAsks();
+    void importWriteErrorLeavesTheFastFile();
+    void importIntoCommonFfl();
+    void restoreWindowAndMainWindow_data();
+    void restoreWindowAndMainWindow();
+    void restoreFlow();
+    void restoreFailureKeepsTheBackup();
+};
+
+void SoundOpsTest::playHandsTheSoundToTheService() {
+    Opened o;
+    o.f.main->show();
+    // A left double click on the second line, then the popup's item on the third.
+    select(o.f.main, 1);
+    const QRect line = o.f.main->wavlist->visualItemRect(o.f.main->wavlist->item(1));
+    QTest::mousePress(o.f.main->wavlist->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(o.f.main->wavlist->viewport(), Qt::LeftButton, {}, line.center());
+    select(o.f.main, 2);
+    o.f.main->PopupMenu1Popup();
+    o.f.main->PLAYSound1->trigger();
+
+    const auto& played = o.f.h.sound.played;
+    QCOMPARE(played.size(), std::size_t(2));
+    const std::vector<FflEntry> entries = snd12Entries();
+    for (std::size_t i = 0; i < 2; ++i) {
+        QVERIFY(played[i].path.empty());
+        QCOMPARE(std::string(played[i].image.begin(), played[i].image.end()), entries[i + 1].data);
+    }
+    QCOMPARE(o.f.main->status->text(), QString("Ready"));
+    QVERIFY(o.f.h.dialogs.shown().empty());
+}
+
+void SoundOpsTest::playReadError() {
+    Opened o;
+    select(o.f.main, 2);
+    // The fast file lost its last sound behind the window's back.
+    files::atomicWrite(o.disk, std::string_view(o.layout.bytes).substr(0, std::size_t(o.layout.dataPos[2]) + 10));
+    o.f.main->wavlistDblClick();
+    QVERIFY(o.f.h.sound.played.empty());
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("ioerror"));
+}
+
+void SoundOpsTest::commandsWithoutASound_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("fileShown");   // a fast file listed, but fflname says none is open
+    QTest::addColumn<QString>("message");
+    for (const char* c : {"play", "extract", "import", "extract menu", "import menu"})
+        QTest::newRow(c) << QString(c) << false << "No Wav Selected";
+    for (const char* c : {"extract", "import"})
+        QTest::newRow((std::string(c) + " no file").c_str()) << QString(c) << true << "No Fast File Open";
+}
+
+void SoundOpsTest::commandsWithoutASound() {
+    QFETCH(QString, command);
+    QFETCH(bool, fileShown);
+    QFETCH(QString, message);
+    Opened o;
+    if (fileShown) {
+        o.f.main->fflname->setText("No FFL Opened");
+    } else {
+        o.f.main->ResetFastFileView();
+    }
+    o.f.main->progressbar->show();
+    const std::map<QString, QAction*> actions{{"play", o.f.main->PLAYSound1},     {"extract", o.f.main->Extract1},
+                                              {"import", o.f.main->Import1},      {"extract menu", o.f.main->ExtractWav2},
+                                              {"import menu", o.f.main->ImportWav2}};
+    QAction* action = actions.at(command);
+    action->setEnabled(true);
+    action->trigger();
+
+    QCOMPARE(o.f.h.dialogs.texts(), QStringList{message});
+    QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("message"));
+    QVERIFY(o.f.h.sound.played.empty());
+    QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
+    if (command.startsWith("import") && fileShown) QVERIFY(o.f.main->progressbar->isHidden());
+}
+
+void SoundOpsTest::extractWritesTheSoundsBytes() {
+    Opened o;
+    select(o.f.main, 1);
+    const std::string out = o.f.h.dir.file("out.wav");
+    o.f.h.dialogs.answerPath(fromPath(out));
+    o.f.main->PopupMenu1Popup();
+    o.f.main->Extract1->trigger();
+
+    QCOMPARE(readFile(out), rangeOf(o.layout.bytes, o.layout.dataPos[1], snd12Entries()[1].data.size()));
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
+    const auto& dialog = o.f.h.dialogs.shown()[0];
+    QCOMPARE(dialog.kind, QString("save"));
+    QCOMPARE(dialog.text, QString("Save Sound To File"));
+    QCOMPARE(dialog.options.fileName, QString("hum.wav"));
+    QCOMPARE(dialog.options.filter, QString("Sound (*.wav)|*.wav"));
+    QCOMPARE(dialog.options.defaultExt, QString("wav"));
+    QVERIFY(dialog.options.overwritePrompt);
+
+    // An existing file of that name is replaced whole.
+    o.f.h.dialogs.answerPath(fromPath(out));
+    select(o.f.main, 0);
+    o.f.main->extract->onClick();
+    QCOMPARE(readFile(out), snd12Entries()[0].data);
+}
+
+void SoundOpsTest::extractCancelAndErrors() {
+    Opened o;
+    select(o.f.main, 2);
+    const std::vector<std::string> before = files::listDir(o.f.h.dir.path());
+    o.f.h.dialogs.answerCancel();
+    o.f.main->ExtractWav2->trigger();
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));  // the dialog only
+    QCOMPARE(files::listDir(o.f.h.dir.path()), before);
+    QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
+
+    // A file that cannot be created: the I/O error box.
+    o.f.h.dialogs.clear();
+    o.f.h.dialogs.answerPath(fromPath(o.f.h.dir.file("missing/out.wav")));
+    o.f.main->ExtractWav2->trigger();
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(2));
+    QCOMPARE(o.f.h.dialogs.shown()[1].kind, QString("ioerror"));
+
+    // The sound is read before the dialog: a fast file too short for it fails with no dialog.
+    o.f.h.dialogs.clear();
+    files::atomicWrite(o.disk, std::string_view(o.layout.bytes).substr(0, std::size_t(o.layout.dataPos[2]) + 10));
+    o.f.main->ExtractWav2->trigger();
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("ioerror"));
+}
+
+void SoundOpsTest::importRebuildsAndReloads() {
+    Opened o;
+    select(o.f.main, 1);
+    const std::string wav = wavBytes({44100, 2, 16, 300, 1, 'w'});
+    const std::string wavPath = o.f.h.dir.write("in/ROAR.Wav", wav);
+    files::setReadOnly(wavPath, true);
+    const qsizetype logBefore = o.f.log().size();
+    o.f.h.dialogs.answerPath(fromPath(wavPath));
+    o.f.main->progressbar->show();
+    o.f.main->import->onClick();
+
+    const QString w = fromPath(wavPath);
+    QCOMPARE(o.f.log().mid(logBefore),
+             (QStringList{"SND12.FFL Backed Up", w + " Is Read Only, Fixing", "Importing " + w + " To Overwrite hum.wav In Snd12.ffl",
+                          "Attempting to open " + o.path, "File Id = RFFL", "Is A Fast File"}));
+    QVERIFY(!files::isReadOnly(wavPath));
+
+    QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
+    const auto& dialog = o.f.h.dialogs.shown()[0];
+    QCOMPARE(dialog.kind, QString("open"));
+    QCOMPARE(dialog.text, QString("Select Sound To Import"));
+    QCOMPARE(dialog.options.filter, QString("Sound Files (*.wav)|*.wav"));
+    QCOMPARE(dialog.options.defaultExt, QString("wav"));
+
+    // The fast file is the one the sounds would make with the WAV in the second place.
+    std::vector<FflEntry> entries = snd12Entries();
+    entries[1].data = wav;
+    QCOMPARE(readFile(o.disk), rfflBytes(entries));
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
+    QVERIFY(!o.tmpLeft());
+
+    // Reloaded: the list starts again at the first sound, and every sound plays its bytes.
+    QCOMPARE(o.f.main->wavlist->count(), 3);
+    QCOMPARE(o.f.main->wavlist->currentRow(), 0);
+    QCOMPARE(o.f.main->wavrec[1].length, std::int32_t(wav.size()));
+    QCOMPARE(o.f.main->status->text(), QString("Ready"));
+    QVERIFY(o.f.main->progressbar->isHidden());
+    for (int i = 0; i < 3; ++i) {
+        select(o.f.main, i);
+        o.f.main->wavlistDblClick();
+        const auto& image = o.f.h.sound.played.back().image;
+        QCOMPARE(std::string(image.begin(), image.end()), entries[std::size_t(i)].data);
+    }
+}
+
+void SoundOpsTest::importAgainKeepsTheFirstBackup() {
+    Opened o;
+    const std::string wavPath = o.f.h.dir.write("in/roar.wav", wavBytes({22050, 1, 8, 10, 1, 'z'}));
+    std::string afterFirst;
+    for (int round = 0; round < 2; ++round) {
+        select(o.f.main, 2);
+        const qsizetype logBefore = o.f.log().size();
+        o.f.h.dialogs.answerPath(fromPath(wavPath));
+        o.f.main->importClick();
+        QCOMPARE(o.f.log().value(logBefore), round == 0 ? QString("SND12.FFL Backed Up") : QString("Backup Snd12.bak Exists"));
+        if (round == 0) afterFirst = readFile(o.disk);
+    }
+    QCOMPARE(readFile(o.disk), afterFirst);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
+    QCOMPARE(files::listDir(o.f.fastfileDir), (std::vector<std::string>{"Snd12.bak", "Snd12.ffl"}));
+}
+
+void SoundOpsTest::importRefusals_data() {
+    QTest::addColumn<QString>("chosen");   // "" for a cancelled dialog
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("cancel") << QString() << QStringList{"Select Sound To Import"};
+    QTest::newRow("roar.wv") << "roar.wv" << QStringList{"Select Sound To Import", "Select a WAV file!!"};
+    QTest::newRow("no extension") << "roar" << QStringList{"Select Sound To Import", "Select a WAV file!!"};
+}
+
+void SoundOpsTest::importRefusals() {
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, boxes);
+    Opened o;
+    select(o.f.main, 1);
+    if (chosen.isEmpty()) o.f.h.dialogs.answerCancel();
+    else o.f.h.dialogs.answerPath(fromPath(o.f.h.dir.write("in/" + toPath(chosen), wavBytes(22050, 1, 8, 10))));
+    o.f.main->progressbar->show();
+    o.f.main->importClick();
+
+    QCOMPARE(o.f.h.dialogs.texts(), boxes);
+    QCOMPARE(readFile(o.disk), o.layout.bytes);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
+    QVERIFY(!o.tmpLeft());
+    QCOMPARE(o.f.main->wavlist->currentRow(), 1);  // not reloaded
+    if (chosen.isEmpty()) QVERIFY(o.f.main->progressbar->isHidden());
+}
+
+void SoundOpsTest::importBackupFailureAsks() {
+    for (const bool goOn : {false, true}) {
+        Opened o;
+        select(o.f.main, 0);
+        const std::string wav = wavBytes(22050, 1, 8, 10);
+        const std::string wavPath = o.f.h.dir.write("in/a.wav", wav);
+        o.f.h.dialogs.answerButton(goOn);
+        if (goOn) o.f.h.dialogs.answerPath(fromPath(wavPath));
+        faults::failStep(1);  // the backup's first block
+        o.f.main->importClick();
+        faults::disarm();
+
+        QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("yesno"));
+        QStringList expected{"Cannot Backup Snd12.ffl Proceed?"};
+        if (goOn) expected << "Select Sound To Import";
+        QCOMPARE(o.f.h.dialogs.texts(), expected);
+        QVERIFY(!files::exists(o.folderFile("Snd12.bak")));
+        std::vector<FflEntry> entries = snd12Entries();
+        if (goOn) entries[0].data = wav;
+        QCOMPARE(readFile(o.disk), rfflBytes(entries));
+        QVERIFY(!o.tmpLeft());
+    }
+}
+
+void SoundOpsTest::importWriteErrorLeavesTheFastFile() {
+    Opened o;
+    select(o.f.main, 1);
+    o.f.h.dir.write("game/fastfile/Snd12.bak", "old backup");
+    const std::string wavPath = o.f.h.dir.write("in/a.wav", wavBytes(22050, 1, 8, 500));
+    for (int step = 1;; ++step) {
+        o.f.h.dialogs.clear();
+        o.f.h.dialogs.answerPath(fromPath(wavPath));
+        faults::failStep(step);
+        o.f.main->importClick();
+        const bool failed = faults::stepsSeen() >= step;
+        faults::disarm();
+        if (!failed) break;  // every step has failed once; this run went through
+        QCOMPARE(o.f.h.dialogs.shown().back().kind, QString("ioerror"));
+        QCOMPARE(readFile(o.disk), o.layout.bytes);
+        QVERIFY(!o.tmpLeft());
+        QCOMPARE(o.f.main->wavlist->currentRow(), 1);
+        QVERIFY2(step < 50, "the import never finished");
+    }
+    QVERIFY(readFile(o.disk) != o.layout.bytes);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("old backup"));
+}
+
+void SoundOpsTest::importIntoCommonFfl() {
+    MainWindowFixture f;
+    const std::vector<CommonRecord> records{{"drip.wav", wavBytes({22050, 1, 8, 30, 1, 'a'})},
+                                            {"hum.wav", wavBytes({22050, 1, 8, 20, 1, 'b'})}};
+    const QString path = f.writeFastFile("COMMON.FFL", commonBytes(records));
+    f.main->OpenFastFile(path);
+    f.main->wavlist->setCurrentRow(1);
+    const std::string wav = wavBytes({11025, 1, 8, 90, 1, 'n'});
+    f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/new.wav", wav)));
+    const qsizetype logBefore = f.log().size();
+    f.main->importClick();
+
+    QCOMPARE(f.h.dialogs.texts(), (QStringList{"Select Sound To Import", "reloading", "reloaded"}));
+    std::vector<CommonRecord> expected = records;
+    expected[1].data = wav;
+    QCOMPARE(files::readWholeFile(toPath(path)), commonBytes(expected));
+    QCOMPARE(f.log().mid(logBefore, 2),
+             (QStringList{"COMMON.FFL Backed Up", "Importing " + fromPath(f.h.dir.file("in/new.wav")) + " To Overwrite hum.wav In Common.ffl"}));
+    QVERIFY(files::exists(files::join(f.fastfileDir, "Common.bak")));
+    QCOMPARE(f.main->status->text(), QString("Ready"));
+    QCOMPARE(f.main->wavlist->count(), 2);
+    QCOMPARE(f.main->wavrec[1].length, std::int32_t(wav.size()));
+    QVERIFY(f.main->progressbar->isHidden());
+}
+
+void SoundOpsTest::restoreWindowAndMainWindow_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"close button", "title bar", "escape"}) QTest::newRow(how) << QString(how);
+}
+
+void SoundOpsTest::restoreWindowAndMainWindow() {
+    QFETCH(QString, how);
+    MainWindowFixture f;
+    f.main->show();
+    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    f.main->RestoreFastfiles1->trigger();
+
+    QCOMPARE(f.h.sound.fileNames().back(), QString("zoom.wav"));
+    QVERIFY(restore->isVisible());
+    QVERIFY(!restore->isModal());
+    QVERIFY(restore->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(restore->windowTitle(), QString("Restore Fastfiles"));
+    QVERIFY(!f.main->isVisible());
+    // No backups: an empty list and nothing to restore.
+    QCOMPARE(restore->baklistdir->count(), 0);
+    QVERIFY(!restore->rest->isEnabled());
+
+    if (how == "close button") restore->BitBtn1->click();
+    else if (how == "title bar") restore->close();
+    else QTest::keyClick(restore, Qt::Key_Escape);
+    QVERIFY(!restore->isVisible());
+    QVERIFY(f.main->isVisible());
+}
+
+void SoundOpsTest::restoreFlow() {
+    Opened o("SND12.FFL");
+    o.f.main->show();
+    // The fast file was changed after its backup was made.
+    o.f.h.dir.write("game/fastfile/Snd12.bak", o.layout.bytes);
+    o.f.h.dir.write("game/fastfile/Other.BAK", "other");
+    o.f.h.dir.write("game/fastfile/notes.txt", "x");
+    files::atomicWrite(o.disk, "changed");
+    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    o.f.main->PatchManager1Click();
+
+    QStringList listed;
+    for (int i = 0; i < restore->baklistdir->count(); ++i) listed << restore->baklistdir->item(i)->text();
+    QCOMPARE(listed, (QStringList{"Other.BAK", "Snd12.bak"}));
+    QVERIFY(restore->rest->isEnabled());
+
+    // Nothing selected: nothing changes, not even the main window.
+    restore->rest->click();
+    QCOMPARE(o.f.h.dialogs.texts(), QStringList{"No Backup Selected"});
+    QCOMPARE(o.f.main->fflname->text(), QString("SND12.FFL"));
+    QCOMPARE(readFile(o.disk), std::string("changed"));
+
+    o.f.h.dialogs.clear();
+    restore->baklistdir->setCurrentRow(1);
+    restore->rest->click();
+    QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Snd12.ffl Restored!"});
+    QCOMPARE(readFile(o.disk), o.layout.bytes);
+    QVERIFY(!files::exists(o.folderFile("Snd12.bak")));
+    QCOMPARE(restore->baklistdir->count(), 1);
+    QCOMPARE(restore->baklistdir->item(0)->text(), QString("Other.BAK"));
+    QCOMPARE(o.f.main->fflname->text(), QString("No FFL Opened"));
+    QCOMPARE(o.f.main->wavlist->count(), 0);
+    QCOMPARE(files::listDir(o.f.fastfileDir), (std::vector<std::string>{"Other.BAK", "SND12.FFL", "notes.txt"}));
+    QVERIFY(!o.f.main->isVisible());
+}
+
+void SoundOpsTest::restoreFailureKeepsTheBackup() {
+    Opened o;
+    o.f.h.dir.write("game/fastfile/Snd12.bak", "backup");
+    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    o.f.main->PatchManager1Click();
+    restore->baklistdir->setCurrentRow(0);
+    faults::failStep(1);
+    restore->rest->click();
+    faults::disarm();
+
+    QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Error Couldnt Restore..Possible Cause DiskFull?"});
+    QCOMPARE(readFile(o.disk), o.layout.bytes);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("backup"));
+    QCOMPARE(restore->baklistdir->count(), 1);
+    QCOMPARE(o.f.main->fflname->text(), QString("No FFL Opened"));
+}
+
+QTEST_MAIN(SoundOpsTest)
+#include "soundops_test.moc"
