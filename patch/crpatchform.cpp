@@ -38,6 +38,8 @@ QLineEdit* infoBox(QWidget* parent, const char* name, const QRect& place) {
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(place);
     e->setReadOnly(true);
+    // The groups are disabled; their boxes stay readable.
+    e->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #202020; }"));
     return e;
 }
 
@@ -96,6 +98,7 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
 void Tcrpatchform::appendMember(const std::string& sourcePath, PatchR rec) {
     members_.append(sourcePath, std::move(rec));
     patchlist->addItem(fromPath(sourcePath));
+    patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(sourcePath));
 }
 
 void Tcrpatchform::clearBoxes() {
@@ -142,6 +145,8 @@ void Tcrpatchform::patchlistClick() {
     srcname->setText(fromPath(rec.srcname));
     tgtname->setText(fromGame(rec.tgtname));
     tgtffl->setText(fromGame(rec.tgtffl));
+    // A name too long for its box shows from its start.
+    for (QLineEdit* box : {srcname, tgtname, tgtffl}) box->setCursorPosition(0);
 }
 
 void Tcrpatchform::createbClick() {

@@ -88,6 +88,10 @@ void Treplaceform::setStatus(const QString& text) { StatusBar->showMessage(text)
 
 void Treplaceform::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A path too long for its box shows its end, where the file's name is.
+    const bool fits = srcwav->fontMetrics().horizontalAdvance(srcwav->text()) <= srcwav->contentsRect().width();
+    srcwav->setAlignment((fits ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    srcwav->setToolTip(srcwav->text());
     if (!event->spontaneous()) FormShow();
 }
 
