@@ -172,8 +172,7 @@ public:
     // Options "&Avp Paths": the game directory dialog.
     void AvpPath1Click();
 
-    // Commands whose windows are still being built; each shows a plain notice until then
-    // (app/pending_gui.cpp) and moves to its own file when it arrives.
+    // Commands of the other windows and tools, each beside the window it opens.
     void NewFastFile1Click();
     void extractClick();
     void importClick();
