@@ -1,0 +1,269 @@
+// The skin selector: the entry chosen at opening, the five description rows, Preview, OK and
+// Cancel on a program folder holding the default skin and the shipped Metal skin, and the
+// Options menu's "&Skins".
+
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/text_gui.hpp"
+#include "skin/skinfile.hpp"
+#include "skin/skinform.hpp"
+#include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/skinfixture.hpp"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+QStringList rows(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+const QStringList kDefaultRows{"Default", "MyName", "MyName@example.com", "www.zentrova.example", "The Default Skin"};
+const QStringList kMetalRows{"Metal", "Yowlpad Art Desk", "skins@example.com", "http://www.example.com",
+                             "Brushed steel, cyan lights"};
+
+// A program folder with "skins/default" (written by a start with the default skin) and
+// "skins/Metal", then a main window started with `currentSkin` in "currentskin.cfg" and the
+// selector.
+struct Selector {
+    explicit Selector(const QByteArray& currentSkin) {
+        metal = copyMetalSkin(h);
+        writeCurrentSkin(h, "default\r\n");
+        { Tmainform first(*h.ctx); }
+        defaultFolder = fromPath(h.dir.file("skins/default"));
+        writeCurrentSkin(h, currentSkin);
+        main = std::make_unique<Tmainform>(*h.ctx);
+        h.ctx->windows.mainform = main.get();
+        form = std::make_unique<TSkinform>(*h.ctx);
+        h.ctx->windows.skinform = form.get();
+    }
+    QStringList differsFromMetal() const {
+        return picturesDiffering(*main, [&](std::size_t i) { return skinFolderPicture(metal, i); });
+    }
+    QStringList differsFromBuiltIn() const { return picturesDiffering(*main, builtInPicture); }
+    std::string currentSkinFile() const { return h.dir.read(kCurrentSkinFileName); }
+    void choose(const QString& entry) {
+        const auto found = form->skinlist->findItems(entry, Qt::MatchExactly);
+        QVERIFY(found.size() == 1);
+        form->skinlist->setCurrentItem(found.front());  // as a click on the entry
+    }
+
+    Harness h;
+    QString metal, defaultFolder;
+    std::unique_ptr<Tmainform> main;
+    std::unique_ptr<TSkinform> form;
+};
+
+} // namespace
+
+class SkinSelectorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controls();
+    void opensOnTheSkinInUse_data();
+    void opensOnTheSkinInUse();
+    void startedWithDefaultStaysOnDefault();
+    void previewThenCancelRestores();
+    void okWritesOneLine();
+    void folderWithoutSkinFile();
+    void skinFileWithTooFewDescriptions();
+    void nothingMatchesAtOpening();
+    void skinsMenuPlaysZoomThenShowsModally();
+};
+
+void SkinSelectorTest::controls() {
+    Selector s("default\r\n");
+    TSkinform& f = *s.form;
+    QCOMPARE(f.windowTitle(), QString("Skin Selector:"));
+    QCOMPARE(f.size(), QSize(427, 253));
+    const struct { QWidget* control; QWidget* parent; QRect place; QString text; } places[] = {
+        {f.GroupBox1, &f, {8, 8, 409, 209}, "Skins:"},
+        {f.skinlist, f.GroupBox1, {8, 24, 105, 145}, ""},
+        {f.skindirlist, f.GroupBox1, {208, 120, 57, 33}, ""},
+        {f.GroupBox2, f.GroupBox1, {120, 16, 281, 153}, "Selected Skin Properties:"},
+        {f.ListBox2, f.GroupBox2, {8, 24, 81, 121}, ""},
+        {f.skindata, f.GroupBox2, {96, 24, 177, 121}, ""},
+        {f.preview, f.GroupBox1, {8, 176, 105, 25}, "Preview"},
+        {f.Button1, f.GroupBox1, {120, 176, 97, 25}, "Get New Skins"},
+        {f.Button4, &f, {264, 224, 75, 25}, "&OK"},
+        {f.Button5, &f, {344, 224, 75, 25}, "&Cancel"},
+    };
+    for (const auto& p : places) {
+        QCOMPARE(p.control->parentWidget(), p.parent);
+        QCOMPARE(p.control->geometry(), p.place);
+        if (auto* box = qobject_cast<QGroupBox*>(p.control)) QCOMPARE(box->title(), p.text);
+        if (auto* button = qobject_cast<QPushButton*>(p.control)) QCOMPARE(button->text(), p.text);
+    }
+    QVERIFY(!f.GroupBox2->isEnabled());
+    QVERIFY(!f.preview->isEnabled());
+    QVERIFY(f.skindirlist->isHidden());
+    QCOMPARE(rows(f.ListBox2), (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
+    QCOMPARE(rows(f.skindata), (QStringList{"Default", "Guy Who Created Skin", "His Email, or Not Specified",
+                                            "www.zentrova.example", "The Default Skin!"}));
+    for (QListWidget* list : {f.ListBox2, f.skindata}) {
+        QCOMPARE(list->font().pixelSize(), 16);
+        QCOMPARE(list->item(0)->sizeHint().height(), 19);
+    }
+    QCOMPARE(f.skindata->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::red));
+    QCOMPARE(f.ListBox2->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+}
+
+void SkinSelectorTest::opensOnTheSkinInUse_data() {
+    QTest::addColumn<QByteArray>("currentSkin");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("description");
+    QTest::newRow("Metal") << QByteArray("Metal\r\n") << 1 << kMetalRows;
+    QTest::newRow("default") << QByteArray("default\r\n") << 0 << kDefaultRows;
+    // "Default" is not the default skin's name, but its folder is found: the entry whose text
+    // is "[Default]" would be chosen, and there is none.
+    QTest::newRow("Default, capital D") << QByteArray("Default") << -1 << QStringList{};
+}
+
+void SkinSelectorTest::opensOnTheSkinInUse() {
+    QFETCH(QByteArray, currentSkin);
+    QFETCH(int, selected);
+    QFETCH(QStringList, description);
+    Selector s(currentSkin);
+    s.form->show();
+    QCOMPARE(rows(s.form->skinlist), (QStringList{"[default]", "[Metal]"}));
+    QCOMPARE(s.form->skinlist->currentRow(), selected);
+    QCOMPARE(s.form->SelectorIndexAtOpen, selected);
+    if (selected >= 0) {
+        QCOMPARE(rows(s.form->skindata), description);
+        QVERIFY(s.form->preview->isEnabled());
+        QVERIFY(s.h.dialogs.shown().empty());
+    } else {
+        QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
+        QVERIFY(!s.form->preview->isEnabled());
+    }
+}
+
+void SkinSelectorTest::startedWithDefaultStaysOnDefault() {
+    Selector s("default\r\n");
+    s.form->show();
+    s.choose("[Metal]");
+    s.form->Button4->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+    // Within the same run the selector still opens on the skin the program started with.
+    s.form->show();
+    QCOMPARE(s.form->skinlist->currentItem()->text(), QString("[default]"));
+    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(rows(s.form->skindata), kDefaultRows);
+}
+
+void SkinSelectorTest::previewThenCancelRestores() {
+    Selector s("Metal\r\n");
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+    s.form->show();
+    s.choose("[default]");
+    QCOMPARE(rows(s.form->skindata), kDefaultRows);
+    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(s.differsFromMetal(), QStringList{});  // choosing alone changes no picture
+    s.form->preview->click();
+    QCOMPARE(s.differsFromBuiltIn(), QStringList{});
+    QVERIFY(s.form->isVisible());
+
+    s.form->Button5->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Metal"));
+    QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    QVERIFY(s.h.dialogs.shown().empty());
+}
+
+void SkinSelectorTest::okWritesOneLine() {
+    Selector s("Metal\r\n");
+    s.form->show();
+    s.choose("[default]");
+    s.form->Button4->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
+    QCOMPARE(s.differsFromBuiltIn(), QStringList{});  // OK applies the chosen skin too
+    // StartedWithDefaultSkin stays as start-up set it.
+    QVERIFY(!s.main->skin.StartedWithDefaultSkin);
+}
+
+void SkinSelectorTest::folderWithoutSkinFile() {
+    Selector s("Metal\r\n");
+    s.h.dir.mkdir("skins/Bare");
+    s.h.dir.write("skins/Bare/bg.bmp", "BM");
+    s.form->show();
+    QCOMPARE(rows(s.form->skinlist), (QStringList{"[Bare]", "[default]", "[Metal]"}));
+    s.choose("[Bare]");
+    QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin.cfg in that dir not found or incorrect!"});
+    QCOMPARE(rows(s.form->skindata), QStringList{"SKIN FILE ERROR"});
+    QVERIFY(!s.form->preview->isEnabled());
+    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Bare"));
+    // OK only closes: nothing is written or loaded.
+    s.form->Button4->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+    QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
+}
+
+void SkinSelectorTest::skinFileWithTooFewDescriptions() {
+    Selector s("default\r\n");
+    s.h.dir.write("skins/Short/skin.cfg", "//Skin Name\r\nShort\r\n//Creator\r\nSomeone\r\nsomeone@mail.example\r\n");
+    s.form->show();
+    QVERIFY(s.form->preview->isEnabled());
+    s.choose("[Short]");
+    QCOMPARE(rows(s.form->skindata), (QStringList{"Short", "Someone", "someone@mail.example"}));
+    QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(s.h.dialogs.shown()[0].kind, QString("error"));
+    QVERIFY(s.form->preview->isEnabled());  // kept from the skin shown before
+}
+
+void SkinSelectorTest::nothingMatchesAtOpening() {
+    Selector s("Gone\r\n");
+    s.form->show();
+    QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
+    QCOMPARE(s.form->skinlist->currentRow(), -1);
+    QCOMPARE(s.form->SelectorIndexAtOpen, -1);
+    // Cancel has nothing to go back to: it closes, and the pictures stay.
+    s.form->Button5->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.differsFromBuiltIn(), QStringList{});
+    QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
+
+    // Without any skins folder at all the list is simply empty.
+    Harness bare;
+    Tmainform main(*bare.ctx);
+    TSkinform form(*bare.ctx);
+    bare.ctx->windows.mainform = &main;
+    form.show();
+    QCOMPARE(form.skinlist->count(), 0);
+    QCOMPARE(bare.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
+}
+
+void SkinSelectorTest::skinsMenuPlaysZoomThenShowsModally() {
+    Selector s("Metal\r\n");
+    s.h.writeProgramFile("snd/zoom.wav");
+    s.h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(s.h.ctx->programFolder()));
+    bool modal = false;
+    QStringList soundsWhenShown;
+    QTimer::singleShot(0, s.form.get(), [&] {
+        modal = s.form->isVisible() && s.form->isModal();
+        soundsWhenShown = s.h.sound.fileNames();
+        s.form->Button5->click();
+    });
+    s.main->Skins1Click();
+    QVERIFY(modal);
+    QCOMPARE(soundsWhenShown, QStringList{"zoom.wav"});
+    QVERIFY(!s.form->isVisible());
+}
+
+QTEST_MAIN(SkinSelectorTest)
+#include "skin_selector_test.moc"
