@@ -37,30 +37,41 @@ namespace {
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
 
+// The window was laid out in MS Sans Serif; where that is missing, a sans serif of the same
+// widths (Arial's) keeps each text inside the place made for it.
 QFont sansSerif(int pixels) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;
 }
 
-QLabel* fact(QWidget* parent, const char* name, const char* text, const QRect& place) {
+// Labels size themselves to their text: the place given is the one the text takes in the
+// window's own font, and a wider face makes the label wider rather than cutting the text.
+void place(QLabel* label, const QRect& where) {
+    label->setGeometry(where);
+    if (label->sizeHint().width() > where.width()) label->resize(label->sizeHint().width(), where.height());
+}
+
+QLabel* fact(QWidget* parent, const char* name, const char* text, const QRect& where) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
     QFont font = sansSerif(16);
     font.setBold(true);
     label->setFont(font);
+    place(label, where);
     return label;
 }
 
-LinkLabel* link(QWidget* parent, const char* name, const char* text, const QRect& place) {
+LinkLabel* link(QWidget* parent, const char* name, const char* text, const QRect& where) {
     auto* label = new LinkLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
     QFont font = sansSerif(19);
     font.setUnderline(true);
     label->setFont(font);
+    place(label, where);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kRed);
     label->setPalette(pal);
@@ -101,6 +112,10 @@ QString Tabout::creditsText() {
         "everyone who sent a bug report,\n"
         "a skin or an idea.\n"
         "\n"
+        "- Made with -\n"
+        "Qt, SDL and CMake, and tested\n"
+        "with GoogleTest.\n"
+        "\n"
         "- Files -\n"
         "RFFL fast files, COMMON.FFL and\n"
         "FFINFO.TXT, as the game reads\n"
@@ -120,7 +135,8 @@ QString Tabout::creditsText() {
         "Happy modding, and keep\n"
         "the aliens screaming.\n"
         "\n"
-        "            Zentrova");
+        "            Zentrova\n"
+        "      www.zentrova.example");
 }
 
 Tabout::Tabout(AppContext& ctx, QWidget* parent)

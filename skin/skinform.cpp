@@ -30,6 +30,9 @@ QListWidget* descriptionList(QWidget* parent, const char* name, const QColor& te
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows are laid out for their width: a text that runs over is cut at the edge like
+    // any list box's, not shortened with an ellipsis.
+    list->setTextElideMode(Qt::ElideNone);
     QFont font(QStringLiteral("Times New Roman"));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(16);

@@ -65,7 +65,10 @@ void AboutTest::factsAndLinksInTheirPlaces() {
     };
     for (const auto& l : labels) {
         QCOMPARE(l.label->text(), QString(l.text));
-        QCOMPARE(l.label->geometry(), l.place);
+        // At its place; as wide as designed, or wider where this desktop's face needs it.
+        QCOMPARE(l.label->pos(), l.place.topLeft());
+        QCOMPARE(l.label->height(), l.place.height());
+        QCOMPARE(l.label->width(), std::max(l.place.width(), l.label->sizeHint().width()));
         QCOMPARE(l.label->font().pixelSize(), l.pixels);
         QCOMPARE(l.label->font().bold(), l.bold);
         QCOMPARE(l.label->font().underline(), l.underline);
