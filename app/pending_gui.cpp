@@ -12,9 +12,6 @@ void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("No
 } // namespace
 
 void Tmainform::applyStoredSkin() {}
-void Tmainform::createpatchClick() { notYet(this); }
-void Tmainform::instpatchClick() { notYet(this); }
-void Tmainform::Texelgraft1Click() { notYet(this); }
 void Tmainform::Skins1Click() { notYet(this); }
 void Tmainform::Contents2Click() { notYet(this); }
 void Tmainform::ZentrovaOnTheWeb1Click() { notYet(this); }

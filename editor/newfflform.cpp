@@ -41,6 +41,10 @@ namespace yp {
 
 namespace {
 
+// "Bits" has no width of its own: wide enough for "16 bit", narrow enough that the six columns
+// fit the list without a horizontal scroll bar.
+constexpr int kStandardColumnWidth = 44;
+
 QIcon picture(int index) { return QIcon(QStringLiteral(":/pictures/icons/%1.png").arg(index)); }
 
 // The row images: 0 for a sound of a loaded fast file, 1 for a WAV file from disk.
@@ -163,13 +167,13 @@ void Tnewffl::buildControls() {
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
-    outer->setContentsMargins(6, 4, 6, 4);
+    outer->setContentsMargins(4, 4, 4, 2);
     outer->setSpacing(4);
 
     // The rows.
     GroupBox1 = new QGroupBox(QStringLiteral("Fast File Contents"), central);
     auto* contents = new QVBoxLayout(GroupBox1);
-    contents->setContentsMargins(6, 4, 6, 6);
+    contents->setContentsMargins(3, 4, 3, 4);
     ffl = new QTreeWidget(GroupBox1);
     ffl->setRootIsDecorated(false);
     ffl->setUniformRowHeights(true);
@@ -185,7 +189,7 @@ void Tnewffl::buildControls() {
     ffl->header()->setStretchLastSection(false);
     for (int i = 0; i < int(kEditorColumns.size()); ++i)
         ffl->setColumnWidth(i, kEditorColumns[std::size_t(i)].width > 0 ? kEditorColumns[std::size_t(i)].width
-                                                                          : ffl->header()->defaultSectionSize() / 2);
+                                                                          : kStandardColumnWidth);
     // The selection stays visible while another control has the focus.
     QPalette palette = ffl->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));

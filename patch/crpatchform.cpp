@@ -1,11 +1,200 @@
 #include "patch/crpatchform.hpp"
 
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "patch/companions.hpp"
+#include "patch/handoff.hpp"
+#include "platform/companion_gui.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/replaceform.hpp"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
 namespace yp {
 
-Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+namespace {
+
+QLabel* boldLabel(const QString& text, QWidget* parent, const char* name, const QRect& place) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    // Black even inside the disabled groups.
+    l->setStyleSheet(QStringLiteral("color: black;"));
+    return l;
+}
+
+QLineEdit* infoBox(QWidget* parent, const char* name, const QRect& place) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(place);
+    e->setReadOnly(true);
+    // The groups are disabled; their boxes stay readable.
+    e->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #202020; }"));
+    return e;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, const char* name, const QRect& place) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), handoffEndpoint(QString::fromLatin1(kPatchwright.endpoint)), ctx_(ctx) {
     setObjectName(QStringLiteral("crpatchform"));
     setWindowTitle(QStringLiteral("Create Sound Patch"));
-    resize(401, 384);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(401, 384);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Files In Patch"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 6, 385, 214);
+    patchlist = new QListWidget(GroupBox1);
+    patchlist->setObjectName(QStringLiteral("patchlist"));
+    patchlist->setGeometry(10, 22, 268, 182);
+    patchlist->setStyleSheet(QStringLiteral("QListWidget { color: white; background: #0000c0; }"));
+    Addb = button(QStringLiteral("&Add Wav"), GroupBox1, "Addb", QRect(288, 22, 88, 28));
+    remb = button(QStringLiteral("&Remove Wav"), GroupBox1, "remb", QRect(288, 56, 88, 28));
+    Createb = button(QStringLiteral("&Create Patch"), GroupBox1, "Createb", QRect(288, 90, 88, 28));
+    Button4 = button(QStringLiteral("CLOSE"), GroupBox1, "Button4", QRect(288, 176, 88, 28));
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Selected File Info:"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(8, 226, 385, 56);
+    Label1 = boldLabel(QStringLiteral("Filename:"), GroupBox2, "Label1", QRect(10, 24, 96, 24));
+    srcname = infoBox(GroupBox2, "srcname", QRect(110, 24, 265, 24));
+    GroupBox2->setEnabled(false);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("To Replace:"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(8, 288, 385, 88);
+    Label3 = boldLabel(QStringLiteral("Filename:"), GroupBox3, "Label3", QRect(10, 24, 96, 24));
+    tgtname = infoBox(GroupBox3, "tgtname", QRect(110, 24, 265, 24));
+    Label5 = boldLabel(QStringLiteral("In Fast File:"), GroupBox3, "Label5", QRect(10, 54, 96, 24));
+    tgtffl = infoBox(GroupBox3, "tgtffl", QRect(110, 54, 265, 24));
+    GroupBox3->setEnabled(false);
+
+    connect(patchlist, &QListWidget::currentRowChanged, this, [this] { patchlistClick(); });
+    connect(Addb, &QPushButton::clicked, this, [this] { addwavbClick(); });
+    connect(remb, &QPushButton::clicked, this, [this] { remwavbClick(); });
+    connect(Createb, &QPushButton::clicked, this, [this] { createbClick(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+}
+
+void Tcrpatchform::appendMember(const std::string& sourcePath, PatchR rec) {
+    members_.append(sourcePath, std::move(rec));
+    patchlist->addItem(fromPath(sourcePath));
+    patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(sourcePath));
+}
+
+void Tcrpatchform::clearBoxes() {
+    srcname->clear();
+    tgtname->clear();
+    tgtffl->clear();
+}
+
+void Tcrpatchform::addwavbClick() {
+    // Refused before anything is chosen: slot k must always exist for line k.
+    if (members_.full()) {
+        ctx_.dialogs().message(this, QString::fromStdString(PatchFullMessage()));
+        return;
+    }
+    FileDialogOptions options;
+    options.title = QStringLiteral("Select A Wav To Add To Patch");
+    options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
+    options.defaultExt = QStringLiteral("wav");
+    const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
+    if (!chosen) return;
+    Treplaceform* picker = ctx_.windows.replaceform;
+    if (!picker) return;
+    picker->srcwav->setText(*chosen);
+    picker->exec();
+}
+
+void Tcrpatchform::remwavbClick() {
+    if (members_.count() == 0) {
+        ctx_.dialogs().message(this, QStringLiteral("No Entries In List"));
+        return;
+    }
+    const int k = patchlist->currentRow();
+    if (k < 0 || !patchlist->item(k)->isSelected()) return;
+    members_.remove(std::size_t(k));
+    delete patchlist->takeItem(k);
+    patchlist->setCurrentRow(-1);
+    clearBoxes();
+}
+
+void Tcrpatchform::patchlistClick() {
+    const int k = patchlist->currentRow();
+    if (k < 0 || std::size_t(k) >= members_.count()) return;
+    const PatchR& rec = members_.slot(std::size_t(k));
+    srcname->setText(fromPath(rec.srcname));
+    tgtname->setText(fromGame(rec.tgtname));
+    tgtffl->setText(fromGame(rec.tgtffl));
+    // A name too long for its box shows from its start.
+    for (QLineEdit* box : {srcname, tgtname, tgtffl}) box->setCursorPosition(0);
+}
+
+void Tcrpatchform::createbClick() {
+    std::vector<FflUp> catalogue;
+    if (const Tmainform* main = ctx_.windows.mainform) {
+        const std::size_t n = std::min(main->fflup.size(), std::size_t(std::max(main->CatalogueCount, 0)));
+        catalogue.assign(main->fflup.begin(), main->fflup.begin() + std::ptrdiff_t(n));
+    }
+
+    // Every source is read before the companion is looked for, so a missing WAV is reported
+    // even when no patch editor is installed.
+    std::string block;
+    try {
+        block = BuildHandoffBlock(members_, catalogue);
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+        return;
+    } catch (const PatchRefused& e) {
+        ctx_.dialogs().message(this, QString::fromUtf8(e.what()));
+        return;
+    }
+
+    const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kPatchwright);
+    if (!exe) {
+        ctx_.dialogs().message(this, QString::fromLatin1(kPatchwright.missingMessage));
+        return;
+    }
+    // A fresh instance every time; the patch goes to whichever one listens on the endpoint,
+    // so a start that fails still leaves a running editor to take it.
+    const QString exePath = fromPath(*exe);
+    LaunchAndWait(exePath, {QString::fromLatin1(kCompanionArgument)}, ExecutableFolder(exePath), handoffEndpoint);
+    if (!SendCopyData(handoffEndpoint, kHandoffDwData, block)) ctx_.dialogs().message(this, QStringLiteral("ooer"));
+}
+
+void Tcrpatchform::Button4Click() { close(); }
+
+void Tcrpatchform::done(int result) {
+    // The main window comes back before this one goes, so there is always a window showing.
+    if (isVisible()) FormClose();
+    QDialog::done(result);
+}
+
+void Tcrpatchform::FormClose() {
+    // The destination picker opened fast files in the main window.
+    if (Tmainform* main = ctx_.windows.mainform) {
+        main->ResetFastFileView();
+        main->show();
+    }
 }
 
 } // namespace yp

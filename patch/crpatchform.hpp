@@ -1,7 +1,19 @@
 #pragma once
-// The patch builder: replacement WAVs aimed at sounds of the game's fast files.
+// The patch builder: replacement WAVs aimed at sounds of the game's fast files, handed as one
+// block to the companion patch editor. It owns the patch's members; they stay for the whole
+// run, also while the window is hidden.
+
+#include "patch/patchtable.hpp"
 
 #include <QDialog>
+#include <QString>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace yp {
 
@@ -14,8 +26,43 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    QGroupBox* GroupBox1;   // "Files In Patch"
+    QListWidget* patchlist; // line k: full path of member k's source WAV
+    QPushButton* Addb;
+    QPushButton* remb;
+    QPushButton* Createb;
+    QPushButton* Button4;   // "CLOSE"
+    QGroupBox* GroupBox2;   // "Selected File Info:"
+    QLabel* Label1;
+    QLineEdit* srcname;
+    QGroupBox* GroupBox3;   // "To Replace:"
+    QLabel* Label3;
+    QLabel* Label5;
+    QLineEdit* tgtname;
+    QLineEdit* tgtffl;
+
+    // The socket the patch editor takes hand-offs on once it is ready.
+    QString handoffEndpoint;
+
+    const PatchTable& members() const { return members_; }
+    // Adds a member at the end of the list and its slot; a full patch refuses with
+    // PatchRefused and stays as it was.
+    void appendMember(const std::string& sourcePath, PatchR rec);
+
+    void addwavbClick();
+    void remwavbClick();
+    void patchlistClick();
+    void createbClick();
+    void Button4Click();
+
+    void done(int result) override;
+
 private:
+    void FormClose();
+    void clearBoxes();
+
     AppContext& ctx_;
+    PatchTable members_;
 };
 
 } // namespace yp

@@ -1,7 +1,20 @@
 #pragma once
-// The destination picker: which sound of which fast file a patch member replaces.
+// The destination picker: which sound of which fast file a patch member replaces. It reads
+// fast files through the main window: choosing one opens it there, and the picker copies the
+// main window's sound list.
+
+#include "fastfile/fflup.hpp"
 
 #include <QDialog>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
 
 namespace yp {
 
@@ -14,8 +27,38 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    QGroupBox* GroupBox2;      // "Source WAV:"
+    QLabel* srcwav;            // full path of the WAV being added, set by the patch builder
+    QGroupBox* GroupBox1;      // "Destination WAV:"
+    QComboBox* THEFFL;         // "Common", then the catalogue's sound entries
+    QListWidget* replacelist;  // the sounds of the chosen fast file
+    QPushButton* okb;
+    QPushButton* Button2;
+    QStatusBar* StatusBar;
+
+    QString statusText() const;
+
+    // Lists the sounds of the fast file chosen in THEFFL, opening it in the main window.
+    void THEFFLChange();
+    // Records the chosen sound as the next member of the patch and closes the window.
+    void okbClick();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FormShow();
+    void setStatus(const QString& text);
+    // Opens `path` in the main window and lists what it lists; a file that does not exist is
+    // reported by the main window and leaves the list empty rather than showing another
+    // fast file's sounds under this name.
+    void listFastFile(const QString& path);
+
     AppContext& ctx_;
+    // The catalogue entries behind THEFFL's lines 1.., taken together with the lines, so the
+    // line chosen, the fast file listed and the member's fast file are always the same one.
+    std::vector<FflUp> entries_;
 };
 
 } // namespace yp

@@ -135,6 +135,8 @@ private slots:
     void saveGuards();
     void registration_data();
     void registration();
+    void registrationWithoutCatalogue_data();
+    void registrationWithoutCatalogue();
     void helpAndAbout();
     void mainWindowHandOver();
 };
@@ -347,8 +349,11 @@ void EditorTest::loadThroughTheMainWindow() {
 
     // A file that cannot be opened lists nothing, not the sounds of the file shown before.
     f.main->OpenFastFile(path);
+    f.h.dialogs.clear();
     e->LoadIntoEditor(f.fastFilePath("gone.ffl"));
     QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));   // the main window's missing-file box only
+    QCOMPARE(f.h.dialogs.shown().front().kind, QStringLiteral("error"));
 }
 
 void EditorTest::removeKeepsRecordsWithRows() {
@@ -610,6 +615,33 @@ void EditorTest::registration() {
     for (const std::string& line : splitLines(expected))
         if (isSoundLine(line)) paths << fromGame(splitCatalogueLine(line).path);
     QCOMPARE(comboLines(f.main->fflcombo), paths);
+}
+
+void EditorTest::registrationWithoutCatalogue_data() {
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("label");
+    // Nothing was written, so the label keeps saying what is true.
+    QTest::newRow("not registered") << QByteArray("sound\\Env\\Colony;colony.ffl\r\n")
+                                    << QStringList{"Error FFINFO.TXT not found!"} << "No";
+    QTest::newRow("registered") << QByteArray("sound\\Env\\Old;mine.ffl\r\n")
+                                << QStringList{"Fastfile Already Registered", "Error FFINFO.TXT not found!"} << "Yes";
+}
+
+void EditorTest::registrationWithoutCatalogue() {
+    QFETCH(QByteArray, catalogue);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, label);
+    EditorFixture f(catalogue.toStdString());
+    f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
+    f.saveAs("mine.ffl");
+    std::filesystem::remove(f.fastfileDir + "/FFINFO.TXT");
+    f.h.dialogs.clear();
+    f.editor->registerinavpbClick();
+    QCOMPARE(f.h.dialogs.texts(), boxes);
+    QCOMPARE(f.editor->reglabel->text(), label);
+    QVERIFY(!std::filesystem::exists(f.fastfileDir + "/FFINFO.TXT"));
+    QCOMPARE(f.h.terminations, 0);
 }
 
 void EditorTest::helpAndAbout() {

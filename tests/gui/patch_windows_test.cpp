@@ -1,0 +1,493 @@
+// The patch builder, the destination picker and the main window's companion commands, with
+// the test companion (tests/companion/fake_companion.cpp) standing in for the maker's programs.
+
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "patch/companions.hpp"
+#include "patch/crpatchform.hpp"
+#include "patch/handoff.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/replaceform.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/fflbuilder.hpp"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+QString fakeCompanionPath() { return qEnvironmentVariable("YOWLPAD_FAKE_COMPANION"); }
+
+QStringList listLines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray le32(quint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
+    return b;
+}
+
+// Stops a companion the window started, by the pid it wrote into its launch record.
+void stopLaunched(const QString& launchRecord) {
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !QFile::exists(launchRecord)) QTest::qWait(20);
+    const qint64 pid = readFile(launchRecord).split('\n').value(0).toLongLong();
+    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+}
+
+// The arguments a started companion was given (after its pid and working folder).
+QStringList launchedArguments(const QString& launchRecord) {
+    QList<QByteArray> lines = readFile(launchRecord).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    QStringList out;
+    for (qsizetype i = 2; i < lines.size(); ++i) out << QString::fromUtf8(lines[i]);
+    return out;
+}
+
+// A game of three fast files: COMMON.FFL, and two catalogue entries that share one internal
+// path but are different files, so only the chosen line can tell them apart.
+struct PatchGame {
+    PatchGame() {
+        f.writeFastFile("COMMON.FFL", commonBytes({{"door.wav", wavBytes(22050, 1, 8, 10)},
+                                                   {"gun.wav", wavBytes(22050, 1, 8, 12)},
+                                                   {"alarm.wav", wavBytes(22050, 1, 8, 14)}}));
+        f.writeFastFile("MyLevel.ffl", rfflBytes({{"sound\\Env\\MyLevel\\wind.wav", wavBytes(22050, 1, 8, 20)},
+                                                  {"sound\\Env\\MyLevel\\drip.wav", wavBytes(22050, 1, 8, 30)}}));
+        f.writeFastFile("twin1.ffl", rfflBytes({{"sound\\Env\\Twin\\first.wav", wavBytes(22050, 1, 8, 20)}}));
+        f.writeFastFile("twin2.ffl", rfflBytes({{"sound\\Env\\Twin\\second.wav", wavBytes(22050, 1, 8, 20)}}));
+        f.writeFastFile("FFINFO.TXT",
+                        "sound\\Env\\MyLevel;MyLevel.ffl\r\nsound\\Env\\Twin;twin1.ffl\r\nsound\\Env\\Twin;twin2.ffl\r\n");
+        f.main->LoadCatalogue();
+        builder = f.h.ctx->windows.crpatchform;
+        picker = f.h.ctx->windows.replaceform;
+        companionDir = f.h.dir.mkdir("companions");
+    }
+
+    // A WAV file to add to the patch; returns its full path.
+    QString sourceWav(const std::string& name, std::uint32_t dataBytes = 100) const {
+        return fromPath(f.h.dir.write("wavs/" + name, wavBytes(22050, 1, 16, dataBytes)));
+    }
+
+    // Adds `wav` through Add and the picker: `steps` runs inside the shown picker, which is
+    // then cancelled if the steps left it open.
+    void add(const QString& wav, const std::function<void()>& steps) {
+        f.h.dialogs.answerPath(wav);
+        QTimer::singleShot(0, picker, [this, steps] {
+            steps();
+            if (picker->isVisible()) picker->reject();
+        });
+        builder->addwavbClick();
+    }
+
+    void choose(int line) {
+        picker->THEFFL->setCurrentIndex(line);
+        picker->THEFFLChange();
+    }
+
+    // Chooses fast-file line `line`, then sound `row`, then OK.
+    void addMember(const QString& wav, int line, int row) {
+        add(wav, [this, line, row] {
+            choose(line);
+            picker->replacelist->setCurrentRow(row);
+            picker->okbClick();
+        });
+    }
+
+    // Registers the companion `tool` in `folder`; with `present` its executable there is the
+    // test companion, otherwise nothing is there.
+    void registerCompanion(const CompanionTool& tool, bool present) {
+        f.h.memoryRegistry.store.createKey(tool.key, 0);
+        f.h.memoryRegistry.store.setString(tool.key, kCompanionPathValue, companionDir + "/");
+        if (present) QFile::link(fakeCompanionPath(), fromPath(companionDir + "/" + tool.executable));
+    }
+
+    MainWindowFixture f;
+    Tcrpatchform* builder = nullptr;
+    Treplaceform* picker = nullptr;
+    std::string companionDir;
+};
+
+// Sets the test companion's environment for the programs started while it lives.
+class CompanionEnv {
+public:
+    CompanionEnv(const TempDir& dir, const QString& result) {
+        static int n = 0;
+        endpoint = QStringLiteral("yowlpad-patchwin-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        received = fromPath(dir.file("received-" + std::to_string(n) + ".bin"));
+        launch = fromPath(dir.file("launch-" + std::to_string(n) + ".txt"));
+        set("YP_FAKE_ENDPOINT", endpoint);
+        set("YP_FAKE_RECEIVED", received);
+        set("YP_FAKE_LAUNCH", launch);
+        set("YP_FAKE_RESULT", result);
+        set("YP_FAKE_LIFETIME_MS", QStringLiteral("20000"));
+    }
+    ~CompanionEnv() {
+        if (QFile::exists(launch)) stopLaunched(launch);
+        for (const char* name : names_) qunsetenv(name);
+    }
+    QString endpoint, received, launch;
+
+private:
+    void set(const char* name, const QString& value) {
+        qputenv(name, value.toUtf8());
+        names_.push_back(name);
+    }
+    std::vector<const char*> names_;
+};
+
+} // namespace
+
+class PatchWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(fakeCompanionPath()).isExecutable(), "YOWLPAD_FAKE_COMPANION not set"); }
+
+    // --- The destination picker --------------------------------------------------------
+
+    void pickerRecordsTheChosenSound_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("statusWhileLoading");
+        QTest::addColumn<QString>("tgtname");
+        QTest::addColumn<QString>("tgtffl");
+        QTest::newRow("common, third sound, OK") << 0 << 2 << false << QStringList{"door.wav", "gun.wav", "alarm.wav"}
+                                                 << "Ready" << "alarm.wav" << "COMMON.FFL";
+        QTest::newRow("catalogue file, double click")
+            << 1 << 1 << true << QStringList{"wind.wav", "drip.wav"} << "Loading WavList Please Wait" << "drip.wav"
+            << "MYLEVEL.FFL";
+        QTest::newRow("first of two lines with one path") << 2 << 0 << false << QStringList{"first.wav"}
+                                                          << "Loading WavList Please Wait" << "first.wav" << "TWIN1.FFL";
+        QTest::newRow("second of two lines with one path") << 3 << 0 << false << QStringList{"second.wav"}
+                                                           << "Loading WavList Please Wait" << "second.wav" << "TWIN2.FFL";
+    }
+    void pickerRecordsTheChosenSound() {
+        QFETCH(int, line);
+        QFETCH(int, row);
+        QFETCH(bool, doubleClick);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, statusWhileLoading);
+        QFETCH(QString, tgtname);
+        QFETCH(QString, tgtffl);
+
+        PatchGame g;
+        const QString wav = g.sourceWav("boom.wav");
+        QString seenWhileLoading;
+        QObject::connect(g.f.main->wavlist->model(), &QAbstractItemModel::rowsInserted, g.picker,
+                         [&] { seenWhileLoading = g.picker->statusText(); });
+        QStringList shownList;
+        g.add(wav, [&] {
+            QCOMPARE(g.picker->srcwav->text(), wav);
+            QCOMPARE(listLines(g.picker->replacelist), QStringList());
+            g.choose(line);
+            shownList = listLines(g.picker->replacelist);
+            if (doubleClick) {
+                QListWidget* list = g.picker->replacelist;
+                QVERIFY(QTest::qWaitForWindowExposed(g.picker));
+                const QPoint at = list->visualItemRect(list->item(row)).center();
+                // The press of a double click comes first, as from a real mouse.
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                g.picker->replacelist->setCurrentRow(row);
+                g.picker->okbClick();
+            }
+        });
+
+        QCOMPARE(shownList, listed);
+        QCOMPARE(seenWhileLoading, statusWhileLoading);
+        QCOMPARE(g.picker->statusText(), QStringLiteral("Ready"));
+        QVERIFY(!g.f.main->progressbar->isVisible());
+        QCOMPARE(g.f.h.dialogs.texts(), QStringList{"Select A Wav To Add To Patch"});
+        QCOMPARE(g.f.h.dialogs.shown().front().options.filter, QStringLiteral("Sound Files (*.wav)|*.wav"));
+        QCOMPARE(listLines(g.builder->patchlist), QStringList{wav});
+        QCOMPARE(g.builder->members().slot(0),
+                 (PatchR{"boom.wav", row, toGame(tgtname), toGame(tgtffl)}));
+    }
+
+    void pickerRefusesOkWithoutASoundAndCancelRecordsNothing() {
+        PatchGame g;
+        const QString wav = g.sourceWav("boom.wav");
+        bool stayedOpen = false;
+        g.add(wav, [&] {
+            g.choose(1);
+            g.picker->okbClick();
+            stayedOpen = g.picker->isVisible();
+            g.picker->replacelist->setCurrentRow(0);
+            g.picker->Button2Click();
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(g.f.h.dialogs.texts(), (QStringList{"Select A Wav To Add To Patch", "Select A Wav to REPLACE"}));
+        QCOMPARE(g.builder->members().count(), std::size_t(0));
+        QCOMPARE(g.builder->patchlist->count(), 0);
+
+        // A cancelled file dialog never shows the picker.
+        g.f.h.dialogs.answerCancel();
+        bool pickerShown = false;
+        QTimer::singleShot(0, g.picker, [&] {
+            pickerShown = g.picker->isVisible();
+            if (pickerShown) g.picker->reject();
+        });
+        g.builder->addwavbClick();
+        QCoreApplication::processEvents();
+        QVERIFY(!pickerShown);
+    }
+
+    void pickerKeepsItsChoiceAndSlotsFollowLines() {
+        PatchGame g;
+        const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav"), g.sourceWav("c.wav")};
+        g.addMember(wavs[0], 1, 1);
+        // Shown again: the same fast file and sound are chosen, so OK takes them at once.
+        QString lineShown;
+        QStringList soundsShown;
+        g.add(wavs[1], [&] {
+            lineShown = g.picker->THEFFL->currentText();
+            soundsShown = listLines(g.picker->replacelist);
+            g.picker->okbClick();
+        });
+        g.addMember(wavs[2], 0, 0);
+
+        QCOMPARE(lineShown, QStringLiteral("sound\\Env\\MyLevel"));
+        QCOMPARE(soundsShown, (QStringList{"wind.wav", "drip.wav"}));
+        QCOMPARE(listLines(g.builder->patchlist), wavs);
+        const std::vector<PatchR> expected{{"a.wav", 1, "drip.wav", "MYLEVEL.FFL"},
+                                           {"b.wav", 1, "drip.wav", "MYLEVEL.FFL"},
+                                           {"c.wav", 0, "door.wav", "COMMON.FFL"}};
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            QCOMPARE(g.builder->members().slot(k), expected[k]);
+            QCOMPARE(fromPath(g.builder->members().line(k)), wavs[int(k)]);
+        }
+    }
+
+    // --- The patch builder --------------------------------------------------------------
+
+    void builderShowsAndRemovesMembers() {
+        PatchGame g;
+        g.builder->remwavbClick();
+        QCOMPARE(g.f.h.dialogs.texts(), QStringList{"No Entries In List"});
+
+        const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav"), g.sourceWav("c.wav")};
+        g.addMember(wavs[0], 1, 0);
+        g.addMember(wavs[1], 0, 1);
+        g.addMember(wavs[2], 2, 0);
+        g.f.h.dialogs.clear();
+
+        // A click shows the member's slot.
+        g.builder->patchlist->setCurrentRow(1);
+        QCOMPARE(g.builder->srcname->text(), QStringLiteral("b.wav"));
+        QCOMPARE(g.builder->tgtname->text(), QStringLiteral("gun.wav"));
+        QCOMPARE(g.builder->tgtffl->text(), QStringLiteral("COMMON.FFL"));
+        QVERIFY(g.builder->srcname->isReadOnly() && g.builder->tgtname->isReadOnly() && g.builder->tgtffl->isReadOnly());
+
+        // Nothing selected: nothing removed.
+        g.builder->patchlist->setCurrentRow(-1);
+        g.builder->remwavbClick();
+        QCOMPARE(g.builder->members().count(), std::size_t(3));
+
+        // Removing the first: the later slots move down with their lines; the boxes empty.
+        g.builder->patchlist->setCurrentRow(0);
+        QCOMPARE(g.builder->srcname->text(), QStringLiteral("a.wav"));
+        g.builder->remwavbClick();
+        QCOMPARE(listLines(g.builder->patchlist), (QStringList{wavs[1], wavs[2]}));
+        QCOMPARE(g.builder->members().count(), std::size_t(2));
+        QCOMPARE(g.builder->members().slot(0), (PatchR{"b.wav", 1, "gun.wav", "COMMON.FFL"}));
+        QCOMPARE(g.builder->members().slot(1), (PatchR{"c.wav", 0, "first.wav", "TWIN1.FFL"}));
+        QCOMPARE(g.builder->members().slot(2), PatchR{});
+        for (const QLineEdit* box : {g.builder->srcname, g.builder->tgtname, g.builder->tgtffl}) QVERIFY(box->text().isEmpty());
+        QVERIFY(g.f.h.dialogs.texts().isEmpty());
+    }
+
+    void builderRefusesAFullPatch() {
+        PatchGame g;
+        const QString wav = g.sourceWav("a.wav");
+        for (std::size_t k = 0; k < PatchTable::kSlots; ++k) g.builder->appendMember(toPath(wav), {"a.wav", 0, "door.wav", "COMMON.FFL"});
+        g.builder->addwavbClick();
+        QCOMPARE(g.f.h.dialogs.texts(), QStringList{QString::fromStdString(PatchFullMessage())});
+        QCOMPARE(g.builder->patchlist->count(), int(PatchTable::kSlots));
+    }
+
+    void builderClosesToAnEmptyMainWindowAndKeepsItsMembers() {
+        PatchGame g;
+        g.f.main->show();
+        g.f.main->createpatchClick();
+        QVERIFY(g.builder->isVisible());
+        QVERIFY(!g.f.main->isVisible());
+
+        const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav")};
+        g.addMember(wavs[0], 1, 1);
+        g.addMember(wavs[1], 0, 0);
+        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("Common.ffl"));
+
+        g.builder->Button4Click();
+        QVERIFY(!g.builder->isVisible());
+        QVERIFY(g.f.main->isVisible());
+        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("No FFL Opened"));
+        QCOMPARE(g.f.main->wavlist->count(), 0);
+
+        g.f.main->createpatchClick();
+        QVERIFY(g.builder->isVisible());
+        QCOMPARE(listLines(g.builder->patchlist), wavs);
+        QCOMPARE(g.builder->members().slot(1), (PatchR{"b.wav", 0, "door.wav", "COMMON.FFL"}));
+        g.builder->close();
+        QVERIFY(g.f.main->isVisible());
+    }
+
+    // --- Create Patch -------------------------------------------------------------------
+
+    void createPatchHandsTheBlockOver_data() {
+        QTest::addColumn<QString>("companion");  // "present", "missing key", "no program"
+        QTest::addColumn<QString>("result");     // what the companion answers
+        QTest::addColumn<bool>("sourcesExist");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("received");
+        QTest::newRow("taken") << "present" << "1" << true << QStringList{} << true;
+        QTest::newRow("answered 0") << "present" << "0" << true << QStringList{"ooer"} << true;
+        QTest::newRow("no program to start") << "no program" << "1" << true << QStringList{"ooer"} << false;
+        QTest::newRow("key missing") << "missing key" << "1" << true << QStringList{"PATCHER NOT FOUND"} << false;
+        QTest::newRow("a source is gone, key missing: the read fails first")
+            << "missing key" << "1" << false << QStringList{"ioerror"} << false;
+        QTest::newRow("a source is gone: nothing started") << "present" << "1" << false << QStringList{"ioerror"} << false;
+    }
+    void createPatchHandsTheBlockOver() {
+        QFETCH(QString, companion);
+        QFETCH(QString, result);
+        QFETCH(bool, sourcesExist);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, received);
+
+        PatchGame g;
+        CompanionEnv env(g.f.h.dir, result);
+        g.builder->handoffEndpoint = env.endpoint;
+        if (companion != "missing key") g.registerCompanion(kPatchwright, companion == "present");
+
+        const QString boom = fromPath(g.f.h.dir.write("wavs/boom.wav", std::string("RIFF") + std::string(1996, 'z')));
+        const QString second = g.sourceWav("second.wav", 10);
+        g.addMember(boom, 1, 1);
+        g.addMember(second, 0, 2);
+        if (!sourcesExist) QFile::remove(second);
+        g.f.h.dialogs.clear();
+
+        g.builder->createbClick();
+
+        QStringList shown;
+        for (const auto& s : g.f.h.dialogs.shown()) shown << (s.kind == "ioerror" ? s.kind : s.text);
+        QCOMPARE(shown, messages);
+        QCOMPARE(QFile::exists(env.received), received);
+        if (!received) return;
+
+        const QByteArray frame = readFile(env.received);
+        const std::string built = BuildHandoffBlock(g.builder->members(), g.f.main->fflup);
+        QCOMPARE(frame.left(4), le32(2));
+        QCOMPARE(frame.mid(4, 4), le32(quint32(built.size())));
+        QCOMPARE(frame.mid(8), QByteArray(built.data(), qsizetype(built.size())));
+        // The layout itself: the first member aimed at drip.wav of MyLevel.ffl.
+        QCOMPARE(built.size(), std::size_t(8 + 264 + 2000 + 264 + 54));
+        QCOMPARE(frame.mid(16, 260), QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0'));
+        QCOMPARE(frame.mid(8 + 8 + 264 + 2000, 260), QByteArray("alarm.wav").leftJustified(260, '\0'));
+        // The companion was started in its folder with "-nosplash".
+        QCOMPARE(launchedArguments(env.launch), QStringList{"-nosplash"});
+    }
+
+    void createPatchRefusesAPathThatDoesNotFit() {
+        PatchGame g;
+        const std::string longPath = "sound\\" + std::string(250, 'x');
+        g.f.writeFastFile("FFINFO.TXT", longPath + ";long.ffl\r\n");
+        g.f.main->LoadCatalogue();
+        CompanionEnv env(g.f.h.dir, "1");
+        g.builder->handoffEndpoint = env.endpoint;
+        g.registerCompanion(kPatchwright, true);
+        // 250 + 6 + "\" + "ab.wav" = 263 characters.
+        g.builder->appendMember(toPath(g.sourceWav("a.wav")), {"a.wav", 0, "ab.wav", "LONG.FFL"});
+
+        g.builder->createbClick();
+        QCOMPARE(g.f.h.dialogs.shown().size(), std::size_t(1));
+        QVERIFY2(g.f.h.dialogs.texts().front().contains("too long"), qPrintable(g.f.h.dialogs.texts().front()));
+        QVERIFY(!QFile::exists(env.launch));
+        QVERIFY(!QFile::exists(env.received));
+    }
+
+    // --- Companion tools from the main window -------------------------------------------
+
+    void companionToolsStartOrReportTheirKey_data() {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<bool>("choosePatch");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("arguments");  // of the started program
+        const QString patch = "/home/u/My Patches/big 'one'.zfp";
+        QTest::newRow("installer with a patch") << true << true << true << QStringList{"Install Fastfile Patch"} << true
+                                                << QStringList{patch};
+        QTest::newRow("installer, dialog cancelled") << true << true << false << QStringList{"Install Fastfile Patch"}
+                                                     << false << QStringList{};
+        QTest::newRow("installer key missing: no dialog") << true << false << true << QStringList{"Patch Installer"}
+                                                          << false << QStringList{};
+        QTest::newRow("texture tool") << false << true << false << QStringList{} << true << QStringList{};
+        QTest::newRow("texture tool key missing") << false << false << false << QStringList{"Texelgraft NOT FOUND"}
+                                                  << false << QStringList{};
+    }
+    void companionToolsStartOrReportTheirKey() {
+        QFETCH(bool, installer);
+        QFETCH(bool, registered);
+        QFETCH(bool, choosePatch);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, started);
+        QFETCH(QStringList, arguments);
+
+        PatchGame g;
+        CompanionEnv env(g.f.h.dir, "1");
+        if (registered) g.registerCompanion(installer ? kPatchfitter : kTexelgraft, true);
+        if (installer) {
+            if (choosePatch) g.f.h.dialogs.answerPath("/home/u/My Patches/big 'one'.zfp");
+            else g.f.h.dialogs.answerCancel();
+            g.f.main->instpatchClick();
+        } else {
+            g.f.main->Texelgraft1Click();
+        }
+
+        QCOMPARE(g.f.h.dialogs.texts(), shown);
+        if (installer && registered) {
+            const FileDialogOptions& o = g.f.h.dialogs.shown().front().options;
+            QCOMPARE(o.filter, QStringLiteral("Zentrova FastFile Patch|*.zfp"));
+            QCOMPARE(o.defaultExt, QStringLiteral("zfp"));
+        }
+        if (!started) {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(env.launch));
+            return;
+        }
+        stopLaunched(env.launch);
+        QCOMPARE(launchedArguments(env.launch), arguments);
+        QCOMPARE(QString::fromUtf8(readFile(env.launch).split('\n').value(1)),
+                 QFileInfo(fromPath(g.companionDir)).canonicalFilePath());
+    }
+};
+
+QTEST_MAIN(PatchWindowsTest)
+#include "patch_windows_test.moc"
