@@ -10,7 +10,9 @@
 namespace yp {
 
 AppContext::AppContext(Dialogs& dialogs, SoundService& sound, Registry& registry, Shell& shell, QString programFile)
-    : onTerminate([] { QCoreApplication::quit(); }),
+    // Ending the message loops directly: quit() would first ask every window to close, and a
+    // window that may not close without an answer (the directory dialog) would ask again.
+    : onTerminate([] { QCoreApplication::exit(0); }),
       activationName(QString::fromLatin1(kActivationName)),
       dialogs_(dialogs), sound_(sound), registry_(registry), shell_(shell),
       programFile_(std::move(programFile)), interfaceSounds_(sound) {}

@@ -17,8 +17,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -95,9 +98,25 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     if (start.isValid()) {
         DirectoryListBox1->setCurrentIndex(start);
         DirectoryListBox1->expand(start);
+        keepInView_ = true;
     }
     refreshFiles();
 
+    // Folders are read in the background and rows keep arriving and being sorted after the
+    // program has set a folder: it is brought back into view each time the list settles, until
+    // the user takes the list in hand.
+    scrollTimer_ = new QTimer(this);
+    scrollTimer_->setSingleShot(true);
+    scrollTimer_->setInterval(0);
+    connect(scrollTimer_, &QTimer::timeout, this, [this] { if (keepInView_) showCurrentFolder(); });
+    const auto settle = [this] { if (keepInView_) scrollTimer_->start(); };
+    connect(dirs_, &QFileSystemModel::directoryLoaded, this, settle);
+    connect(dirs_, &QAbstractItemModel::rowsInserted, this, settle);
+    connect(dirs_, &QAbstractItemModel::layoutChanged, this, settle);
+    for (QObject* part : {static_cast<QObject*>(DirectoryListBox1), static_cast<QObject*>(DirectoryListBox1->viewport()),
+                          static_cast<QObject*>(DirectoryListBox1->verticalScrollBar()),
+                          static_cast<QObject*>(DirectoryListBox1->horizontalScrollBar())})
+        part->installEventFilter(this);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { folderPicked(current); });
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tavpdirdlg::FileListBox1Click);
@@ -155,10 +174,20 @@ void Tavpdirdlg::setDirectory(const QString& folder) {
         DirectoryListBox1->setCurrentIndex(index);
         moving_ = false;
         DirectoryListBox1->expand(index);
-        DirectoryListBox1->scrollTo(index);
+        showCurrentFolder();
+        keepInView_ = true;
     }
     refreshFiles();
     DirectoryListBox1Change();
+}
+
+void Tavpdirdlg::showCurrentFolder() {
+    const QModelIndex current = DirectoryListBox1->currentIndex();
+    if (!current.isValid()) return;
+    DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    // The list is narrow: a deep folder shows from the start of its name, not its middle.
+    QScrollBar* across = DirectoryListBox1->horizontalScrollBar();
+    across->setValue(across->value() + DirectoryListBox1->visualRect(current).x() - 20);
 }
 
 void Tavpdirdlg::folderPicked(const QModelIndex& current) {
@@ -250,5 +279,18 @@ void Tavpdirdlg::closeIfAllowed() {
 }
 
 void Tavpdirdlg::reject() { closeIfAllowed(); }
+
+bool Tavpdirdlg::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        keepInView_ = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 } // namespace yp

@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace yp {
@@ -60,11 +61,17 @@ public slots:
     // Escape, the title bar's close button and both buttons all close through here.
     void reject() override;
 
+protected:
+    // The user's own scrolling and clicking in the folder list end the program's keeping its
+    // folder in view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString gameDirectory() const;
     void fillDrives();
     void showDriveRoot(const QString& root);
     void refreshFiles();
+    void showCurrentFolder();
     void folderPicked(const QModelIndex& current);
     void closeIfAllowed();
 
@@ -73,6 +80,8 @@ private:
     QString directory_;
     QString exePath_;  // the file FileListBox1 shows, "" when it is empty
     bool moving_ = false;
+    bool keepInView_ = false;  // the program's folder stays in view while the list loads
+    QTimer* scrollTimer_;
 };
 
 } // namespace yp

@@ -136,6 +136,7 @@ private slots:
     void fileListAndOkButton_data();
     void fileListAndOkButton();
     void avpPathsThenShowingAgainRepeatsDiscovery();
+    void givingUpEndsTheRunningProgram();
 
 private:
     std::unique_ptr<TempDir> configHome_;
@@ -549,6 +550,31 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
     QCOMPARE(main->GameDirectory, game2 + "/");
     QCOMPARE(h.terminations, 0);
+}
+
+void DiscoveryTest::givingUpEndsTheRunningProgram() {
+    // The program's own way of terminating, in a running message loop: the loop ends at once,
+    // the dialog goes, and nothing asks a second time on the way out.
+    Harness h;
+    h.uninstallGame();
+    AppContext ctx(h.dialogs, h.sound, h.memoryRegistry, h.shell, h.ctx->programFile());
+    ctx.activationName = uniqueActivationName();
+    h.writeProgramFile("snd/zoom2.wav");
+    Application app(ctx, false);
+    Tavpdirdlg* dlg = ctx.windows.avpdirdlg;
+    h.dialogs.answerButton(false);
+    WhileShown script(dlg, [&] {
+        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+    });
+    QTimer::singleShot(0, [&app] { app.start(); });
+    QObject watchdog;
+    QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(1); });  // a loop that never ends fails
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(script.runs, 1);
+    QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound, kMustSpecify, kQuitting}));
+    QVERIFY(h.dialogs.unanswered().isEmpty());
+    QVERIFY(h.sound.played.empty());
 }
 
 QTEST_MAIN(DiscoveryTest)
