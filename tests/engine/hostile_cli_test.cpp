@@ -1,0 +1,234 @@
+// Every damaged and hostile input of tests/hostile/ goes through yowlpad-cli the way a user's
+// script would hand it over: each command must end within its time with an exit code of its
+// own (0, 1 or 2, never a crash), say why on stderr when it refuses or fails, and write nothing
+// it does not promise — never a file outside the folder it was given.
+
+#include "platform/files.hpp"
+#include "tests/support/fflbuilder.hpp"
+#include "tests/support/tempdir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+const std::string kCorpus = YOWLPAD_HOSTILE_DIR;
+
+// Longest a command may take on a damaged file before it counts as hung.
+constexpr unsigned kHangSeconds = 5;
+
+struct Bounded {
+    int exitCode = -1;  // -1 when it did not exit by itself
+    int signal = 0;     // the signal that ended it (SIGALRM: it hung)
+    std::string out, err;
+
+    std::string describe() const {
+        if (signal == SIGALRM) return "hung (killed after " + std::to_string(kHangSeconds) + " s)";
+        if (signal) return "ended by signal " + std::to_string(signal) + "\n" + err;
+        return "exit " + std::to_string(exitCode) + "\n" + err;
+    }
+};
+
+// Runs yowlpad-cli in a child process that the system ends when it runs past kHangSeconds.
+Bounded runBounded(const std::vector<std::string>& args) {
+    const char* cli = std::getenv("YOWLPAD_CLI");
+    if (!cli || !*cli) throw std::runtime_error("YOWLPAD_CLI is not set");
+    TempDir capture;
+    const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+    std::vector<char*> argv{const_cast<char*>(cli)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+        ::alarm(kHangSeconds);  // kept across exec: a hang ends by SIGALRM
+        ::execv(cli, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Bounded run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.out = capture.read("stdout");
+    run.err = capture.read("stderr");
+    return run;
+}
+
+// Every file below `root`, by relative path, with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = files::readWholeFile(e.path().string());
+    return out;
+}
+
+std::vector<std::string> corpus(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(fs::path(kCorpus) / folder)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What every run must show, whatever the input: it ended by itself with one of the program's
+// exit codes, no sanitizer spoke, and a refusal or failure says why.
+void expectOrderlyEnd(const Bounded& r, const std::string& what) {
+    EXPECT_EQ(r.signal, 0) << what << ": " << r.describe();
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 2) << what << ": " << r.describe();
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << ": " << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << ": " << r.err;
+    if (r.exitCode != 0) {
+        EXPECT_FALSE(r.err.empty()) << what << ": failed without a word";
+    }
+}
+
+// A game folder in a temporary folder: `fastfile/` holding the case under test, a catalogue
+// and a good WAV beside it, and `out/` for extracted sounds.
+struct Scene {
+    TempDir d;
+    std::string dir = d.mkdir("fastfile");
+    std::string wav = d.write("roar.wav", wavBytes(22050, 1, 16, 300));
+};
+
+} // namespace
+
+TEST(HostileCli, DamagedFastFilesAreReadOnlyAndRefusedOrListed) {
+    struct Input {
+        std::string corpusFile;
+        std::string nameInFolder;  // COMMON.FFL files are read by their name
+    };
+    std::vector<Input> inputs;
+    for (const auto& f : corpus("rffl")) inputs.push_back({f, "SND12.ffl"});
+    for (const auto& f : corpus("common")) inputs.push_back({f, "COMMON.FFL"});
+    ASSERT_GT(inputs.size(), 40u) << "the corpus in " << kCorpus << " is missing";
+
+    for (const Input& in : inputs) {
+        const std::string what = fs::path(in.corpusFile).parent_path().filename().string() + "/" +
+                                 fs::path(in.corpusFile).filename().string();
+        Scene s;
+        const std::string original = files::readWholeFile(in.corpusFile);
+        const std::string ffl = s.d.write("fastfile/" + in.nameInFolder, original);
+        const auto before = snapshot(s.d.path());
+
+        // Reading commands write nothing at all.
+        for (const auto& args : std::vector<std::vector<std::string>>{{"list", ffl}, {"list", ffl, "--json"},
+                                                                      {"backups", s.dir}}) {
+            const Bounded r = runBounded(args);
+            expectOrderlyEnd(r, what + " " + args[0]);
+            EXPECT_EQ(snapshot(s.d.path()), before) << what << " " << args[0] << " wrote something";
+        }
+
+        // Extracting writes into its folder only, and only plain names.
+        const Bounded all = runBounded({"extract", ffl, "--all", s.d.file("out")});
+        expectOrderlyEnd(all, what + " extract --all");
+        auto after = snapshot(s.d.path());
+        for (const auto& [name, bytes] : after) {
+            if (name.rfind("out/", 0) == 0) {
+                EXPECT_EQ(fs::path(name).parent_path(), "out") << what << ": extracted outside: " << name;
+            } else {
+                EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << what << ": extract changed " << name;
+            }
+        }
+        const Bounded one = runBounded({"extract", ffl, "0", "-o", s.d.file("one.wav")});
+        expectOrderlyEnd(one, what + " extract 0");
+
+        // An import either completes or leaves the fast file as it was, with no temporary file;
+        // the only other file it may leave is the backup, a copy of the original.
+        const Bounded imp = runBounded({"import", ffl, "0", s.wav, "--yes"});
+        expectOrderlyEnd(imp, what + " import");
+        after = snapshot(s.dir);
+        EXPECT_FALSE(after.count("tmp.ffl")) << what << ": import left tmp.ffl";
+        if (imp.exitCode != 0) {
+            EXPECT_EQ(after[in.nameInFolder], original) << what << ": failed import changed the file";
+        }
+        for (const auto& [name, bytes] : after)
+            if (name != in.nameInFolder && name != "tmp.ffl") {
+                EXPECT_EQ(bytes, original) << what << ": import left " << name;
+            }
+    }
+}
+
+TEST(HostileCli, DamagedWavFilesImportWholeOrNotAtAll) {
+    const std::string good = rfflBytes({{"sound\\Env\\X\\a.wav", wavBytes(8000, 1, 8, 40)},
+                                        {"sound\\Env\\X\\b.wav", wavBytes(8000, 1, 8, 20)}});
+    for (const auto& wav : corpus("wav")) {
+        const std::string what = fs::path(wav).filename().string();
+        Scene s;
+        const std::string ffl = s.d.write("fastfile/SND12.ffl", good);
+        const Bounded r = runBounded({"import", ffl, "1", wav, "--yes"});
+        expectOrderlyEnd(r, what);
+        EXPECT_FALSE(files::exists(s.d.file("fastfile/tmp.ffl"))) << what;
+        const std::string now = s.d.read("fastfile/SND12.ffl");
+        if (r.exitCode != 0) {
+            EXPECT_EQ(now, good) << what;
+        } else {
+            // The last sound (64 bytes) is replaced by the WAV's bytes, whole.
+            const std::string bytes = files::readWholeFile(wav);
+            EXPECT_EQ(now.size(), good.size() - 64 + bytes.size()) << what;
+            EXPECT_TRUE(now.ends_with(bytes)) << what;
+        }
+        expectOrderlyEnd(runBounded({"list", ffl}), what + " list after import");
+    }
+}
+
+TEST(HostileCli, DamagedCataloguesNeverLeadOutsideTheFolder) {
+    for (const auto& cat : corpus("catalogue")) {
+        const std::string what = fs::path(cat).filename().string();
+        Scene s;
+        s.d.write("outside.ffl", "not to be touched");
+        s.d.write("fastfile/FFINFO.TXT", files::readWholeFile(cat));
+        const std::string mine = s.d.write("fastfile/Mine.ffl", rfflBytes({{"sound\\Env\\Mine\\a.wav", wavBytes(8000, 1, 8, 8)}}));
+        for (const char* answer : {"--no", "--yes"}) {
+            const auto before = snapshot(s.d.path());
+            const Bounded r = runBounded({"register", mine, "--path", "sound\\Env\\Mine", answer});
+            expectOrderlyEnd(r, what + " register " + answer);
+            const auto after = snapshot(s.d.path());
+            for (const auto& [name, bytes] : after)
+                if (name != "fastfile/FFINFO.TXT") {
+                    EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << what << ": register wrote " << name;
+                }
+            if (r.exitCode != 0) {
+                EXPECT_EQ(after, before) << what << ": refused registration wrote";
+            }
+        }
+    }
+}
+
+TEST(HostileCli, RestoreRefusesWhatIsNoBackup) {
+    struct Case {
+        const char* what;
+        std::string backupName;  // relative to the scene
+        bool makeFolder;
+    };
+    const std::vector<Case> cases = {
+        {"a folder named like a backup", "fastfile/Folder.bak", true},
+        {"a backup that is not there", "fastfile/Gone.bak", false},
+        {"a fast file offered as its own backup", "fastfile/SND12.ffl", false},
+        {"a name of dots", "fastfile/..bak", false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.d.write("fastfile/SND12.ffl", "the fast file");
+        if (c.makeFolder) s.d.mkdir(c.backupName);
+        const auto before = snapshot(s.d.path());
+        const Bounded r = runBounded({"restore", s.d.file(c.backupName)});
+        expectOrderlyEnd(r, c.what);
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_EQ(snapshot(s.d.path()), before) << c.what;
+    }
+}

@@ -1,0 +1,251 @@
+// The damaged and hostile inputs of tests/hostile/ opened through the main window: fast files
+// from the Open route and COMMON.FFL from the box, catalogues loaded into the box with every
+// line chosen, and registry stores read at start-up. Each case must end (a watchdog ends the
+// whole program when one runs past its time, so a hang fails rather than blocks), show a box
+// whenever the file could not be read whole, and leave every file as it was.
+
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "fastfile/commonffl.hpp"
+#include "fastfile/rffl.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "skin/skinfile.hpp"
+#include "tests/gui/support/mainwindow.hpp"
+
+#include <QComboBox>
+#include <QImage>
+#include <QListWidget>
+#include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace yp;
+using namespace yp::test;
+
+namespace {
+
+const std::string kCorpus = YOWLPAD_HOSTILE_DIR;
+
+// Ends the program when a case runs past its time: a hang fails the test instead of blocking
+// the run.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(5))
+        : what_(std::move(what)), thread_([this, limit] {
+              std::unique_lock lock(m_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "FAIL: %s did not end within %lld s\n", what_.c_str(),
+                               static_cast<long long>(limit.count()));
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::string what_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = files::readWholeFile(e.path().string());
+    return out;
+}
+
+std::vector<std::string> corpus(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(fs::path(kCorpus) / folder)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string caseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+// Clicks every sound in the list, so each one's details are read from the damaged file.
+void clickEverySound(Tmainform* main) {
+    const int n = std::min(main->wavlist->count(), 400);
+    for (int i = 0; i < n; ++i) {
+        main->wavlist->setCurrentRow(i);
+        main->wavlistClick();
+    }
+}
+
+// The boxes shown must carry words, and an I/O error box the system's description.
+void checkBoxes(const ScriptedDialogs& dialogs, const std::string& what) {
+    for (const auto& shown : dialogs.shown()) QVERIFY2(!shown.text.trimmed().isEmpty(), what.c_str());
+}
+
+} // namespace
+
+class HostileMainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void damagedFastFiles();
+    void damagedCommonArchives();
+    void hostileCatalogues();
+    void damagedRegistryStores();
+    void damagedSkins();
+};
+
+void HostileMainWindowTest::damagedFastFiles() {
+    const auto inputs = corpus("rffl");
+    QVERIFY2(inputs.size() > 20, "the corpus is missing");
+    for (const std::string& input : inputs) {
+        const std::string what = "rffl/" + caseName(input);
+        MainWindowFixture f;
+        const QString path = f.writeFastFile("SND12.ffl", files::readWholeFile(input));
+        const auto before = snapshot(f.gameDir);
+        {
+            Watchdog dog(what);
+            f.main->OpenFastFile(path);
+            clickEverySound(f.main);
+        }
+        const rffl::FastFileListing listing = rffl::readFastFile(toPath(path));
+        checkBoxes(f.h.dialogs, what);
+        // A file that is refused or cannot be read to its end says so in a box.
+        if (!listing.ok()) QVERIFY2(!f.h.dialogs.shown().empty(), what.c_str());
+        if (listing.error) {
+            const auto& box = f.h.dialogs.shown().front();
+            QCOMPARE(box.kind, QString("ioerror"));
+            QCOMPARE(box.text, QString::fromStdString(listing.error->message));
+        }
+        QVERIFY2(f.main->wavlist->count() <= int(listing.recs.size()), what.c_str());
+        QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
+    }
+}
+
+void HostileMainWindowTest::damagedCommonArchives() {
+    for (const std::string& input : corpus("common")) {
+        const std::string what = "common/" + caseName(input);
+        MainWindowFixture f;
+        const QString path = f.writeFastFile("common.ffl", files::readWholeFile(input));
+        f.writeFastFile("FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\n");
+        f.main->LoadCatalogue();
+        const auto before = snapshot(f.gameDir);
+        {
+            Watchdog dog(what);
+            f.main->fflcombo->setCurrentIndex(0);  // "Common"
+            f.main->fflcomboChange();
+            clickEverySound(f.main);
+        }
+        QCOMPARE(f.main->OpenFastFilePath, path);
+        const commonffl::CommonListing listing = commonffl::readCommonFfl(toPath(path));
+        checkBoxes(f.h.dialogs, what);
+        if (listing.error) QVERIFY2(!f.h.dialogs.shown().empty(), what.c_str());
+        // Every record found is listed, however many the archive holds.
+        QVERIFY2(f.main->wavrec.size() >= listing.recs.size(), what.c_str());
+        QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
+    }
+}
+
+void HostileMainWindowTest::hostileCatalogues() {
+    for (const std::string& input : corpus("catalogue")) {
+        const std::string what = "catalogue/" + caseName(input);
+        MainWindowFixture f;
+        f.h.dir.write("game/outside.ffl", "RFFL but outside the fast-file folder");
+        f.h.dir.write("game/fastfile/FFINFO.TXT", files::readWholeFile(input));
+        const auto before = snapshot(f.h.dir.path());
+        {
+            Watchdog dog(what, std::chrono::seconds(20));
+            f.main->LoadCatalogue();
+            // Choosing a line opens every line of that path: a few hundred are enough to show it.
+            const int lines = std::min(f.main->fflcombo->count(), 200);
+            for (int i = 1; i < lines; ++i) {
+                f.main->fflcombo->setCurrentIndex(i);
+                f.main->fflcomboChange();
+            }
+        }
+        checkBoxes(f.h.dialogs, what);
+        QCOMPARE(f.h.terminations, 0);
+        // Nothing outside the folder was opened.
+        QVERIFY2(!f.main->OpenFastFilePath.contains("outside"), what.c_str());
+        QVERIFY2(snapshot(f.h.dir.path()) == before, (what + ": a file changed").c_str());
+    }
+}
+
+void HostileMainWindowTest::damagedRegistryStores() {
+    for (const std::string& input : corpus("registry")) {
+        const std::string what = "registry/" + caseName(input);
+        TempDir d;
+        const std::string text = files::readWholeFile(input);
+        const std::string path = d.write("system.reg", text);
+        RegistryStore parsed;
+        const bool damaged = RegistryStore::parse(text, parsed).has_value();
+        FileRegistry reg(path);
+        Harness h(&reg);
+        {
+            Watchdog dog(what);
+            Tmainform main(*h.ctx);
+        }
+        checkBoxes(h.dialogs, what);
+        if (damaged) {
+            // A damaged store is reported and never written over.
+            QCOMPARE(h.dialogs.texts(), QStringList{"error opening created yowlpad key"});
+            QVERIFY2(d.read("system.reg") == text, (what + ": the damaged store was written").c_str());
+        } else {
+            // A store the program can read takes the key and keeps what it had.
+            QVERIFY2(h.dialogs.shown().empty(), what.c_str());
+            QVERIFY2(reg.openKey("Software\\Zentrova\\Yowlpad"), what.c_str());
+        }
+    }
+}
+
+// The window decodes skin pictures with Qt; damaged pictures and skin files that end early
+// must stop the walk with an error the caller can show, never crash it.
+void HostileMainWindowTest::damagedSkins() {
+    for (const std::string& folder : corpus("skin")) {
+        const std::string what = "skin/" + caseName(folder);
+        const auto before = snapshot(folder);
+        std::vector<std::size_t> loaded;
+        std::vector<std::string> asked;
+        QString failure;
+        {
+            Watchdog dog(what);
+            try {
+                LoadSkinFolder(folder, [&](std::size_t i, const std::string& file) {
+                    asked.push_back(file);
+                    QImage image;
+                    if (!image.load(fromPath(file), "BMP")) throw std::runtime_error("not a bitmap: " + file);
+                    loaded.push_back(i);
+                });
+            } catch (const IoError& e) {
+                failure = QString::fromStdString(e.message);
+            } catch (const SkinError& e) {
+                failure = QString::fromUtf8(e.what());
+            } catch (const std::runtime_error& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        }
+        // Every skin here but one stops its walk with a reason; the one whose picture names
+        // all point outside its folder finds no picture at all, and each keeps what it showed.
+        if (caseName(folder) == "names_outside") QVERIFY2(failure.isEmpty() && asked.empty(), what.c_str());
+        else QVERIFY2(!failure.isEmpty(), what.c_str());
+        QVERIFY2(loaded.empty(), what.c_str());
+        for (const std::string& file : asked)
+            QVERIFY2(fs::path(file).parent_path() == fs::path(folder), (what + ": reached " + file).c_str());
+        QVERIFY2(snapshot(folder) == before, what.c_str());
+    }
+}
+
+QTEST_MAIN(HostileMainWindowTest)
+#include "hostile_mainwindow_test.moc"
