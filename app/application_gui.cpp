@@ -8,11 +8,14 @@
 #include "app/zentrovaform.hpp"
 #include "editor/newfflform.hpp"
 #include "info/aboutform.hpp"
+#include "info/help_gui.hpp"
 #include "patch/crpatchform.hpp"
 #include "skin/skinform.hpp"
 #include "sound/patchmgrform.hpp"
 #include "sound/propform.hpp"
 #include "sound/replaceform.hpp"
+
+#include <QCoreApplication>
 
 namespace yp {
 
@@ -58,6 +61,9 @@ Application::Application(AppContext& ctx, bool withSplash) : ctx_(ctx) {
     ctx.windows.marker = create(marker_);
     ctx.windows.newffl = create(newffl_);
     ctx.windows.propform = create(propform_);
+    // F1 opens the help from one place for every window that has it; the main window owns
+    // the filter, so it goes with the windows.
+    QCoreApplication::instance()->installEventFilter(new HelpKey(ctx, mainform_.get()));
 }
 
 Application::~Application() {

@@ -7,6 +7,8 @@
 #include "fastfile/fflup.hpp"
 #include "fastfile/wavrec.hpp"
 
+#include "skin/skinfile.hpp"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
@@ -130,6 +132,12 @@ public:
     PictureControl* skinPictureControl(std::size_t i) const;
     // Applies the skin named in "currentskin.cfg" while the window is created.
     void applyStoredSkin();
+    // The skin in use: CurrentSkinName and StartedWithDefaultSkin, set by applyStoredSkin.
+    SkinState skin;
+    // LoadSkin: the bitmaps of the skin in `folder` into the 23 pictures; false (after an
+    // error box) when it stopped early. WriteDefaultSkin: "skins/default" from the pictures shown.
+    bool LoadSkin(const QString& folder);
+    void WriteDefaultSkin();
 
     // --- Opening fast files ---------------------------------------------------------------
     // Opens the fast file at `path` (a path on disk) into the window.

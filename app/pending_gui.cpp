@@ -11,10 +11,5 @@ namespace {
 void notYet(Tmainform* w) { w->context().dialogs().message(w, QStringLiteral("Not available yet")); }
 } // namespace
 
-void Tmainform::applyStoredSkin() {}
-void Tmainform::Skins1Click() { notYet(this); }
-void Tmainform::Contents2Click() { notYet(this); }
-void Tmainform::ZentrovaOnTheWeb1Click() { notYet(this); }
-void Tmainform::About1Click() { notYet(this); }
 
 } // namespace yp

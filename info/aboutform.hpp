@@ -1,20 +1,84 @@
 #pragma once
-// The about window.
+// The about window: the version facts over the about picture, credits scrolling up in a
+// clipped box, a link to the maker's web site, a link that starts a support e-mail, and an
+// invisible close spot in the lower right corner.
 
 #include <QDialog>
+#include <QLabel>
+#include <functional>
+
+class QFrame;
+class QPlainTextEdit;
+class QTimer;
 
 namespace yp {
 
 class AppContext;
 
+// A text that runs `onClick` when the left button is pressed and released over it.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A spot that draws nothing and reports every button pressed on it.
+class ClickSpot : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(Qt::MouseButton)> onPress;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
 class Tabout : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kCreditsTop = 232;  // Memo1's top at rest: just below the box
+
     explicit Tabout(AppContext& ctx, QWidget* parent = nullptr);
 
     AppContext& context() const { return ctx_; }
 
+    QLabel* abtbg;
+    QLabel* Label1;
+    QLabel* exesize;
+    QLabel* Label2;
+    QLabel* Label3;
+    LinkLabel* zentrovawww;
+    LinkLabel* support;
+    ClickSpot* Shape1;
+    QFrame* Panel1;
+    QPlainTextEdit* Memo1;
+    QTimer* Timer1;
+
+    void Timer1Timer();
+    void zentrovawwwClick();
+    void supportClick();
+    void Shape1MouseDown(Qt::MouseButton button);
+
+    // The closing sound's fallback when no "zoom" sound is found; the desktop's beep unless
+    // replaced.
+    std::function<void()> beep;
+
+    // The credits shown in Memo1.
+    static QString creditsText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Every way of closing (frame button, close spot, Escape) ends here.
+    void done(int result) override;
+
 private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
     AppContext& ctx_;
 };
 

@@ -3,6 +3,7 @@
 #include "info/weblinks.hpp"
 #include "platform/files.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -48,9 +49,17 @@ void makeFolder(const std::string& path) {
     if (!files::isDirectory(path)) throw IoError::fromErrno("create folder", path, ENOTDIR);
 }
 
-std::string skinsFolder(const std::string& programFolder) {
-    if (auto found = files::findCaseInsensitive(programFolder, kSkinsFolderName)) return *found;
-    return files::join(programFolder, kSkinsFolderName);
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Without regard to case; names that differ only in case keep a fixed order between them.
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
 }
 
 } // namespace
@@ -99,8 +108,23 @@ void LoadSkinFolder(const std::string& folder, const std::function<void(std::siz
     }
 }
 
+std::string SkinsFolder(const std::string& programFolder) {
+    if (auto found = files::findCaseInsensitive(programFolder, kSkinsFolderName)) return *found;
+    return files::join(programFolder, kSkinsFolderName);
+}
+
+std::vector<std::string> ListSkinFolders(const std::string& programFolder) {
+    const std::string skins = SkinsFolder(programFolder);
+    if (!files::isDirectory(skins)) return {};
+    std::vector<std::string> names;
+    for (std::string& name : files::listDir(skins))
+        if (!name.empty() && name[0] != '.' && files::isDirectory(files::join(skins, name))) names.push_back(std::move(name));
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    return names;
+}
+
 std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name) {
-    const auto folder = files::findCaseInsensitive(skinsFolder(programFolder), name);
+    const auto folder = files::findCaseInsensitive(SkinsFolder(programFolder), name);
     if (folder && files::isDirectory(*folder)) return folder;
     return std::nullopt;
 }
@@ -157,7 +181,7 @@ std::string DefaultSkinFileText() {
 }
 
 void WriteDefaultSkin(const std::string& programFolder, const std::function<void(std::size_t, const std::string&)>& save) {
-    const std::string skins = skinsFolder(programFolder);
+    const std::string skins = SkinsFolder(programFolder);
     const auto existing = files::findCaseInsensitive(skins, kDefaultSkinName);
     const std::string folder = existing ? *existing : files::join(skins, kDefaultSkinName);
     makeFolder(folder);

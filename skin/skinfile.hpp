@@ -58,6 +58,14 @@ std::vector<std::string> ReadSkinValues(const std::string& path);
 // it were loaded. Whatever `load` throws (a file that is no bitmap) stops the walk there.
 void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);
 
+// The program's "skins" folder (its name matched without regard to case), whether or not it
+// exists yet.
+std::string SkinsFolder(const std::string& programFolder);
+
+// The skins a user can choose from: the names of the sub-folders of "skins", hidden ones left
+// out, sorted by name without regard to case. No "skins" folder means no skins.
+std::vector<std::string> ListSkinFolders(const std::string& programFolder);
+
 // The folder of the skin called `name` below the program folder, found without regard to
 // case; nothing when there is no such folder.
 std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name);

@@ -1,11 +1,236 @@
 #include "skin/skinform.hpp"
 
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "info/help_gui.hpp"
+#include "info/weblinks.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "skin/skinfile.hpp"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
 namespace yp {
 
+namespace {
+
+constexpr int kRowHeight = 19;
+
+QListWidget* descriptionList(QWidget* parent, const char* name, const QColor& text, const QRect& place) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(place);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(16);
+    list->setFont(font);
+    // The rows sit on the window's face in their own colour; the group holding them is
+    // disabled only so nothing in it takes the mouse or the keyboard, not to grey them out.
+    QPalette pal = list->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(g, QPalette::Base, pal.color(QPalette::Active, QPalette::Window));
+        pal.setColor(g, QPalette::Text, text);
+    }
+    list->setPalette(pal);
+    return list;
+}
+
+void setRows(QListWidget* list, const QStringList& rows) {
+    list->clear();
+    for (const QString& row : rows) {
+        auto* item = new QListWidgetItem(row, list);
+        item->setSizeHint(QSize(list->width(), kRowHeight));
+    }
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
 TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("SkinForm"));
+    setObjectName(QStringLiteral("Skinform"));
     setWindowTitle(QStringLiteral("Skin Selector:"));
-    resize(427, 253);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(427, 253);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Skins:"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 8, 409, 209);
+
+    skinlist = new QListWidget(GroupBox1);
+    skinlist->setObjectName(QStringLiteral("skinlist"));
+    skinlist->setGeometry(8, 24, 105, 145);
+    skinlist->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    skindirlist = new QListWidget(GroupBox1);
+    skindirlist->setObjectName(QStringLiteral("skindirlist"));
+    skindirlist->setGeometry(208, 120, 57, 33);
+    skindirlist->hide();
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Selected Skin Properties:"), GroupBox1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(120, 16, 281, 153);
+    GroupBox2->setEnabled(false);
+
+    ListBox2 = descriptionList(GroupBox2, "ListBox2", Qt::black, QRect(8, 24, 81, 121));
+    setRows(ListBox2, {QStringLiteral("Skin Name:"), QStringLiteral("Creator:"), QStringLiteral("Email:"),
+                       QStringLiteral("Home Page:"), QStringLiteral("Desc:")});
+    skindata = descriptionList(GroupBox2, "skindata", Qt::red, QRect(96, 24, 177, 121));
+    setRows(skindata, {QStringLiteral("Default"), QStringLiteral("Guy Who Created Skin"),
+                       QStringLiteral("His Email, or Not Specified"), QString::fromLatin1(MakerWebSite),
+                       QStringLiteral("The Default Skin!")});
+
+    preview = button(GroupBox1, "preview", "Preview", QRect(8, 176, 105, 25));
+    preview->setEnabled(false);
+    Button1 = button(GroupBox1, "Button1", "Get New Skins", QRect(120, 176, 97, 25));
+    Button4 = button(this, "Button4", "&OK", QRect(264, 224, 75, 25));
+    Button5 = button(this, "Button5", "&Cancel", QRect(344, 224, 75, 25));
+
+    // Programmatic selections block the list's signals, so only the user's choice of a row
+    // (by mouse or keyboard) runs the click handler from here.
+    connect(skinlist, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) skinlistClick();
+    });
+    connect(preview, &QPushButton::clicked, this, &TSkinform::previewClick);
+    connect(Button1, &QPushButton::clicked, this, &TSkinform::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TSkinform::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TSkinform::Button5Click);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.center() - rect().center());
+}
+
+QString TSkinform::skinFolder(const QString& name) const {
+    return fromPath(files::join(SkinsFolder(toPath(ctx_.programFolder())), toPath(name)));
+}
+
+void TSkinform::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TSkinform::FormShow() {
+    Tmainform* main = ctx_.windows.mainform;
+    if (!main) return;
+    {
+        const QSignalBlocker quiet(skinlist);
+        skinlist->clear();
+        skindirlist->clear();
+        try {
+            for (const std::string& name : ListSkinFolders(toPath(ctx_.programFolder())))
+                skindirlist->addItem(QLatin1Char('[') + fromPath(name) + QLatin1Char(']'));
+        } catch (const IoError& e) {
+            ctx_.dialogs().ioError(this, e);
+        }
+        for (int i = 0; i < skindirlist->count(); ++i) skinlist->addItem(skindirlist->item(i)->text());
+    }
+
+    const QString current = fromPath(main->skin.CurrentSkinName);
+    int chosen = -1;
+    for (int i = 0; i < skinlist->count(); ++i) {
+        const QString entry = skinlist->item(i)->text();
+        const bool match = main->skin.StartedWithDefaultSkin ? entry == QLatin1String("[default]")
+                                                             : entry.mid(1, entry.size() - 2) == current;
+        if (match) chosen = i;
+    }
+    if (chosen < 0) {
+        ctx_.dialogs().message(this, QStringLiteral("Skin Loading Error..Check cfg files and dirs"));
+    } else {
+        {
+            const QSignalBlocker quiet(skinlist);
+            skinlist->setCurrentRow(chosen);
+        }
+        skinlistClick();
+    }
+    SelectorIndexAtOpen = chosen;
+}
+
+void TSkinform::skinlistClick() {
+    Tmainform* main = ctx_.windows.mainform;
+    const QListWidgetItem* item = skinlist->currentItem();
+    if (!main || !item) return;
+    const QString entry = item->text();
+    const QString name = entry.mid(1, entry.size() - 2);
+    main->skin.CurrentSkinName = toPath(name);
+
+    const std::string folder = toPath(skinFolder(name));
+    const auto skinFile = files::findCaseInsensitive(folder, kSkinFileName);
+    if (!skinFile || !files::isRegularFile(*skinFile)) {
+        ctx_.dialogs().message(this, QStringLiteral("Skin.cfg in that dir not found or incorrect!"));
+        setRows(skindata, {QStringLiteral("SKIN FILE ERROR")});
+        preview->setEnabled(false);
+        return;
+    }
+    std::vector<std::string> values;
+    try {
+        values = ReadSkinValues(*skinFile);
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+        return;
+    }
+    QStringList rows;
+    for (std::size_t i = 0; i < values.size() && i < kSkinDescriptionCount; ++i) rows << fromGame(values[i]);
+    setRows(skindata, rows);
+    if (values.size() < kSkinDescriptionCount) {
+        ctx_.dialogs().error(this, QStringLiteral("The skin file %1 has only %2 value lines; the five lines that "
+                                                  "describe the skin (name, creator, e-mail, home page, "
+                                                  "description) are not all there.")
+                                       .arg(fromPath(*skinFile))
+                                       .arg(values.size()));
+        return;
+    }
+    preview->setEnabled(true);
+}
+
+void TSkinform::previewClick() {
+    if (Tmainform* main = ctx_.windows.mainform) main->LoadSkin(skinFolder(fromPath(main->skin.CurrentSkinName)));
+}
+
+void TSkinform::Button4Click() {
+    Tmainform* main = ctx_.windows.mainform;
+    if (main && preview->isEnabled()) {
+        previewClick();
+        try {
+            WriteCurrentSkin(toPath(ctx_.programFolder()), main->skin.CurrentSkinName);
+        } catch (const IoError& e) {
+            ctx_.dialogs().ioError(this, e);
+        }
+    }
+    accept();
+}
+
+void TSkinform::Button5Click() {
+    if (SelectorIndexAtOpen >= 0 && SelectorIndexAtOpen < skinlist->count()) {
+        {
+            const QSignalBlocker quiet(skinlist);
+            skinlist->setCurrentRow(SelectorIndexAtOpen);
+        }
+        skinlistClick();
+        previewClick();
+    }
+    reject();
+}
+
+void TSkinform::Button1Click() {
+    const QString target = QString::fromLatin1(MakerWebSite) + QStringLiteral("/Yowlpad/Skins");
+    if (!OpenWithShell(ctx_, target, ShowState::Maximised))
+        ctx_.dialogs().message(this, QStringLiteral("System Not Setup To Run URL Commands"));
 }
 
 } // namespace yp

@@ -1,7 +1,12 @@
 #pragma once
-// The skin selector.
+// The skin selector: lists the skin folders, shows the chosen skin's description, tries a skin
+// on the main window ("Preview") and makes it the one the next start loads ("&OK").
 
 #include <QDialog>
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
 
 namespace yp {
 
@@ -14,7 +19,34 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    QGroupBox* GroupBox1;
+    QListWidget* skinlist;
+    QListWidget* skindirlist;  // hidden: the folder listing the entries are copied from
+    QGroupBox* GroupBox2;
+    QListWidget* ListBox2;
+    QListWidget* skindata;
+    QPushButton* preview;
+    QPushButton* Button1;  // "Get New Skins"
+    QPushButton* Button4;  // "&OK"
+    QPushButton* Button5;  // "&Cancel"
+
+    // The skinlist row selected when the window finished opening (-1 for none): Cancel goes
+    // back to it.
+    int SelectorIndexAtOpen = -1;
+
+    void FormShow();
+    void skinlistClick();
+    void previewClick();
+    void Button4Click();
+    void Button5Click();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QString skinFolder(const QString& name) const;
+
     AppContext& ctx_;
 };
 

@@ -282,3 +282,17 @@ TEST(SkinFile, CurrentSkinFileIsOneLineWithCrLf) {
     d.write("currentskin.cfg", "");
     EXPECT_EQ(ReadCurrentSkin(d.path()), "");
 }
+
+TEST(SkinFile, SkinFoldersAreListedWithoutRegardToCase) {
+    TempDir d;
+    EXPECT_TRUE(ListSkinFolders(d.path()).empty());  // no "skins" folder yet
+    for (const char* folder : {"Metal", "default", "apple", "Zebra", "_under", ".hidden", "metal"}) d.mkdir(std::string("skins/") + folder);
+    d.write("skins/Beta.bmp", "BM");  // a file is no skin
+    EXPECT_EQ(ListSkinFolders(d.path()), (std::vector<std::string>{"_under", "apple", "default", "Metal", "metal", "Zebra"}));
+
+    // The "skins" folder itself is found in any case.
+    TempDir e;
+    e.mkdir("Skins/Metal");
+    EXPECT_EQ(ListSkinFolders(e.path()), std::vector<std::string>{"Metal"});
+    EXPECT_EQ(SkinsFolder(e.path()), e.path() + "/Skins");
+}

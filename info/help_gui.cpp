@@ -1,0 +1,65 @@
+#include "info/help_gui.hpp"
+
+#include "app/appcontext_gui.hpp"
+#include "app/avpdirdlgform.hpp"
+#include "app/logform.hpp"
+#include "app/mainform.hpp"
+#include "info/weblinks.hpp"
+#include "patch/crpatchform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/shell.hpp"
+#include "platform/text_gui.hpp"
+#include "skin/skinform.hpp"
+#include "sound/patchmgrform.hpp"
+#include "sound/replaceform.hpp"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace yp {
+
+bool OpenWithShell(AppContext& ctx, const QString& target, ShowState) {
+    return ctx.shell().open(fromPath(ShellTarget(toPath(target))));
+}
+
+void Tmainform::Contents2Click() {
+    if (!OpenWithShell(ctx_, ctx_.programFolder() + QStringLiteral("yowlpad.html"), ShowState::Normal))
+        ctx_.dialogs().message(this, QStringLiteral("Helpfile Missing..cannot execute"));
+}
+
+void Tmainform::ZentrovaOnTheWeb1Click() {
+    if (!OpenWithShell(ctx_, QString::fromLatin1(MakerWebSite), ShowState::Maximised))
+        ctx_.dialogs().message(this, QStringLiteral("System Not Setup To Run URL Commands"));
+}
+
+HelpKey::HelpKey(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
+
+bool HelpKey::opensHelp(const QObject* receiver) const {
+    if (!receiver->isWidgetType()) return false;
+    const QWidget* window = static_cast<const QWidget*>(receiver)->window();
+    // The list that drops down from a combo box is a window of its own, but it is still the
+    // combo box the user is typing into; a popup menu is not a control of the window.
+    while (window->windowType() == Qt::Popup && !qobject_cast<const QMenu*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    const Windows& w = ctx_.windows;
+    const QWidget* withHelp[] = {w.mainform, w.skinform, w.avpdirdlg, w.logform, w.patchmgr, w.replaceform, w.crpatchform};
+    for (const QWidget* candidate : withHelp)
+        if (candidate && candidate == window) return true;
+    return false;
+}
+
+bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 || !opensHelp(watched)) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claim the key so no shortcut takes it: the press then arrives here as a key press.
+        event->accept();
+        return true;
+    }
+    if (ctx_.windows.mainform) ctx_.windows.mainform->Contents2Click();
+    return true;
+}
+
+} // namespace yp

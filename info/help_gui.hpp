@@ -1,0 +1,36 @@
+#pragma once
+// Help and web links: handing a help page, a web address or a mail link to the desktop, and
+// the F1 key that opens the main help from the windows that have one.
+
+#include <QObject>
+#include <QString>
+
+namespace yp {
+
+class AppContext;
+
+enum class ShowState { Normal, Maximised };
+
+// OpenWithShell: hands `target` to the desktop's open action; true when the desktop took it.
+// Every caller shows its own message when it did not. The desktop decides how the program it
+// starts shows its window, so `state` says what the command asks for and nothing enforces it.
+bool OpenWithShell(AppContext& ctx, const QString& target, ShowState state);
+
+// F1, with any of Shift, Ctrl or Alt held, anywhere in the main window, the skin selector, the
+// game directory dialog, the log, the restore window, the destination picker and the patch
+// builder runs the main window's Contents2Click. Installed once on the application, so a
+// control added to those windows later needs nothing of its own; the about, properties,
+// splash and editor windows are left alone (the editor has its own help).
+class HelpKey : public QObject {
+public:
+    HelpKey(AppContext& ctx, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool opensHelp(const QObject* receiver) const;
+    AppContext& ctx_;
+};
+
+} // namespace yp

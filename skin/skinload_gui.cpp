@@ -1,0 +1,84 @@
+// The main window's side of skins: decoding a skin's bitmaps into its pictures, saving the
+// pictures it shows as the default skin, the skin chosen at start-up, and the Options menu's
+// "&Skins".
+#include "app/appcontext_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "skin/skinform.hpp"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+namespace yp {
+
+namespace {
+
+// A skin names bitmaps; a file of another kind under a bitmap's name is refused rather than
+// guessed at, so a skin that works here works wherever BMP is all that is read.
+QImage readBitmap(const std::string& file, std::size_t picture) {
+    QImageReader reader(fromPath(file), "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw SkinError("The picture for " + std::string(kSkinPictures[picture].control) + ", " + file +
+                        ", is not a bitmap the program can read (" + toPath(reader.errorString()) + ").");
+    return image;
+}
+
+// The picture as a 24-bit Windows bitmap file. The built-in background is a JPEG; it is
+// stored as a bitmap too, so the default skin folder loads again like any other skin.
+void writeBitmap(const QPixmap& picture, const std::string& file) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.toImage().convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
+        throw IoError("write", file, "The picture could not be encoded as a bitmap");
+    files::atomicWrite(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+} // namespace
+
+bool Tmainform::LoadSkin(const QString& folder) {
+    try {
+        LoadSkinFolder(toPath(folder), [this](std::size_t picture, const std::string& file) {
+            setSkinPicture(picture, QPixmap::fromImage(readBitmap(file, picture)));
+        });
+        return true;
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+    } catch (const SkinError& e) {
+        ctx_.dialogs().error(this, QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+void Tmainform::WriteDefaultSkin() {
+    try {
+        yp::WriteDefaultSkin(toPath(ctx_.programFolder()), [this](std::size_t picture, const std::string& file) {
+            writeBitmap(skinPicture(picture), file);
+        });
+    } catch (const IoError& e) {
+        ctx_.dialogs().ioError(this, e);
+    }
+}
+
+void Tmainform::applyStoredSkin() {
+    try {
+        skin = ApplyStartupSkin(
+            toPath(ctx_.programFolder()), [this](const std::string& folder) { LoadSkin(fromPath(folder)); },
+            [this] { WriteDefaultSkin(); });
+    } catch (const IoError& e) {
+        // "currentskin.cfg" is there but cannot be read: start with the built-in pictures.
+        ctx_.dialogs().ioError(this, e);
+    }
+}
+
+void Tmainform::Skins1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    if (ctx_.windows.skinform) ctx_.windows.skinform->exec();
+}
+
+} // namespace yp
