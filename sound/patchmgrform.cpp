@@ -8,6 +8,7 @@
 #include "sound/backup.hpp"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +64,16 @@ void Tpatchmgr::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     FormShow();
+}
+
+void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
+    // The list and the buttons leave F1 to the window.
+    if (event->key() == Qt::Key_F1) {
+        if (Tmainform* main = ctx_.windows.mainform) main->Contents2Click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tpatchmgr::FormShow() {

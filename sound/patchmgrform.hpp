@@ -38,6 +38,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // F1, whatever the shift state, anywhere in the window: the main help.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();

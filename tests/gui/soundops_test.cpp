@@ -76,15 +76,19 @@ private slots:
     void importBackupFailureAsks();
     void importWriteErrorLeavesTheFastFile();
     void importIntoCommonFfl();
+    void importFromOutsideTheFolder();
     void restoreWindowAndMainWindow_data();
     void restoreWindowAndMainWindow();
     void restoreFlow();
     void restoreFailureKeepsTheBackup();
+    void restoreWindowF1OpensTheHelp();
 };
 
 void SoundOpsTest::playHandsTheSoundToTheService() {
     Opened o;
     o.f.main->show();
+    QStringList statusWhilePlaying;
+    o.f.h.sound.onPlayMemory = [&] { statusWhilePlaying << o.f.main->status->text(); };
     // A left double click on the second line, then the popup's item on the third.
     select(o.f.main, 1);
     const QRect line = o.f.main->wavlist->visualItemRect(o.f.main->wavlist->item(1));
@@ -101,6 +105,7 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
         QVERIFY(played[i].path.empty());
         QCOMPARE(std::string(played[i].image.begin(), played[i].image.end()), entries[i + 1].data);
     }
+    QCOMPARE(statusWhilePlaying, (QStringList{"Playing WAV", "Playing WAV"}));
     QCOMPARE(o.f.main->status->text(), QString("Ready"));
     QVERIFY(o.f.h.dialogs.shown().empty());
 }
@@ -361,6 +366,25 @@ void SoundOpsTest::importIntoCommonFfl() {
     QVERIFY(f.main->progressbar->isHidden());
 }
 
+void SoundOpsTest::importFromOutsideTheFolder() {
+    MainWindowFixture f;
+    const RfflLayout layout = rfflLayout(snd12Entries());
+    const std::string elsewhere = f.h.dir.write("mods/Snd12.ffl", layout.bytes);
+    f.main->OpenFastFile(fromPath(elsewhere));
+    select(f.main, 0);
+    const std::string wav = wavBytes(8000, 1, 8, 5);
+    f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/a.wav", wav)));
+    f.main->importClick();
+
+    std::vector<FflEntry> entries = snd12Entries();
+    entries[0].data = wav;
+    QCOMPARE(files::readWholeFile(elsewhere), rfflBytes(entries));
+    QCOMPARE(files::readWholeFile(files::join(f.fastfileDir, "Snd12.bak")), layout.bytes);
+    QCOMPARE(files::listDir(f.h.dir.file("mods")), std::vector<std::string>{"Snd12.ffl"});
+    QCOMPARE(f.main->OpenFastFilePath, fromPath(elsewhere));
+    QCOMPARE(f.main->wavrec[0].length, std::int32_t(wav.size()));
+}
+
 void SoundOpsTest::restoreWindowAndMainWindow_data() {
     QTest::addColumn<QString>("how");
     for (const char* how : {"close button", "title bar", "escape"}) QTest::newRow(how) << QString(how);
@@ -441,6 +465,26 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("backup"));
     QCOMPARE(restore->baklistdir->count(), 1);
     QCOMPARE(o.f.main->fflname->text(), QString("No FFL Opened"));
+}
+
+void SoundOpsTest::restoreWindowF1OpensTheHelp() {
+    MainWindowFixture f;
+    f.main->show();
+    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    f.main->PatchManager1Click();
+    // The help is whatever the main window's help command does: a dialog or the shell opening a file.
+    const auto helpRequests = [&] { return f.h.dialogs.shown().size() + std::size_t(f.h.shell.opened.size()); };
+    QTest::keyClick(restore->baklistdir, Qt::Key_F2);
+    QCOMPARE(helpRequests(), std::size_t(0));
+    const struct { QWidget* target; Qt::KeyboardModifiers mods; } presses[] = {
+        {restore, Qt::NoModifier}, {restore->baklistdir, Qt::ShiftModifier}, {restore->rest, Qt::ControlModifier},
+        {restore->BitBtn1, Qt::NoModifier}};
+    std::size_t expected = 0;
+    for (const auto& p : presses) {
+        QTest::keyClick(p.target, Qt::Key_F1, p.mods);
+        QCOMPARE(helpRequests(), ++expected);
+    }
+    QVERIFY(restore->isVisible());
 }
 
 QTEST_MAIN(SoundOpsTest)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,13 +70,18 @@ public:
         std::vector<unsigned char> image;  // the WAV image for a sound from memory
     };
     void playFile(const std::string& path) override { played.push_back({path, {}}); }
-    void playMemory(std::vector<unsigned char> wavImage) override { played.push_back({{}, std::move(wavImage)}); }
+    void playMemory(std::vector<unsigned char> wavImage) override {
+        if (onPlayMemory) onPlayMemory();
+        played.push_back({{}, std::move(wavImage)});
+    }
     void stop() override { ++stops; }
 
     // The file names (without folder) of the files played, in order.
     QStringList fileNames() const;
 
     std::vector<Played> played;
+    // Runs as a sound from memory starts, so a test sees what the windows show at that moment.
+    std::function<void()> onPlayMemory;
     int stops = 0;
 };
 
