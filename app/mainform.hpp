@@ -172,8 +172,8 @@ public:
     // Options "&Avp Paths": the game directory dialog.
     void AvpPath1Click();
 
-    // Commands whose windows are still being built; each shows a plain notice until then
-    // (app/pending_gui.cpp) and moves to its own file when it arrives.
+    // Commands of the buttons and menus that open the other windows; each lives with the
+    // window it belongs to (editor/, sound/, patch/, skin/, info/).
     void NewFastFile1Click();
     void extractClick();
     void importClick();
