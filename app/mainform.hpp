@@ -172,7 +172,8 @@ public:
     // Options "&Avp Paths": the game directory dialog.
     void AvpPath1Click();
 
-    // Commands of the other windows and tools, each beside the window it opens.
+    // Commands of the buttons and menus that open the other windows; each lives with the
+    // window it belongs to (editor/, sound/, patch/, skin/, info/).
     void NewFastFile1Click();
     void extractClick();
     void importClick();
