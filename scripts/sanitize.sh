@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every program and test with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/) and runs the whole test suite with leak checking on. Leaks reported inside the
-# desktop libraries (Qt's plugins, fontconfig, SDL, the graphics drivers) are suppressed by
+# desktop libraries (fontconfig, D-Bus, GLib, SDL) are suppressed by
 # scripts/lsan-suppressions.txt; a leak of ours fails the run.
 #
 #   scripts/sanitize.sh [ctest arguments...]

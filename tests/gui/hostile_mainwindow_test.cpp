@@ -10,11 +10,9 @@
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
-#include "skin/skinfile.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 
 #include <QComboBox>
-#include <QImage>
 #include <QListWidget>
 #include <QtTest>
 
@@ -210,40 +208,29 @@ void HostileMainWindowTest::damagedRegistryStores() {
     }
 }
 
-// The window decodes skin pictures with Qt; damaged pictures and skin files that end early
-// must stop the walk with an error the caller can show, never crash it.
+// Skins loaded into the main window: a skin file that ends early, a picture that is no bitmap
+// or a missing skin.cfg stops the loading with a box that says why; picture names that lead
+// outside the skin's folder find nothing. Pictures already loaded stay, no file is written.
 void HostileMainWindowTest::damagedSkins() {
     for (const std::string& folder : corpus("skin")) {
         const std::string what = "skin/" + caseName(folder);
+        MainWindowFixture f;
         const auto before = snapshot(folder);
-        std::vector<std::size_t> loaded;
-        std::vector<std::string> asked;
-        QString failure;
+        const auto programBefore = snapshot(f.h.dir.path());
+        bool loaded = false;
         {
             Watchdog dog(what);
-            try {
-                LoadSkinFolder(folder, [&](std::size_t i, const std::string& file) {
-                    asked.push_back(file);
-                    QImage image;
-                    if (!image.load(fromPath(file), "BMP")) throw std::runtime_error("not a bitmap: " + file);
-                    loaded.push_back(i);
-                });
-            } catch (const IoError& e) {
-                failure = QString::fromStdString(e.message);
-            } catch (const SkinError& e) {
-                failure = QString::fromUtf8(e.what());
-            } catch (const std::runtime_error& e) {
-                failure = QString::fromUtf8(e.what());
-            }
+            loaded = f.main->LoadSkin(fromPath(folder));
         }
-        // Every skin here but one stops its walk with a reason; the one whose picture names
-        // all point outside its folder finds no picture at all, and each keeps what it showed.
-        if (caseName(folder) == "names_outside") QVERIFY2(failure.isEmpty() && asked.empty(), what.c_str());
-        else QVERIFY2(!failure.isEmpty(), what.c_str());
-        QVERIFY2(loaded.empty(), what.c_str());
-        for (const std::string& file : asked)
-            QVERIFY2(fs::path(file).parent_path() == fs::path(folder), (what + ": reached " + file).c_str());
+        checkBoxes(f.h.dialogs, what);
+        if (caseName(folder) == "names_outside") {
+            QVERIFY2(loaded && f.h.dialogs.shown().empty(), what.c_str());
+        } else {
+            QVERIFY2(!loaded, what.c_str());
+            QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+        }
         QVERIFY2(snapshot(folder) == before, what.c_str());
+        QVERIFY2(snapshot(f.h.dir.path()) == programBefore, (what + ": a file changed").c_str());
     }
 }
 
