@@ -3,6 +3,7 @@
 // main window lists its sound lines in the fast-file box; the editor registers new fast files
 // by adding or replacing a line. Lines of other kinds (graphics) are kept untouched.
 #include "fastfile/fflup.hpp"
+#include "platform/textlines.hpp"
 
 #include <optional>
 #include <string>
@@ -29,8 +30,6 @@ struct Catalogue {
 bool isSoundLine(std::string_view line);
 // Splits a line at its first ";". A line without ";" gives the whole line in both fields.
 FflUp splitCatalogueLine(std::string_view line);
-// Splits catalogue text at CR LF, CR or LF. A final line end does not start another line.
-std::vector<std::string> splitLines(std::string_view text);
 
 // The catalogue file of a fast-file folder, found without regard to case; nothing when missing.
 std::optional<std::string> findCatalogue(const std::string& fastfileDir);

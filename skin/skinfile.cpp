@@ -64,27 +64,9 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
-
 std::vector<std::string> SkinValuesFromText(std::string_view text) {
     std::vector<std::string> values;
-    for (std::string& line : SplitTextLines(text))
+    for (std::string& line : splitLines(text))
         if (!isComment(line)) values.push_back(std::move(line));
     return values;
 }
@@ -195,7 +177,7 @@ void WriteDefaultSkin(const std::string& programFolder, const std::function<void
 std::optional<std::string> ReadCurrentSkin(const std::string& programFolder) {
     const auto path = files::findCaseInsensitive(programFolder, kCurrentSkinFileName);
     if (!path || !files::isRegularFile(*path)) return std::nullopt;
-    const auto lines = SplitTextLines(files::readWholeFile(*path));
+    const auto lines = splitLines(files::readWholeFile(*path));
     return lines.empty() ? std::string() : lines.front();
 }
 

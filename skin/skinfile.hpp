@@ -3,6 +3,8 @@
 // bitmaps for the main window's 23 skinnable pictures, and "currentskin.cfg" in the program
 // folder naming the skin in use. This file holds everything about them except decoding and
 // drawing the bitmaps, which the main window does through the callbacks below.
+#include "platform/textlines.hpp"
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -39,10 +41,6 @@ inline constexpr const char* kSkinFileName = "skin.cfg";
 inline constexpr const char* kCurrentSkinFileName = "currentskin.cfg";
 inline constexpr const char* kSkinsFolderName = "skins";
 inline constexpr const char* kDefaultSkinName = "default";
-
-// The lines of a text: CR LF, a lone CR or a lone LF ends a line; a last line without an
-// ending counts; an empty text has no lines.
-std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Every line that is not a comment (a comment's first two characters are "//"), in order,
 // exactly as written.

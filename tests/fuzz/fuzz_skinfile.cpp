@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     std::size_t total = 0;
-    for (const std::string& line : yp::SplitTextLines(text)) {
+    for (const std::string& line : yp::splitLines(text)) {
         if (line.find_first_of("\r\n") != std::string::npos) std::abort();
         total += line.size();
     }
