@@ -5,6 +5,7 @@
 
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/clirun.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -42,31 +43,12 @@ struct Bounded {
 
 // Runs yowlpad-cli in a child process that the system ends when it runs past kHangSeconds.
 Bounded runBounded(const std::vector<std::string>& args) {
-    const char* cli = std::getenv("YOWLPAD_CLI");
-    if (!cli || !*cli) throw std::runtime_error("YOWLPAD_CLI is not set");
-    TempDir capture;
-    const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-    std::vector<char*> argv{const_cast<char*>(cli)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
-        ::alarm(kHangSeconds);  // kept across exec: a hang ends by SIGALRM
-        ::execv(cli, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const yp::test::CliRun r = yp::test::runCli(args, "", kHangSeconds);
     Bounded run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    run.out = capture.read("stdout");
-    run.err = capture.read("stderr");
+    run.exitCode = r.exitCode;
+    run.signal = r.signal;
+    run.out = r.out;
+    run.err = r.err;
     return run;
 }
 

@@ -11,7 +11,7 @@
 
 namespace yp::test {
 
-CliRun runCli(const std::vector<std::string>& args, const std::string& workDir) {
+CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, unsigned hangSeconds) {
     const char* cli = std::getenv("YOWLPAD_CLI");
     if (!cli || !*cli) throw std::runtime_error("YOWLPAD_CLI is not set");
     TempDir capture;
@@ -29,6 +29,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir) 
         const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(127);
+        if (hangSeconds > 0) ::alarm(hangSeconds);  // kept across exec
         ::execv(cli, argv.data());
         ::_exit(127);
     }
@@ -37,6 +38,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir) 
     }
     CliRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = capture.read("stdout");
     run.err = capture.read("stderr");
     return run;
