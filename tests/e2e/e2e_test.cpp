@@ -4,9 +4,18 @@
 #include "tests/e2e/session.hpp"
 
 #include "fastfile/rffl.hpp"
+#include "patch/companions.hpp"
+#include "platform/registry.hpp"
 #include "tests/support/demogame.hpp"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace yp::e2e {
 namespace {
@@ -59,6 +68,225 @@ TEST_F(EndToEnd, SelectedSoundPlaysThroughTheSoundDevice) {
     const std::string hum = samplesOf(colonySounds()[1], 8192);
     require(waitUntil([&] { return readFile(inst_->audioFile).find(hum) != std::string::npos; }),
             "the samples of hum.wav (double-clicked) to reach the sound device");
+}
+
+// The bytes of sound `index` of a fast file, where the fast-file reader finds them.
+std::string soundBytes(const std::string& fastFile, std::size_t index) {
+    const rffl::FastFileListing listing = rffl::readFastFile(fastFile);
+    require(listing.ok() && index < listing.recs.size(), "sound " + std::to_string(index) + " listed in " + fastFile);
+    const WavRec& rec = listing.recs[index];
+    return readFile(fastFile).substr(std::size_t(rec.offset), std::size_t(rec.length));
+}
+
+TEST_F(EndToEnd, ExtractedSoundIsTheSoundInTheFastFile) {
+    startProgram();
+    const Shot empty = soundList();
+    chooseFastFile(kColonyLine);
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+
+    x_.click(soundLine(3));
+    x_.click(onMain(kExtract));
+    const std::string saved = inst_->outFolder + "/alarm-copy.wav";
+    answerFileDialog("Save Sound To File", saved);
+    require(waitUntil([&] { return fileExists(saved); }), "the extracted sound to be written to " + saved);
+
+    const std::string colony = inst_->fastFileFolder + "/Colony.ffl";
+    EXPECT_EQ(readFile(saved), soundBytes(colony, 3));
+    EXPECT_EQ(readFile(saved), colonySounds()[3].bytes);
+}
+
+TEST_F(EndToEnd, ImportReplacesOneSoundAndRestoreBringsTheOriginalBack) {
+    const std::string colony = inst_->fastFileFolder + "/Colony.ffl";
+    const std::string original = readFile(colony);
+    const std::string beep = readFile(inst_->wavFolder + "/beep.wav");
+    startProgram();
+    const Shot empty = soundList();
+    chooseFastFile(kColonyLine);
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+
+    x_.click(soundLine(1));
+    x_.click(onMain(kImport));
+    answerFileDialog("Select Sound To Import", inst_->wavFolder + "/beep.wav");
+    require(waitUntil([&] { return readFile(colony) != original; }), "Colony.ffl to change after the import");
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl listed again after the import");
+
+    // The backup holds the file as it was; the fast file holds beep.wav in hum.wav's place
+    // and every other sound as before.
+    EXPECT_EQ(readFile(inst_->fastFileFolder + "/Colony.bak"), original);
+    EXPECT_FALSE(fileExists(inst_->fastFileFolder + "/tmp.ffl"));
+    const rffl::FastFileListing listing = rffl::readFastFile(colony);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing.recs.size(), colonySounds().size());
+    for (std::size_t i = 0; i < listing.recs.size(); ++i) {
+        EXPECT_EQ(listing.recs[i].name, colonySounds()[i].name) << "sound " << i;
+        EXPECT_EQ(soundBytes(colony, i), i == 1 ? beep : colonySounds()[i].bytes) << "sound " << i;
+    }
+    const std::string log = activityLog();
+    EXPECT_NE(log.find("Importing " + inst_->wavFolder + "/beep.wav To Overwrite hum.wav In Colony.ffl"), std::string::npos)
+        << log;
+
+    // Action, Restore Fastfiles: the window lists the one backup; the main window waits hidden.
+    chooseFromMenu(kActionMenu, "s", "Action");
+    const WindowInfo restore = waitWindow("Restore Fastfiles");
+    EXPECT_FALSE(mainWindowViewable()) << "the main window stays hidden while Restore Fastfiles is shown";
+    x_.click(in(restore, 60, 54));                        // the first backup listed
+    x_.click(in(restore, Area{16, 200, 90, 28}));         // Restore
+    answerMessage("Yowlpad");                             // "Colony.ffl Restored!"
+    require(waitUntil([&] { return readFile(colony) == original; }), "Colony.ffl to be restored from its backup");
+    EXPECT_FALSE(fileExists(inst_->fastFileFolder + "/Colony.bak"));
+    x_.click(in(restore, Area{120, 200, 90, 28}));        // Close
+    waitGone(restore);
+    require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after Restore Fastfiles");
+}
+
+TEST_F(EndToEnd, EditorComposesSavesAndRegistersAFastFile) {
+    const std::string catalogue = inst_->fastFileFolder + "/FFINFO.TXT";
+    const std::string catalogueBefore = readFile(catalogue);
+    const std::string beep = readFile(inst_->wavFolder + "/beep.wav");
+    const std::string chirp = readFile(inst_->wavFolder + "/chirp.wav");
+    startProgram();
+
+    chooseFromMenu(kFileMenu, "n", "File");
+    const WindowInfo editor = waitWindow("Yowlpad Fastfile Editor - (Untitled.ffl)");
+    EXPECT_FALSE(mainWindowViewable()) << "the main window stays hidden while the editor is shown";
+    for (const char* wav : {"beep.wav", "chirp.wav"}) {
+        chooseFromMenuBar(editor, "a", "a", "Action");  // Add Wav
+        answerFileDialog("Add Wav To FFL", inst_->wavFolder + "/" + wav);
+    }
+    waitWindow("Yowlpad Fastfile Editor - (Untitled.ffl)*");
+
+    const std::string saved = inst_->fastFileFolder + "/MyLevel.ffl";
+    chooseFromMenuBar(editor, "f", "s", "File");  // Save
+    answerFileDialog("Save Fastfile As", saved);
+    waitWindow("Yowlpad Fastfile Editor - " + saved);
+
+    chooseFromMenuBar(editor, "a", "e", "Action");  // Register FFL
+    require(waitUntil([&] { return readFile(catalogue) != catalogueBefore; }), "FFINFO.TXT to be written");
+
+    EXPECT_EQ(readFile(catalogue), catalogueBefore + "sound\\Env\\MyLevel;MyLevel.ffl\r\n");
+    const rffl::FastFileListing listing = rffl::readFastFile(saved);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing.recs.size(), 2u);
+    EXPECT_EQ(listing.recs[0].name, "beep.wav");
+    EXPECT_EQ(listing.recs[1].name, "chirp.wav");
+    EXPECT_EQ(listing.recs[0].path, "sound\\Env\\MyLevel");
+    EXPECT_EQ(soundBytes(saved, 0), beep);
+    EXPECT_EQ(soundBytes(saved, 1), chirp);
+}
+
+std::uint32_t le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + std::size_t(i)));
+    return v;
+}
+
+TEST_F(EndToEnd, PatchGoesToThePatchEditor) {
+    // The test companion stands in for the patch editor, installed where its key says.
+    const std::string fake = YOWLPAD_FAKE_COMPANION;
+    const std::string companionFolder = inst_->root + "/Patchwright";
+    std::filesystem::create_directories(companionFolder);
+    std::filesystem::copy_file(fake, companionFolder + "/" + kPatchwright.executable);
+    FileRegistry registry(inst_->registryFile);
+    ASSERT_TRUE(registry.createKey(kPatchwright.key));
+    ASSERT_TRUE(registry.writeString(kPatchwright.key, kCompanionPathValue, companionFolder + "/"));
+    const std::string received = inst_->outFolder + "/received.bin";
+    const std::string launched = inst_->outFolder + "/launched.txt";
+    inst_->extraEnvironment = {{"YP_FAKE_RECEIVED", received}, {"YP_FAKE_LAUNCH", launched}};
+    const std::string beep = readFile(inst_->wavFolder + "/beep.wav");
+    // The companion outlives the program; it is ended by the pid it wrote down.
+    struct EndCompanion {
+        std::string record;
+        ~EndCompanion() {
+            if (const long pid = std::atol(readFile(record).c_str()); pid > 0) ::kill(pid_t(pid), SIGTERM);
+        }
+    } endCompanion{launched};
+    startProgram();
+
+    x_.click(onMain(kCreatePatch));
+    const WindowInfo builder = waitWindow("Create Sound Patch");
+    EXPECT_FALSE(mainWindowViewable()) << "the main window stays hidden while the patch builder is shown";
+    x_.click(in(builder, Area{8 + 288, 6 + 22, 88, 28}));  // Add Wav
+    answerFileDialog("Select A Wav To Add To Patch", inst_->wavFolder + "/beep.wav");
+    // beep.wav replaces the third sound of Colony.ffl.
+    const WindowInfo picker = waitWindow("Select WAV To Replace");
+    chooseFromComboBox(in(picker, Area{8 + 10, 62 + 22, 364, 24}), kColonyLine, "fast files to replace in");
+    x_.click(in(picker, 60, 62 + 52 + 8));  // the first sound listed
+    x_.key("Down");
+    x_.key("Down");
+    x_.click(in(picker, Area{224, 284, 80, 26}));  // OK
+    waitGone(picker);
+    x_.click(in(builder, Area{8 + 288, 6 + 90, 88, 28}));  // Create Patch
+
+    require(waitUntil([&] { return fileExists(received); }), "the patch editor to receive the patch");
+
+    // dwData, the block's size, then "RFFL", one member: its destination in 260 bytes, its size, the WAV.
+    const std::string frame = readFile(received);
+    ASSERT_GE(frame.size(), 8u + 8u + 264u);
+    EXPECT_EQ(le32(frame, 0), 2u);
+    EXPECT_EQ(le32(frame, 4), frame.size() - 8);
+    const std::string block = frame.substr(8);
+    EXPECT_EQ(block.substr(0, 4), "RFFL");
+    EXPECT_EQ(le32(block, 4), 1u);
+    const std::string destination = "sound\\Env\\Colony\\vent.wav";
+    EXPECT_EQ(block.substr(8, 260), destination + std::string(260 - destination.size(), '\0'));
+    EXPECT_EQ(le32(block, 268), beep.size());
+    EXPECT_EQ(block.substr(272), beep);
+}
+
+// The share of the main window's plain background (away from its controls and captions)
+// that shows `picture`, in a shot of the whole window.
+double backgroundShowing(const Shot& window, const QImage& picture) {
+    const Area covered[] = {{120, 52, 170, 210}, {164, 0, 309, 36}, {320, 188, 88, 74}, {520, 220, 70, 40},
+                            {355, 266, 70, 44},  {148, 276, 176, 28}, {350, 58, 291, 150}};
+    int samples = 0, showing = 0;
+    for (int y = 4; y < window.height; y += 6)
+        for (int x = 2; x < window.width; x += 6) {
+            const double dx = (x - 321.0) / 319.0, dy = (y - 165.5) / 161.5;
+            if (dx * dx + dy * dy > 0.85 || x >= picture.width() || y >= picture.height()) continue;
+            bool free = true;
+            for (const Area& a : covered) free = free && !(x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height);
+            if (!free) continue;
+            ++samples;
+            const QRgb want = picture.pixel(x, y);
+            const std::uint32_t got = window.at(x, y);
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
+            showing += near(qRed(want), int(got >> 16 & 0xFF)) && near(qGreen(want), int(got >> 8 & 0xFF)) &&
+                       near(qBlue(want), int(got & 0xFF));
+        }
+    return samples ? double(showing) / samples : 0.0;
+}
+
+TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
+    // Installed with the default skin in use.
+    const std::string current = inst_->programFolder + "/currentskin.cfg";
+    std::ofstream(current, std::ios::binary) << "default\r\n";
+    startProgram();
+    const std::string defaultBackground = inst_->programFolder + "/skins/default/bg.bmp";
+    require(waitUntil([&] { return fileExists(defaultBackground); }), "the default skin to be written at start-up");
+    const QImage builtIn(QString::fromStdString(defaultBackground));
+    const QImage metal(QString::fromStdString(inst_->programFolder + "/skins/Metal/bg.bmp"));
+    ASSERT_FALSE(builtIn.isNull());
+    ASSERT_FALSE(metal.isNull());
+    const auto shot = [this] {
+        const WindowInfo w = mainWindow();
+        return x_.grab(w.x, w.y, w.width, w.height);
+    };
+    EXPECT_GT(backgroundShowing(shot(), builtIn), 0.95);
+    EXPECT_LT(backgroundShowing(shot(), metal), 0.5);
+
+    // Options, Skins: the selector opens on the skin in use; the next line is Metal.
+    chooseFromMenu(kOptionsMenu, "s", "Options");
+    const WindowInfo selector = waitWindow("Skin Selector:");
+    x_.click(in(selector, 8 + 8 + 30, 8 + 24 + 8));
+    x_.key("Down");
+    x_.click(in(selector, Area{264, 224, 75, 25}));  // OK
+    waitGone(selector);
+    require(waitUntil([&] { return readFile(current) == "Metal\r\n"; }), "currentskin.cfg to name Metal");
+
+    exitThroughExitButton();
+    startProgram();
+    EXPECT_GT(backgroundShowing(shot(), metal), 0.95);
+    EXPECT_LT(backgroundShowing(shot(), builtIn), 0.5);
 }
 
 } // namespace

@@ -135,7 +135,14 @@ Point Session::soundLine(int row) {
                   mainlayout::kSoundList.y + row * mainlayout::kSoundLineHeight + mainlayout::kSoundLineHeight / 2);
 }
 
+void Session::dismissStrayPopup() {
+    if (!x_.popup()) return;
+    x_.click({1275, 1019});  // the screen's corner: no window there
+    require(waitUntil([&] { return !x_.popup().has_value(); }), "a popup left open to close");
+}
+
 void Session::chooseFromMenu(const Area& title, const std::string& letter, const std::string& menuName) {
+    dismissStrayPopup();
     x_.click(onMain(title));
     std::optional<WindowInfo> menu;
     require(waitUntil([&] { return (menu = x_.popup()).has_value(); }), "the " + menuName + " menu to open");
@@ -143,7 +150,18 @@ void Session::chooseFromMenu(const Area& title, const std::string& letter, const
     require(waitUntil([&] { return !x_.popup().has_value(); }), "the " + menuName + " menu to close after '" + letter + "'");
 }
 
+void Session::chooseFromMenuBar(const WindowInfo& window, const std::string& menuLetter, const std::string& letter,
+                                const std::string& menuName) {
+    dismissStrayPopup();
+    x_.focus(window.id);
+    x_.key(menuLetter, false, true);
+    require(waitUntil([&] { return x_.popup().has_value(); }), "the " + menuName + " menu of \"" + window.title + "\" to open");
+    x_.key(letter);
+    require(waitUntil([&] { return !x_.popup().has_value(); }), "the " + menuName + " menu to close after '" + letter + "'");
+}
+
 void Session::chooseFromComboBox(Point box, int line, const std::string& what) {
+    dismissStrayPopup();
     x_.click(box);
     require(waitUntil([&] { return x_.popup().has_value(); }), "the list of " + what + " to open");
     x_.key("Home");
@@ -177,20 +195,26 @@ void Session::answerFileDialog(const std::string& title, const std::string& path
     // The name box has the focus; whatever name it offers is replaced.
     x_.key("a", true);
     x_.type(path);
-    // The first Enter may only close the name box's completion list; a second one then
-    // accepts. Each is sent only while the dialog is still there.
+    // The name box lists the names that complete what was typed once the dialog has read
+    // their folder: give it the moment to, so the list does not show up later, over whatever
+    // comes next. An Enter may then only close that list; another one accepts. Each is sent
+    // only while the dialog is still there.
+    waitUntil([&] { return x_.popup().has_value(); }, 500);
     for (int attempt = 0; attempt < 3; ++attempt) {
         x_.key("Return");
         if (waitUntil([&] {
                 const auto now = x_.window(dialog.id);
                 return !now || !now->viewable;
-            }, 1500))
+            }, 1500)) {
+            dismissStrayPopup();
             return;
+        }
     }
     fail("the file dialog \"" + title + "\" to take " + path);
 }
 
 void Session::answerMessage(const std::string& title) {
+    dismissStrayPopup();
     const WindowInfo box = waitWindow(title);
     x_.focus(box.id);
     x_.key("Return");

@@ -63,8 +63,15 @@ protected:
     Point in(const WindowInfo& w, int x, int y) { return {w.x + x, w.y + y}; }
     Point in(const WindowInfo& w, const Area& a) { return {w.x + a.x + a.width / 2, w.y + a.y + a.height / 2}; }
 
+    // Closes a popup left open by an earlier step (a file dialog's name completion can show up
+    // after its dialog has gone) with a click on the bare screen, so that it cannot take the
+    // next keys.
+    void dismissStrayPopup();
     // Clicks an image menu title and chooses an item of its popup menu by its underlined letter.
     void chooseFromMenu(const Area& title, const std::string& letter, const std::string& menuName);
+    // Opens a menu of a window's menu bar with Alt and its letter, and chooses an item by its letter.
+    void chooseFromMenuBar(const WindowInfo& window, const std::string& menuLetter, const std::string& letter,
+                           const std::string& menuName);
     // Opens the fast-file box's list and chooses line `line` with the keyboard.
     void chooseFastFile(int line);
     // Opens a combo box's list with a click at `box` and chooses line `line` with the keyboard.
