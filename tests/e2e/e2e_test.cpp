@@ -282,6 +282,9 @@ TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
     x_.click(in(selector, Area{264, 224, 75, 25}));  // OK
     waitGone(selector);
     require(waitUntil([&] { return readFile(current) == "Metal\r\n"; }), "currentskin.cfg to name Metal");
+    EXPECT_TRUE(waitUntil([&] { return backgroundShowing(shot(), metal) > 0.95; }))
+        << "OK puts the chosen skin on the window at once; it shows " << backgroundShowing(shot(), metal)
+        << " of Metal's background and " << backgroundShowing(shot(), builtIn) << " of the built-in one";
 
     exitThroughExitButton();
     startProgram();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -112,6 +113,8 @@ bool Program::start(const Installation& inst, const std::string& display, const 
         return false;
     }
     if (pid == 0) {
+        // The program goes with the test, however the test ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int log = ::open(inst.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (log >= 0) {
             ::dup2(log, 1);

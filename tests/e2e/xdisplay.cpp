@@ -10,7 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -144,6 +147,8 @@ bool XServer::start(const std::string& logFile, std::string& why) {
         return false;
     }
     if (pid == 0) {
+        // The server goes with the test, however the test ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(fds[0]);
         const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (log >= 0) {
@@ -174,9 +179,10 @@ bool XServer::start(const std::string& logFile, std::string& why) {
     if (!complete || number.empty()) {
         int status = 0;
         const bool ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
-        why = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127
-                  ? "Xvfb is not installed (no Xvfb on PATH)"
-                  : "Xvfb did not start; see " + logFile;
+        std::ostringstream log;
+        log << std::ifstream(logFile).rdbuf();
+        why = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed (no Xvfb on PATH)"
+                                                                        : "Xvfb did not start: " + log.str();
         if (ended) pid_ = -1;
         stop();
         return false;
