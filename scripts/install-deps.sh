@@ -13,6 +13,7 @@ packages=(
   libcli11-dev                           # yowlpad-cli's command line
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
+  libx11-dev libxtst-dev libqt6gui6      # end-to-end tests: windows, fake input, the xcb platform plugin
   fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
   time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
