@@ -193,6 +193,7 @@ void atomicReplace(const std::string& target, const std::function<void(File&)>& 
     try {
         File f(tmp, File::Mode::CreateNew);
         writer(f);
+        f.takePermissionsOf(target);
         f.sync();
         f.close();
         renameFile(tmp, target);
@@ -332,6 +333,12 @@ void File::truncate(std::int64_t sz) {
 void File::sync() {
     mutatingStep("write", path_);
     if (::fsync(fd_) != 0) throw IoError::fromErrno("write", path_, errno);
+}
+
+void File::takePermissionsOf(const std::string& other) {
+    struct stat st {};
+    if (::stat(other.c_str(), &st) != 0) return; // nothing there yet: the new file keeps the umask's bits
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) throw IoError::fromErrno("write", path_, errno);
 }
 
 void File::close() {

@@ -100,6 +100,9 @@ public:
     void truncate(std::int64_t size);
     void sync();
     void close(); // closes now, reporting a failure as IoError
+    // Gives this file the permission bits of the file at `other`, if there is one. A file
+    // written anew and renamed over a user's file must not open up what the user had closed.
+    void takePermissionsOf(const std::string& other);
 
     // Copies `n` bytes from `src` at `srcPos` to the end of this file, in large blocks.
     void appendRange(const File& src, std::int64_t srcPos, std::int64_t n);

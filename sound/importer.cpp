@@ -41,6 +41,7 @@ public:
 
     // Syncs and closes the finished file, then moves it over `target` in one step.
     void commitOver(const std::string& target) {
+        file_->takePermissionsOf(target);
         file_->sync();
         file_->close();
         file_.reset();

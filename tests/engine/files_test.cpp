@@ -53,6 +53,21 @@ TEST(Files, AtomicReplaceLeavesOldFileWhenAnyStepFails) {
     EXPECT_EQ(files::listDir(d.path()).size(), 1u);
 }
 
+TEST(Files, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+    TempDir d;
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755), mode_t(0444)}) {
+        SCOPED_TRACE(mode);
+        const std::string target = d.write("private.txt", "old");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        files::atomicWrite(target, "new");
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(d.read("private.txt"), "new");
+        ::unlink(target.c_str());
+    }
+}
+
 TEST(Files, AtomicReplaceFailingWriterKeepsTarget) {
     TempDir d;
     const std::string target = d.write("FFINFO.TXT", "line\r\n");

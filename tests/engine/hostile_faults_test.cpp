@@ -12,18 +12,14 @@
 #include "sound/extract.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/readonlyfolder.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <functional>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 using namespace yp;
 using namespace yp::test;
@@ -75,40 +71,6 @@ std::vector<WritingOperation> writingOperations() {
 std::vector<std::string> folderNames(const TempDir& d, const std::string& target) {
     return files::listDir(files::parentDir(d.file(target)));
 }
-
-// A folder that takes no new entry: write permission off, and for root (which ignores it) the
-// immutable attribute. Undone by the destructor so the scene can be removed.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) {
-        ::chmod(dir_.c_str(), 0555);
-        if (::geteuid() == 0) {
-            const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            immutable_ = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-            if (fd >= 0) ::close(fd);
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (immutable_) {
-            const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) ::close(fd);
-        }
-        ::chmod(dir_.c_str(), 0755);
-    }
-    // False when nothing here can stop this process from writing (root without the attribute).
-    bool effective() const { return ::geteuid() != 0 || immutable_; }
-
-private:
-    std::string dir_;
-    bool immutable_ = false;
-};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace yp;
 using namespace yp::test;
 using importer::ImportOutcome;
@@ -239,6 +241,18 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
             EXPECT_TRUE(d.read("fastfile/SND12.FFL") == before);
         }
     }
+}
+
+TEST(Import, RebuiltFastFileKeepsItsPermissions) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    const std::string ffl = d.write("fastfile/SND12.FFL", rfflWith(sampleSounds()));
+    ASSERT_EQ(::chmod(ffl.c_str(), 0600), 0);
+    const std::string wav = d.write("sounds/roar.wav", wavBytes({.rate = 16000, .dataLength = 90, .fill = 'R'}));
+    ASSERT_EQ(runImport(requestFor(ffl, dir, 1), wav).result.outcome, ImportOutcome::Imported);
+    struct stat st {};
+    ASSERT_EQ(::stat(ffl.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(Import, ReadOnlyWavIsFixedAndImported) {

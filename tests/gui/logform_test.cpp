@@ -4,16 +4,26 @@
 #include "app/appcontext_gui.hpp"
 #include "app/logform.hpp"
 #include "app/mainform.hpp"
+#include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/support/readonlyfolder.hpp"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 using namespace yp;
 using namespace yp::test;
+
+namespace {
+QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
+} // namespace
 
 class LogformTest : public QObject {
     Q_OBJECT
@@ -23,7 +33,10 @@ private slots:
     void clearAsksFirst();
     void saveWritesCrLfLines_data();
     void saveWritesCrLfLines();
-    void saveFailureShowsIoError();
+    void saveWithTheDiskFullAtEveryStep_data();
+    void saveWithTheDiskFullAtEveryStep();
+    void saveRefusedByTheFolder_data();
+    void saveRefusedByTheFolder();
     void logMenuPlaysZoomThenShowsModally();
 };
 
@@ -125,14 +138,100 @@ void LogformTest::saveWritesCrLfLines() {
     QVERIFY(h.dialogs.unanswered().isEmpty());
 }
 
-void LogformTest::saveFailureShowsIoError() {
+void LogformTest::saveWithTheDiskFullAtEveryStep_data() {
+    QTest::addColumn<bool>("overExisting");
+    QTest::newRow("over an existing file") << true;
+    QTest::newRow("to a new file") << false;
+}
+
+// The disk fills up at the n-th write of the save, n = 1, 2, ... until the save runs through:
+// each time the I/O error box says so, the file keeps its old bytes (or is not there), no
+// temporary file is left beside it, and the log is unchanged.
+void LogformTest::saveWithTheDiskFullAtEveryStep() {
+    QFETCH(bool, overExisting);
     Harness h;
     Tlogform log(*h.ctx);
-    h.dialogs.answerPath(fromPath(h.dir.file("no-such-folder/x.log")));
-    log.Button4Click();
+    log.AppendLog("Path Override Found..Loaded");
+    log.AppendLog(QString(3000, 'x'));
+    const QStringList lines = log.lines();
+    const std::string saved = "Program Startup\r\nPath Override Found..Loaded\r\n" + std::string(3000, 'x') + "\r\n";
+    h.dir.mkdir("logs");
+    if (overExisting) h.dir.write("logs/saved.log", "an older log\r\n");
+    const auto names = files::listDir(h.dir.file("logs"));
+    const QString target = fromPath(h.dir.file("logs/saved.log"));
+
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 50, "the save never ran through");
+        h.dialogs.clear();
+        h.dialogs.answerPath(target);
+        faults::failStep(n);
+        QTest::mouseClick(log.Button4, Qt::LeftButton);
+        const bool reached = faults::stepsSeen() >= n;
+        faults::disarm();
+
+        QCOMPARE(log.lines(), lines);
+        if (!reached) {
+            QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
+            QCOMPARE(h.dir.read("logs/saved.log"), saved);
+            QCOMPARE(files::listDir(h.dir.file("logs")), std::vector<std::string>{"saved.log"});
+            QVERIFY(failures > 0);
+            break;
+        }
+        ++failures;
+        QCOMPARE(h.dialogs.shown().size(), std::size_t(2));
+        QCOMPARE(h.dialogs.shown().back().kind, QString("ioerror"));
+        QCOMPARE(h.dialogs.shown().back().text, systemText(ENOSPC));
+        QCOMPARE(files::listDir(h.dir.file("logs")), names);
+        if (overExisting) QCOMPARE(h.dir.read("logs/saved.log"), std::string("an older log\r\n"));
+    }
+}
+
+void LogformTest::saveRefusedByTheFolder_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("folder removed while the dialog was open") << "vanished";
+    QTest::newRow("folder that never existed") << "missing";
+}
+
+// A folder that takes no file, or is not there by the time the log is written: the I/O error
+// box shows the system's description, and nothing changes on the disk or in the log.
+void LogformTest::saveRefusedByTheFolder() {
+    QFETCH(QString, fault);
+    Harness h;
+    Tlogform log(*h.ctx);
+    log.AppendLog("opened x.ffl");
+    const QStringList lines = log.lines();
+    h.dir.write("logs/saved.log", "an older log\r\n");
+    const auto names = files::listDir(h.dir.file("logs"));
+    std::optional<ReadOnlyFolder> readOnly;
+    QStringList expected;
+    if (fault == "read-only") {
+        readOnly.emplace(h.dir.file("logs"));
+        if (!readOnly->effective()) QSKIP("this process writes into any folder (root without chattr)");
+        h.dialogs.answerPath(fromPath(h.dir.file("logs/saved.log")));
+        expected << systemText(EACCES) << systemText(EPERM);
+    } else if (fault == "vanished") {
+        h.dialogs.answerPath(fromPath(h.dir.file("logs/saved.log")),
+                             [&] { std::filesystem::remove_all(h.dir.file("logs")); });
+        expected << systemText(ENOENT);
+    } else {
+        h.dialogs.answerPath(fromPath(h.dir.file("no-such-folder/saved.log")));
+        expected << systemText(ENOENT);
+    }
+    QTest::mouseClick(log.Button4, Qt::LeftButton);
+
+    QCOMPARE(h.dialogs.shown().size(), std::size_t(2));
     QCOMPARE(h.dialogs.shown().back().kind, QString("ioerror"));
-    QCOMPARE(h.dialogs.shown().back().text, QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
-    QCOMPARE(log.lines(), QStringList{"Program Startup"});
+    QVERIFY2(expected.contains(h.dialogs.shown().back().text), qPrintable(h.dialogs.shown().back().text));
+    QCOMPARE(log.lines(), lines);
+    QVERIFY(!files::exists(h.dir.file("no-such-folder")));
+    if (fault == "vanished") {
+        QVERIFY(!files::exists(h.dir.file("logs")));
+    } else {
+        QCOMPARE(files::listDir(h.dir.file("logs")), names);
+        QCOMPARE(h.dir.read("logs/saved.log"), std::string("an older log\r\n"));
+    }
 }
 
 void LogformTest::logMenuPlaysZoomThenShowsModally() {

@@ -4,18 +4,22 @@
 
 #include "app/appcontext_gui.hpp"
 #include "app/mainform.hpp"
+#include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "skin/skinform.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/skinfixture.hpp"
+#include "tests/support/readonlyfolder.hpp"
 
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
+#include <system_error>
 
 using namespace yp;
 using namespace yp::test;
@@ -27,6 +31,8 @@ QStringList rows(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
 }
+
+QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 const QStringList kDefaultRows{"Default", "MyName", "MyName@example.com", "www.zentrova.example", "The Default Skin"};
 const QStringList kMetalRows{"Metal", "Yowlpad Art Desk", "skins@example.com", "http://www.example.com",
@@ -75,6 +81,8 @@ private slots:
     void startedWithDefaultStaysOnDefault();
     void previewThenCancelRestores();
     void okWritesOneLine();
+    void okWithTheDiskFullAtEveryStep();
+    void okInAReadOnlyProgramFolder();
     void folderWithoutSkinFile();
     void skinFileWithTooFewDescriptions();
     void nothingMatchesAtOpening();
@@ -193,6 +201,59 @@ void SkinSelectorTest::okWritesOneLine() {
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});  // OK applies the chosen skin too
     // StartedWithDefaultSkin stays as start-up set it.
     QVERIFY(!s.main->skin.StartedWithDefaultSkin);
+}
+
+// The disk fills up at the n-th write of "&OK", n = 1, 2, ... until it runs through: each time
+// the I/O error box says so, the window closes with the chosen skin on the main window, and
+// "currentskin.cfg" still names the skin of the next start as before, with no temporary file
+// left beside it.
+void SkinSelectorTest::okWithTheDiskFullAtEveryStep() {
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 50, "OK never ran through");
+        Selector s("Metal\r\n");
+        const auto names = files::listDir(s.h.dir.path());
+        s.form->show();
+        s.choose("[default]");
+        faults::failStep(n);
+        s.form->Button4->click();
+        const bool reached = faults::stepsSeen() >= n;
+        faults::disarm();
+
+        QVERIFY(!s.form->isVisible());
+        QCOMPARE(s.differsFromBuiltIn(), QStringList{});
+        QCOMPARE(files::listDir(s.h.dir.path()), names);
+        if (!reached) {
+            QCOMPARE(s.h.dialogs.shown().size(), std::size_t(0));
+            QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
+            QVERIFY(failures > 0);
+            break;
+        }
+        ++failures;
+        QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
+        QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
+        QCOMPARE(s.h.dialogs.shown()[0].text, systemText(ENOSPC));
+        QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    }
+}
+
+// A program folder that takes no new file: "&OK" reports the system's description and the
+// file naming the next start's skin stays as it was.
+void SkinSelectorTest::okInAReadOnlyProgramFolder() {
+    Selector s("Metal\r\n");
+    const auto names = files::listDir(s.h.dir.path());
+    s.form->show();
+    s.choose("[default]");
+    ReadOnlyFolder guard(s.h.dir.path());
+    if (!guard.effective()) QSKIP("this process writes into any folder (root without chattr)");
+    s.form->Button4->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
+    const QString text = s.h.dialogs.shown()[0].text;
+    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    QCOMPARE(files::listDir(s.h.dir.path()), names);
 }
 
 void SkinSelectorTest::folderWithoutSkinFile() {

@@ -29,6 +29,7 @@ std::optional<QString> ScriptedDialogs::takePath(const QString& what) {
     }
     const Reply reply = queue_.front();
     queue_.pop_front();
+    if (reply.whileOpen) reply.whileOpen();
     if (!reply.yes) return std::nullopt;
     return reply.path;
 }

@@ -29,9 +29,14 @@ public:
         FileDialogOptions options;
     };
 
-    void answerButton(bool yesOrOk) { queue_.push_back(Reply{true, yesOrOk, {}}); }
-    void answerPath(const QString& path) { queue_.push_back(Reply{false, true, path}); }
-    void answerCancel() { queue_.push_back(Reply{false, false, {}}); }
+    void answerButton(bool yesOrOk) { queue_.push_back(Reply{true, yesOrOk, {}, {}}); }
+    void answerPath(const QString& path) { queue_.push_back(Reply{false, true, path, {}}); }
+    // Chooses `path`, and runs `whileOpen` before the dialog returns it: what happens on the
+    // disk while the user is still looking at the dialog (a folder removed, say).
+    void answerPath(const QString& path, std::function<void()> whileOpen) {
+        queue_.push_back(Reply{false, true, path, std::move(whileOpen)});
+    }
+    void answerCancel() { queue_.push_back(Reply{false, false, {}, {}}); }
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;           // the text of every box shown, in order
@@ -53,6 +58,7 @@ private:
         bool isButton;
         bool yes;      // Yes / OK, or a path chosen
         QString path;
+        std::function<void()> whileOpen;
     };
     bool takeButton(const QString& what);
     std::optional<QString> takePath(const QString& what);
