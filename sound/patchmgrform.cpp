@@ -54,6 +54,10 @@ Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     connect(baklistdir->model(), &QAbstractItemModel::modelReset, this, &Tpatchmgr::baklistdirChange);
 }
 
+// The list empties its model while QWidget's destructor deletes the children, after this
+// window's own part is gone: its model must no longer reach baklistdirChange by then.
+Tpatchmgr::~Tpatchmgr() { baklistdir->model()->disconnect(this); }
+
 void Tpatchmgr::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;

@@ -17,6 +17,7 @@ class Tpatchmgr : public QDialog {
     Q_OBJECT
 public:
     explicit Tpatchmgr(AppContext& ctx, QWidget* parent = nullptr);
+    ~Tpatchmgr() override;
 
     AppContext& context() const { return ctx_; }
 
