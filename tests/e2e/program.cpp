@@ -88,6 +88,9 @@ std::vector<std::string> Installation::environment(const std::string& display) c
         // No desktop session: no accessibility bus to look for.
         "NO_AT_BRIDGE=1",
     };
+    // A sanitized build's program runs with the suite's sanitizer settings (leak suppressions included).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     for (const auto& [name, value] : extraEnvironment) env.push_back(name + "=" + value);
     return env;
 }
