@@ -71,6 +71,13 @@ FastFileListing readFastFile(const File& file, const ListingEvents& events) {
             out.refusal = Refusal::NotFastFile;
             return out;
         }
+        // A fast file without sounds, as the editor saves an empty document, is its header alone:
+        // no entry name gives the kind, and there is simply nothing to list.
+        if (file.size() <= kKindByteOffset && names.i32At(8) == 0) {
+            out.accepted = true;
+            if (events.onAccepted) events.onAccepted(out);
+            return out;
+        }
         const auto kind = names.byteAt(kKindByteOffset);
         if (kind != 's') {
             out.refusal = kind == 'g' ? Refusal::GraphicsFastFile : Refusal::UnknownKind;

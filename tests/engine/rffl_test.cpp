@@ -78,6 +78,7 @@ TEST(RfflReader, ListsWellFormedFiles) {
         {"name with no folder is taken whole", {"sound.wav", "sound\\B\\c.wav"},
          {{"sound.wav", ""}, {"c.wav", "sound\\B"}}},
         {"300 entries", many, manyWant},
+        {"no entries: the header alone, as an empty document is saved", {}, {}},
     };
     for (const auto& c : cases) {
         TempDir d;
