@@ -27,6 +27,17 @@ std::optional<std::size_t> selectedSound(const SoundList* list, const std::vecto
     return std::size_t(row);
 }
 
+// The bytes of a listed sound, read from the open fast file; a failed read is shown to the
+// user and gives nothing.
+std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, const QString& fastFile, const WavRec& rec) {
+    try {
+        return extract::readSound(toPath(fastFile), rec.offset, rec.length);
+    } catch (const IoError& e) {
+        ctx.dialogs().ioError(parent, e);
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void Tmainform::wavlistDblClick() {
@@ -39,14 +50,9 @@ void Tmainform::wavlistDblClick() {
     // Shown at once: reading a long sound takes a moment.
     status->setText(QStringLiteral("Playing WAV"));
     status->repaint();
-    const WavRec& rec = wavrec[*row];
-    std::string image;
-    try {
-        image = extract::readSound(toPath(OpenFastFilePath), rec.offset, rec.length);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
+    const auto read = readListedSound(ctx_, this, OpenFastFilePath, wavrec[*row]);
+    if (!read) return;
+    const std::string& image = *read;
     // The sound service keeps the image while it plays and stops the sound before it on its own.
     ctx_.sound().playMemory(std::vector<unsigned char>(image.begin(), image.end()));
     status->setText(QStringLiteral("Ready"));
@@ -63,14 +69,9 @@ void Tmainform::extractClick() {
         return;
     }
     // The sound is read before the user is asked where to put it.
-    const WavRec& rec = wavrec[*row];
-    std::string image;
-    try {
-        image = extract::readSound(toPath(OpenFastFilePath), rec.offset, rec.length);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
+    const auto read = readListedSound(ctx_, this, OpenFastFilePath, wavrec[*row]);
+    if (!read) return;
+    const std::string& image = *read;
 
     FileDialogOptions options;
     options.title = QStringLiteral("Save Sound To File");

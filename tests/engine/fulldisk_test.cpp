@@ -8,6 +8,7 @@
 #include "skin/skinfile.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -117,19 +118,7 @@ private:
 };
 
 // Every folder and file below `dir` with its bytes, by relative path.
-std::map<std::string, std::string> snapshot(const std::string& dir, const std::string& prefix = "") {
-    std::map<std::string, std::string> out;
-    for (const std::string& name : files::listDir(dir)) {
-        const std::string path = files::join(dir, name);
-        if (files::isDirectory(path)) {
-            out[prefix + name + "/"] = "";
-            out.merge(snapshot(path, prefix + name + "/"));
-        } else {
-            out[prefix + name] = files::readWholeFile(path);
-        }
-    }
-    return out;
-}
+std::map<std::string, std::string> snapshot(const std::string& dir) { return test::snapshotTree(dir, /*withFolders=*/true); }
 
 // The names added, removed or changed between two snapshots ("+name", "-name", "~name").
 std::vector<std::string> changes(const std::map<std::string, std::string>& before,

@@ -4,8 +4,9 @@
 // it does not promise — never a file outside the folder it was given.
 
 #include "platform/files.hpp"
-#include "tests/support/fflbuilder.hpp"
 #include "tests/support/clirun.hpp"
+#include "tests/support/fflbuilder.hpp"
+#include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -52,20 +53,8 @@ Bounded runBounded(const std::vector<std::string>& args) {
     return run;
 }
 
-// Every file below `root`, by relative path, with its bytes.
-std::map<std::string, std::string> snapshot(const std::string& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = files::readWholeFile(e.path().string());
-    return out;
-}
-
-std::vector<std::string> corpus(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(fs::path(kCorpus) / folder)) out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::map<std::string, std::string> snapshot(const std::string& root) { return test::snapshotTree(root); }
+std::vector<std::string> corpus(const std::string& folder) { return test::hostileInputs(folder); }
 
 // What every run must show, whatever the input: it ended by itself with one of the program's
 // exit codes, no sanitizer spoke, and a refusal or failure says why.

@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/snapshot.hpp"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -30,7 +31,6 @@ using namespace yp::test;
 
 namespace {
 
-const std::string kCorpus = YOWLPAD_HOSTILE_DIR;
 
 // Ends the program when a case runs past its time: a hang fails the test instead of blocking
 // the run.
@@ -63,19 +63,8 @@ private:
     std::thread thread_;
 };
 
-std::map<std::string, std::string> snapshot(const std::string& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = files::readWholeFile(e.path().string());
-    return out;
-}
-
-std::vector<std::string> corpus(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(fs::path(kCorpus) / folder)) out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::map<std::string, std::string> snapshot(const std::string& root) { return test::snapshotTree(root); }
+std::vector<std::string> corpus(const std::string& folder) { return test::hostileInputs(folder); }
 
 std::string caseName(const std::string& path) { return fs::path(path).filename().string(); }
 
