@@ -277,8 +277,15 @@ TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
     // Options, Skins: the selector opens on the skin in use; the next line is Metal.
     chooseFromMenu(kOptionsMenu, "s", "Options");
     const WindowInfo selector = waitWindow("Skin Selector:");
+    const Area skinList{8 + 8, 8 + 24, 105, 145};
+    waitSettled(selector, skinList, "the selector's skin list");
     x_.click(in(selector, 8 + 8 + 30, 8 + 24 + 8));
+    const Shot onFirst = waitSettled(selector, skinList, "the skin list, its first line clicked");
     x_.key("Down");
+    require(waitUntil([&] {
+                return x_.grab(onFirst.x, onFirst.y, onFirst.width, onFirst.height).pixels != onFirst.pixels;
+            }),
+            "Down to move the skin list's selection to Metal");
     x_.click(in(selector, Area{264, 224, 75, 25}));  // OK
     waitGone(selector);
     require(waitUntil([&] { return readFile(current) == "Metal\r\n"; }), "currentskin.cfg to name Metal");

@@ -221,6 +221,25 @@ void Session::answerMessage(const std::string& title) {
     waitGone(box);
 }
 
+Shot Session::waitSettled(const WindowInfo& w, const Area& area, const std::string& what) {
+    Shot last;
+    auto lastChange = std::chrono::steady_clock::now();
+    require(waitUntil([&] {
+                Shot now = x_.grab(w.x + area.x, w.y + area.y, area.width, area.height);
+                const auto t = std::chrono::steady_clock::now();
+                if (now.pixels != last.pixels) {
+                    last = std::move(now);
+                    lastChange = t;
+                    return false;
+                }
+                const bool flat = std::all_of(last.pixels.begin(), last.pixels.end(),
+                                              [&](std::uint32_t p) { return p == last.pixels.front(); });
+                return !flat && t - lastChange >= std::chrono::milliseconds(300);
+            }),
+            what + " to be drawn and settle");
+    return last;
+}
+
 Shot Session::soundList() {
     const Point at = onMain(mainlayout::kSoundList.x, mainlayout::kSoundList.y);
     return x_.grab(at.x, at.y, mainlayout::kSoundList.width, mainlayout::kSoundList.height);

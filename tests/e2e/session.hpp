@@ -92,6 +92,10 @@ protected:
     // Waits for `count` lines to be listed.
     void waitLinesListed(const Shot& empty, int count, const std::string& what);
 
+    // An area of a window once it is drawn: not one flat colour, and unchanged for a moment.
+    // A busy machine may map a window well before it has painted it or can take input.
+    Shot waitSettled(const WindowInfo& w, const Area& area, const std::string& what);
+
     // Saves the activity log through its window's Save As and returns the saved text.
     std::string activityLog();
 
