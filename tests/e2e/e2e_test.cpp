@@ -129,7 +129,11 @@ TEST_F(EndToEnd, ImportReplacesOneSoundAndRestoreBringsTheOriginalBack) {
     chooseFromMenu(kActionMenu, "s", "Action");
     const WindowInfo restore = waitWindow("Restore Fastfiles");
     EXPECT_FALSE(mainWindowViewable()) << "the main window stays hidden while Restore Fastfiles is shown";
+    const Area backups{24, 44, 178, 140};
+    const Shot listed = waitSettled(restore, backups, "the list of backups");
     x_.click(in(restore, 60, 54));                        // the first backup listed
+    require(waitUntil([&] { return x_.grab(listed.x, listed.y, listed.width, listed.height).pixels != listed.pixels; }),
+            "the click to select the backup listed");
     x_.click(in(restore, Area{16, 200, 90, 28}));         // Restore
     answerMessage("Yowlpad");                             // "Colony.ffl Restored!"
     require(waitUntil([&] { return readFile(colony) == original; }), "Colony.ffl to be restored from its backup");

@@ -178,6 +178,21 @@ WindowInfo Session::waitWindow(const std::string& title) {
     std::optional<WindowInfo> w;
     require(waitUntil([&] { return (w = x_.viewable(title, mainId_)).has_value(); }),
             "a window titled \"" + title + "\" to be shown");
+    // A window may still be placed after it is first mapped: its place counts once it has
+    // stayed put for a moment.
+    auto since = std::chrono::steady_clock::now();
+    require(waitUntil([&] {
+                const auto now = x_.viewable(title, mainId_);
+                const auto t = std::chrono::steady_clock::now();
+                if (!now) return false;
+                if (now->x != w->x || now->y != w->y || now->width != w->width || now->height != w->height) {
+                    w = now;
+                    since = t;
+                    return false;
+                }
+                return t - since >= std::chrono::milliseconds(200);
+            }),
+            "the window \"" + title + "\" to keep its place");
     return *w;
 }
 
