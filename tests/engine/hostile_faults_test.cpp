@@ -72,6 +72,14 @@ std::vector<std::string> folderNames(const TempDir& d, const std::string& target
     return files::listDir(files::parentDir(d.file(target)));
 }
 
+// A fast-file folder with a fast file, its backup and the catalogue, and a WAV beside it.
+void writeScene(const TempDir& d, const std::string& ffl) {
+    d.write("fastfile/SND12.ffl", ffl);
+    d.write("fastfile/SND12.bak", ffl + "older");
+    d.write("fastfile/FFINFO.TXT", "sound\\Env\\X;SND12.ffl\r\n");
+    d.write("roar.wav", wavBytes(22050, 1, 16, 100));
+}
+
 } // namespace
 
 // A full disk at step n = 1, 2, ... until the operation runs through.
@@ -163,10 +171,7 @@ TEST(HostileFaults, ReadOnlyFastFileFolderThroughTheCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
-        d.write("fastfile/SND12.ffl", ffl);
-        d.write("fastfile/SND12.bak", ffl + "older");
-        d.write("fastfile/FFINFO.TXT", "sound\\Env\\X;SND12.ffl\r\n");
-        d.write("roar.wav", wavBytes(22050, 1, 16, 100));
+        writeScene(d, ffl);
         const auto names = files::listDir(d.file("fastfile"));
         ReadOnlyFolder guard(d.file("fastfile"));
         if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root without chattr)";
@@ -216,10 +221,7 @@ TEST(HostileFaults, FileVanishingBetweenStepsIsReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
-        d.write("fastfile/SND12.ffl", ffl);
-        d.write("fastfile/SND12.bak", ffl + "older");
-        d.write("fastfile/FFINFO.TXT", "sound\\Env\\X;SND12.ffl\r\n");
-        d.write("roar.wav", wavBytes(22050, 1, 16, 100));
+        writeScene(d, ffl);
         d.mkdir("out");
         try {
             c.run(d);
