@@ -135,7 +135,8 @@ public:
     // The skin in use: CurrentSkinName and StartedWithDefaultSkin, set by applyStoredSkin.
     SkinState skin;
     // LoadSkin: the bitmaps of the skin in `folder` into the 23 pictures; false (after an
-    // error box) when it stopped early. WriteDefaultSkin: "skins/default" from the pictures shown.
+    // error box) when it stopped early. WriteDefaultSkin: whatever "skins/default" lacks, from
+    // the built-in pictures (never from the skin on show, which would lose the built-in look).
     bool LoadSkin(const QString& folder);
     void WriteDefaultSkin();
 

@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -56,6 +57,37 @@ void setRows(QListWidget* list, const QStringList& rows) {
     }
 }
 
+// The rows the description shows before any skin is chosen.
+const QStringList& placeholderRows() {
+    static const QStringList rows{QStringLiteral("Default"), QStringLiteral("Guy Who Created Skin"),
+                                  QStringLiteral("His Email, or Not Specified"), QString::fromLatin1(MakerWebSite),
+                                  QStringLiteral("The Default Skin!")};
+    return rows;
+}
+
+// The list of skins. A list view makes its first row current when it takes the focus with
+// nothing current, and a current row is a chosen skin here: after "Skin Loading Error" the
+// window would then offer, preview and save a skin the user never picked. This one keeps no
+// row current until the user clicks one or moves to one with the keys.
+class SkinList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        if (currentIndex().isValid()) {
+            QListWidget::focusInEvent(event);
+            return;
+        }
+        {
+            const QSignalBlocker quiet(selectionModel());
+            QListWidget::focusInEvent(event);
+            selectionModel()->clearCurrentIndex();
+        }
+        viewport()->update();
+    }
+};
+
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -76,7 +108,7 @@ TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 409, 209);
 
-    skinlist = new QListWidget(GroupBox1);
+    skinlist = new SkinList(GroupBox1);
     skinlist->setObjectName(QStringLiteral("skinlist"));
     skinlist->setGeometry(8, 24, 105, 145);
     skinlist->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -95,9 +127,7 @@ TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     setRows(ListBox2, {QStringLiteral("Skin Name:"), QStringLiteral("Creator:"), QStringLiteral("Email:"),
                        QStringLiteral("Home Page:"), QStringLiteral("Desc:")});
     skindata = descriptionList(GroupBox2, "skindata", Qt::red, QRect(96, 24, 177, 121));
-    setRows(skindata, {QStringLiteral("Default"), QStringLiteral("Guy Who Created Skin"),
-                       QStringLiteral("His Email, or Not Specified"), QString::fromLatin1(MakerWebSite),
-                       QStringLiteral("The Default Skin!")});
+    setRows(skindata, placeholderRows());
 
     preview = button(GroupBox1, "preview", "Preview", QRect(8, 176, 105, 25));
     preview->setEnabled(false);
@@ -153,6 +183,10 @@ void TSkinform::FormShow() {
         if (match) chosen = i;
     }
     if (chosen < 0) {
+        // Nothing is chosen until the user picks a skin: no description of an earlier one, and
+        // nothing that Preview could show or OK could save.
+        setRows(skindata, placeholderRows());
+        preview->setEnabled(false);
         ctx_.dialogs().message(this, QStringLiteral("Skin Loading Error..Check cfg files and dirs"));
     } else {
         {
@@ -207,7 +241,8 @@ void TSkinform::previewClick() {
 
 void TSkinform::Button4Click() {
     Tmainform* main = ctx_.windows.mainform;
-    if (main && preview->isEnabled()) {
+    // Only a skin the user has in the list and whose skin file was read is saved.
+    if (main && skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
         try {
             WriteCurrentSkin(toPath(ctx_.programFolder()), main->skin.CurrentSkinName);

@@ -1,14 +1,14 @@
-// The main window's side of skins: decoding a skin's bitmaps into its pictures, saving the
-// pictures it shows as the default skin, the skin chosen at start-up, and the Options menu's
-// "&Skins".
+// The main window's side of skins: decoding a skin's bitmaps into its pictures, completing the
+// default skin folder from the built-in pictures, the skin chosen at start-up, and the Options
+// menu's "&Skins".
 #include "app/appcontext_gui.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "skin/builtinskin_gui.hpp"
 #include "skin/skinform.hpp"
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -26,17 +26,6 @@ QImage readBitmap(const std::string& file, std::size_t picture) {
         throw SkinError("The picture for " + std::string(kSkinPictures[picture].control) + ", " + file +
                         ", is not a bitmap the program can read (" + toPath(reader.errorString()) + ").");
     return image;
-}
-
-// The picture as a 24-bit Windows bitmap file. The built-in background is a JPEG; it is
-// stored as a bitmap too, so the default skin folder loads again like any other skin.
-void writeBitmap(const QPixmap& picture, const std::string& file) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (picture.isNull() || !picture.toImage().convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"))
-        throw IoError("write", file, "The picture could not be encoded as a bitmap");
-    files::atomicWrite(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace
@@ -57,9 +46,7 @@ bool Tmainform::LoadSkin(const QString& folder) {
 
 void Tmainform::WriteDefaultSkin() {
     try {
-        yp::WriteDefaultSkin(toPath(ctx_.programFolder()), [this](std::size_t picture, const std::string& file) {
-            writeBitmap(skinPicture(picture), file);
-        });
+        WriteBuiltInDefaultSkin(toPath(ctx_.programFolder()));
     } catch (const IoError& e) {
         ctx_.dialogs().ioError(this, e);
     }

@@ -303,5 +303,85 @@ TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
     EXPECT_LT(backgroundShowing(shot(), builtIn), 0.5);
 }
 
+// Installed as shipped but with no skin chosen yet: the selector selects nothing, so OK saves
+// nothing until a skin is picked. Metal is picked and kept over a restart, then the built-in
+// skin is picked again: the built-in look comes back, and its shipped folder is untouched.
+TEST_F(EndToEnd, SkinSelectorSavesOnlyAPickedSkinAndTheBuiltInLookComesBack) {
+    const std::string current = inst_->programFolder + "/currentskin.cfg";
+    ASSERT_FALSE(fileExists(current));
+    const std::string defaultFolder = inst_->programFolder + "/skins/default";
+    const QImage builtIn(QString::fromStdString(defaultFolder + "/bg.bmp"));
+    const QImage metal(QString::fromStdString(inst_->programFolder + "/skins/Metal/bg.bmp"));
+    ASSERT_FALSE(builtIn.isNull()) << "the built-in skin is not shipped";
+    ASSERT_FALSE(metal.isNull());
+    const auto shot = [this] {
+        const WindowInfo w = mainWindow();
+        return x_.grab(w.x, w.y, w.width, w.height);
+    };
+    const auto showing = [&](const QImage& picture, const std::string& what) {
+        EXPECT_TRUE(waitUntil([&] { return backgroundShowing(shot(), picture) > 0.95; }))
+            << what << ": the window shows " << backgroundShowing(shot(), picture) << " of the background expected";
+    };
+    const Area skinList{8 + 8, 8 + 24, 105, 145};
+    const Area ok{264, 224, 75, 25};
+    const auto list = [&](const WindowInfo& w) { return x_.grab(w.x + skinList.x, w.y + skinList.y, skinList.width, skinList.height); };
+    // Options, Skins; with no skin to open on, the error box comes first.
+    const auto openSelector = [&](bool nothingToOpenOn) {
+        chooseFromMenu(kOptionsMenu, "s", "Options");
+        if (nothingToOpenOn) answerMessage("Yowlpad");  // "Skin Loading Error..Check cfg files and dirs"
+        const WindowInfo selector = waitWindow("Skin Selector:");
+        x_.focus(selector.id);
+        waitSettled(selector, skinList, "the selector's skin list");
+        return selector;
+    };
+    // A click on the list's first line ([default]), waited for until the list is drawn anew.
+    const auto pickFirst = [&](const WindowInfo& selector) {
+        const Shot before = list(selector);
+        x_.click(in(selector, skinList.x + 30, skinList.y + 8));
+        require(waitUntil([&] { return list(selector).pixels != before.pixels; }), "the click to select the first skin");
+        return waitSettled(selector, skinList, "the skin list, its first line clicked");
+    };
+    const auto pressOk = [&](const WindowInfo& selector) {
+        x_.click(in(selector, ok));
+        waitGone(selector);
+    };
+
+    startProgram();
+    showing(builtIn, "at the first start");
+
+    // The window has the keyboard, yet no skin is chosen: OK writes nothing.
+    pressOk(openSelector(true));
+    EXPECT_FALSE(fileExists(current)) << "OK with no skin picked wrote \"" << readFile(current) << "\"";
+    showing(builtIn, "after OK with no skin picked");
+
+    // The first line, then Down: Metal.
+    WindowInfo selector = openSelector(true);
+    const Shot onFirst = pickFirst(selector);
+    x_.key("Down");
+    require(waitUntil([&] { return list(selector).pixels != onFirst.pixels; }),
+            "Down to move the skin list's selection to Metal");
+    pressOk(selector);
+    require(waitUntil([&] { return readFile(current) == "Metal\r\n"; }), "currentskin.cfg to name Metal");
+    showing(metal, "after Metal was picked");
+
+    exitThroughExitButton();
+    startProgram();
+    showing(metal, "after a restart on Metal");
+
+    // Back to the built-in skin: the selector opens on Metal, the first line is the built-in skin.
+    selector = openSelector(false);
+    pickFirst(selector);
+    pressOk(selector);
+    require(waitUntil([&] { return readFile(current) == "default\r\n"; }), "currentskin.cfg to name default");
+    showing(builtIn, "after the built-in skin was picked again");
+
+    exitThroughExitButton();
+    startProgram();
+    showing(builtIn, "after a restart on the built-in skin");
+    for (const auto& entry : std::filesystem::directory_iterator(buildFolder() + "/skins/default"))
+        EXPECT_EQ(readFile(defaultFolder + "/" + entry.path().filename().string()), readFile(entry.path().string()))
+            << entry.path().filename() << " of the built-in skin changed";
+}
+
 } // namespace
 } // namespace yp::e2e

@@ -12,6 +12,8 @@
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,16 +40,20 @@ const QStringList kDefaultRows{"Default", "MyName", "MyName@example.com", "www.z
 const QStringList kMetalRows{"Metal", "Yowlpad Art Desk", "skins@example.com", "http://www.example.com",
                              "Brushed steel, cyan lights"};
 
-// A program folder with "skins/default" (written by a start with the default skin) and
-// "skins/Metal", then a main window started with `currentSkin` in "currentskin.cfg" and the
-// selector.
+// A program folder with the skins the program ships ("skins/default", the built-in look, and
+// "skins/Metal"), then a main window started with `currentSkin` in "currentskin.cfg" ("-" for
+// none) and the selector.
 struct Selector {
     explicit Selector(const QByteArray& currentSkin) {
         metal = copyMetalSkin(h);
-        writeCurrentSkin(h, "default\r\n");
-        { Tmainform first(*h.ctx); }
-        defaultFolder = fromPath(h.dir.file("skins/default"));
-        writeCurrentSkin(h, currentSkin);
+        defaultFolder = copyStagedSkin(h, "default");
+        if (currentSkin != "-") writeCurrentSkin(h, currentSkin);
+        start();
+    }
+    // The program started (again) on this program folder.
+    void start() {
+        form.reset();
+        main.reset();
         main = std::make_unique<Tmainform>(*h.ctx);
         h.ctx->windows.mainform = main.get();
         form = std::make_unique<TSkinform>(*h.ctx);
@@ -62,6 +68,12 @@ struct Selector {
         const auto found = form->skinlist->findItems(entry, Qt::MatchExactly);
         QVERIFY(found.size() == 1);
         form->skinlist->setCurrentItem(found.front());  // as a click on the entry
+    }
+    // Shows the selector as the window the user works in: active, the keyboard in it.
+    void showActive() {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
     Harness h;
@@ -86,6 +98,10 @@ private slots:
     void folderWithoutSkinFile();
     void skinFileWithTooFewDescriptions();
     void nothingMatchesAtOpening();
+    void nothingChosenUntilTheUserPicks_data();
+    void nothingChosenUntilTheUserPicks();
+    void builtInSkinComesBackAfterAnotherSkin_data();
+    void builtInSkinComesBackAfterAnotherSkin();
     void skinsMenuPlaysZoomThenShowsModally();
 };
 
@@ -307,6 +323,95 @@ void SkinSelectorTest::nothingMatchesAtOpening() {
     form.show();
     QCOMPARE(form.skinlist->count(), 0);
     QCOMPARE(bare.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
+}
+
+void SkinSelectorTest::nothingChosenUntilTheUserPicks_data() {
+    QTest::addColumn<QByteArray>("currentSkin");  // "-" for no currentskin.cfg
+    QTest::addColumn<QString>("pick");             // an entry clicked, or "Down" for the key
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("no currentskin.cfg, Metal clicked") << QByteArray("-") << "[Metal]" << QByteArray("Metal\r\n");
+    QTest::newRow("a skin that is gone, the key Down")
+        << QByteArray("Gone\r\n") << "Down" << QByteArray("default\r\n");
+    QTest::newRow("an empty currentskin.cfg, Metal clicked") << QByteArray("") << "[Metal]" << QByteArray("Metal\r\n");
+}
+
+// After "Skin Loading Error" no row is current, not even once the window has the keyboard
+// (a list view makes its first row current then), so Preview has nothing to show and OK
+// writes nothing; the row the user then picks is the one OK saves.
+void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
+    QFETCH(QByteArray, currentSkin);
+    QFETCH(QString, pick);
+    QFETCH(QByteArray, saved);
+    Selector s(currentSkin);
+    const std::string before = currentSkin == "-" ? std::string() : s.currentSkinFile();
+    const auto names = files::listDir(s.h.dir.path());
+    const std::string nameAtStart = s.main->skin.CurrentSkinName;
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        s.showActive();
+        QCOMPARE(s.form->focusWidget(), static_cast<QWidget*>(s.form->skinlist));
+        QCOMPARE(s.h.dialogs.shown().size(), std::size_t(opening));
+        QCOMPARE(s.h.dialogs.shown().back().text, QString("Skin Loading Error..Check cfg files and dirs"));
+        QCOMPARE(s.form->skinlist->currentRow(), -1);
+        QVERIFY(s.form->skinlist->selectedItems().isEmpty());
+        QVERIFY(!s.form->preview->isEnabled());
+        QCOMPARE(s.main->skin.CurrentSkinName, nameAtStart);
+        if (opening == 1) {
+            s.form->Button4->click();
+        } else {
+            // Cancel has no skin to go back to either.
+            s.form->Button5->click();
+        }
+        QVERIFY(!s.form->isVisible());
+        QCOMPARE(files::listDir(s.h.dir.path()), names);
+        if (currentSkin != "-") QCOMPARE(s.currentSkinFile(), before);
+        QCOMPARE(s.differsFromBuiltIn(), QStringList{});
+    }
+
+    s.showActive();
+    if (pick == "Down")
+        QTest::keyClick(s.form->skinlist, Qt::Key_Down);
+    else
+        s.choose(pick);
+    QVERIFY(s.form->preview->isEnabled());
+    s.form->Button4->click();
+    QVERIFY(!s.form->isVisible());
+    QCOMPARE(s.currentSkinFile(), saved.toStdString());
+    QCOMPARE(saved == "Metal\r\n" ? s.differsFromMetal() : s.differsFromBuiltIn(), QStringList{});
+    QCOMPARE(s.h.dialogs.shown().size(), std::size_t(3));
+}
+
+void SkinSelectorTest::builtInSkinComesBackAfterAnotherSkin_data() {
+    QTest::addColumn<QStringList>("removed");  // from skins/default while Metal is in use
+    QTest::newRow("the shipped folder") << QStringList{};
+    QTest::newRow("two of its pictures gone") << QStringList{"bg.bmp", "Helpunpressed.bmp"};
+    QTest::newRow("no default folder at all") << QStringList{"*"};
+}
+
+// The program as shipped (on the built-in look) changes to Metal; on the next start the
+// default skin folder is completed while Metal is on the window. Choosing "[default]" then
+// brings back exactly the built-in pictures, and the folder holds the shipped files byte for byte.
+void SkinSelectorTest::builtInSkinComesBackAfterAnotherSkin() {
+    QFETCH(QStringList, removed);
+    Selector s("default\r\n");
+    s.form->show();
+    s.choose("[Metal]");
+    s.form->Button4->click();
+    QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+
+    for (const QString& name : removed)
+        QVERIFY(name == "*" ? QDir(s.defaultFolder).removeRecursively() : QFile::remove(s.defaultFolder + "/" + name));
+    s.start();
+    QCOMPARE(s.differsFromMetal(), QStringList{});
+    s.form->show();
+    QCOMPARE(s.form->skinlist->currentItem()->text(), QString("[Metal]"));
+    s.choose("[default]");
+    s.form->Button4->click();
+    QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
+    QCOMPARE(s.differsFromBuiltIn(), QStringList{});
+    QCOMPARE(filesDiffering(s.defaultFolder, stagedSkinFolder("default")), QStringList{});
+    QVERIFY(s.h.dialogs.shown().empty());
 }
 
 void SkinSelectorTest::skinsMenuPlaysZoomThenShowsModally() {

@@ -144,6 +144,8 @@ void SkinLoadTest::defaultSkinFolderIsRealBitmapsThatLoadAgain() {
         QCOMPARE(rgb(image), builtInPicture(i));
     }
     QCOMPARE(h.dir.read("skins/default/skin.cfg"), DefaultSkinFileText());
+    // The folder the build ships beside the program is this one, byte for byte.
+    QCOMPARE(filesDiffering(folder, stagedSkinFolder("default")), QStringList{});
 
     // Another skin, then the default folder again: the built-in pictures return, the
     // background included although its file is "bg.bmp" and the skin file says "BG.Bmp".
@@ -183,10 +185,9 @@ void SkinLoadTest::startupSkin() {
     QCOMPARE(files::isDirectory(h.dir.file("skins/default")), defaultFolder);
     QCOMPARE(QString::fromStdString(main.skin.CurrentSkinName), name);
     QCOMPARE(main.skin.StartedWithDefaultSkin, startedWithDefault);
-    // The default folder takes whatever the window shows once the skin is loaded.
+    // The default folder is made from the built-in pictures, whatever skin the window shows.
     if (defaultFolder)
-        QCOMPARE(rgb(QImage(fromPath(h.dir.file("skins/default/bg.bmp")), "BMP")),
-                 shows == "Metal" ? skinFolderPicture(metal, 0) : builtInPicture(0));
+        QCOMPARE(picturesDiffering(fromPath(h.dir.file("skins/default")), builtInPicture), QStringList{});
 }
 
 QTEST_MAIN(SkinLoadTest)

@@ -11,14 +11,33 @@
 
 namespace yp::test {
 
-QString copyMetalSkin(const Harness& h) {
-    const QDir from(qEnvironmentVariable("YOWLPAD_BIN_DIR") + QStringLiteral("/skins/Metal"));
-    const QString to = fromPath(h.dir.mkdir("skins/Metal"));
+QString stagedSkinFolder(const QString& name) {
+    return qEnvironmentVariable("YOWLPAD_BIN_DIR") + QStringLiteral("/skins/") + name;
+}
+
+QString copyStagedSkin(const Harness& h, const QString& name) {
+    const QDir from(stagedSkinFolder(name));
+    const QString to = fromPath(h.dir.mkdir("skins/" + toPath(name)));
     const QStringList names = from.entryList(QDir::Files);
-    if (names.isEmpty()) qFatal("the Metal skin is not staged in %s", qPrintable(from.path()));
-    for (const QString& name : names)
-        if (!QFile::copy(from.filePath(name), to + "/" + name)) qFatal("cannot copy %s", qPrintable(name));
+    if (names.isEmpty()) qFatal("the skin %s is not staged in %s", qPrintable(name), qPrintable(from.path()));
+    for (const QString& file : names)
+        if (!QFile::copy(from.filePath(file), to + "/" + file)) qFatal("cannot copy %s", qPrintable(file));
     return to;
+}
+
+QString copyMetalSkin(const Harness& h) { return copyStagedSkin(h, QStringLiteral("Metal")); }
+
+QStringList filesDiffering(const QString& folder, const QString& expected) {
+    const QDir want(expected), got(folder);
+    QStringList names = want.entryList(QDir::Files) + got.entryList(QDir::Files);
+    names.removeDuplicates();
+    names.sort();
+    QStringList differing;
+    for (const QString& name : names) {
+        QFile a(want.filePath(name)), b(got.filePath(name));
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll()) differing << name;
+    }
+    return differing;
 }
 
 void writeCurrentSkin(const Harness& h, const QByteArray& text) {
@@ -37,11 +56,23 @@ QImage skinFolderPicture(const QString& folder, std::size_t i) {
     return file ? rgb(QImage(fromPath(*file), "BMP")) : QImage();
 }
 
-QStringList picturesDiffering(const Tmainform& main, const std::function<QImage(std::size_t)>& expected) {
-    QStringList differing;
+namespace {
+
+QStringList differing(const std::function<QImage(std::size_t)>& actual, const std::function<QImage(std::size_t)>& expected) {
+    QStringList names;
     for (std::size_t i = 0; i < kSkinPictureCount; ++i)
-        if (rgb(main.skinPicture(i).toImage()) != expected(i)) differing << QString::fromLatin1(kSkinPictures[i].control);
-    return differing;
+        if (actual(i) != expected(i)) names << QString::fromLatin1(kSkinPictures[i].control);
+    return names;
+}
+
+} // namespace
+
+QStringList picturesDiffering(const Tmainform& main, const std::function<QImage(std::size_t)>& expected) {
+    return differing([&](std::size_t i) { return rgb(main.skinPicture(i).toImage()); }, expected);
+}
+
+QStringList picturesDiffering(const QString& folder, const std::function<QImage(std::size_t)>& expected) {
+    return differing([&](std::size_t i) { return skinFolderPicture(folder, i); }, expected);
 }
 
 } // namespace yp::test

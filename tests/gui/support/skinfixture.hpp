@@ -1,6 +1,6 @@
 #pragma once
-// Skin folders for window tests: the shipped Metal skin copied into a test's program folder,
-// and the pictures a main window shows compared with a skin's bitmaps.
+// Skin folders for window tests: the shipped skins copied into a test's program folder, and
+// the pictures a main window shows compared with a skin's bitmaps.
 
 #include <QImage>
 #include <QString>
@@ -16,9 +16,15 @@ namespace yp::test {
 
 class Harness;
 
-// Copies the Metal skin staged beside the program into the test's "skins" folder and
-// returns that folder.
+// The folder of a skin the build staged beside the program ("Metal", "default").
+QString stagedSkinFolder(const QString& name);
+// Copies a staged skin into the test's "skins" folder and returns that folder.
+QString copyStagedSkin(const Harness& h, const QString& name);
 QString copyMetalSkin(const Harness& h);
+
+// The names of the files that are in one folder and not the other, or whose bytes differ;
+// empty when `folder` holds exactly the files of `expected`.
+QStringList filesDiffering(const QString& folder, const QString& expected);
 
 // Writes "currentskin.cfg" with `text` in the test's program folder.
 void writeCurrentSkin(const Harness& h, const QByteArray& text);
@@ -36,5 +42,7 @@ QImage skinFolderPicture(const QString& folder, std::size_t i);
 // The controls (by name) whose picture differs from `expected(i)`; empty when the window
 // shows exactly those pictures.
 QStringList picturesDiffering(const Tmainform& main, const std::function<QImage(std::size_t)>& expected);
+// The same for the bitmaps of a skin folder.
+QStringList picturesDiffering(const QString& folder, const std::function<QImage(std::size_t)>& expected);
 
 } // namespace yp::test
