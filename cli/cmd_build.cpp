@@ -2,10 +2,14 @@
 // Composes a sound fast file from WAV files, as the fast-file editor does with file rows: each
 // WAV becomes one entry named "P\<file name>" (P is sound\Env\MyLevel unless given), and the
 // file is written by the editor's writer. Files of 1,000,000 bytes or more are taken without
-// the editor's question: naming them here is the answer.
+// the editor's question: naming them here is the answer. Like the editor, it refuses a path or
+// a file name that the written file would list differently, and any file that is not a whole
+// WAV; each WAV is written as the game walks it (its RIFF size matching its bytes).
 #include "cli/commands.hpp"
 #include "editor/document.hpp"
+#include "editor/names.hpp"
 #include "editor/writer.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +26,10 @@ struct BuildOptions {
 };
 
 int runBuild(const BuildOptions& o) {
+    if (const auto problem = names::internalPathProblem(o.path)) {
+        std::cerr << *problem << "\n";
+        return kExitRefused;
+    }
     try {
         EditorDocument doc;
         doc.fflpath = o.path;
@@ -40,6 +48,9 @@ int runBuild(const BuildOptions& o) {
     } catch (const IoError& e) {
         std::cerr << e.what() << "\n";
         return kExitIoError;
+    } catch (const Error& e) {
+        std::cerr << e.what() << "\n";
+        return kExitRefused;
     }
 }
 

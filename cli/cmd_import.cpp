@@ -98,12 +98,12 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "backed up once (<name>.bak in the fast-file folder, never overwritten), then rebuilt with every later "
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
         "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 2 when refused "
-        "(\"Select a WAV file!!\", unknown sound, not a sound fast file, backup declined), 1 on a read or "
+        "(\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast file, backup declined), 1 on a read or "
         "write error; the fast file is then as it was.");
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();
-    cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case)")->required();
+    cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case); written with its RIFF size matching its bytes, a tag after the data left out")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });

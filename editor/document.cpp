@@ -1,6 +1,8 @@
 #include "editor/document.hpp"
 
+#include "editor/names.hpp"
 #include "platform/files.hpp"
+#include "sound/wavimage.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <charconv>
@@ -104,20 +106,23 @@ AddWavDecision EditorDocument::examineWav(const std::string& wavPath) {
     const std::string name = files::fileName(wavPath);
     for (const auto& row : rows)
         if (row.filename == name) return {AddWavStep::Refuse, kDuplicateWavMessage};
+    // A name the saved file would list differently is refused before anything changes.
+    if (auto problem = names::soundNameProblem(name)) return {AddWavStep::Refuse, std::move(*problem)};
     // The mark comes before the file is looked at and stays whatever the answer.
     markChange();
     // Opened for reading and writing, as every WAV the editor takes: a read-only file is refused.
     const File wav(wavPath, File::Mode::ReadWrite);
+    wavimage::examine(wav); // anything but a whole WAV is refused here, before the question
     if (wav.size() >= kLargeWavBytes) return {AddWavStep::Ask, kLargeWavQuestion};
     return {AddWavStep::Add, {}};
 }
 
 void EditorDocument::addWavRow(const std::string& wavPath) {
     const File wav(wavPath, File::Mode::ReadWrite);
-    const std::int64_t size = wav.size();
-    // The canonical RIFF WAVE header at fixed places; nothing else is checked, so any file of
-    // 36 bytes or more is taken. Every field is read before the row exists, so a short file
-    // leaves no half-filled row behind.
+    // The row's length is the WAV as the game will walk it: a tag after the data is left out.
+    const std::int64_t size = wavimage::examine(wav).length;
+    // The canonical RIFF WAVE header at fixed places. Every field is read before the row
+    // exists, so a failed read leaves no half-filled row behind.
     unsigned char b[4];
     wav.readAt(24, b, 4);
     const std::uint32_t rate = std::uint32_t(readLE32(b));
@@ -152,11 +157,14 @@ bool EditorDocument::removeRow(int selected) {
     return true;
 }
 
-void EditorDocument::setInternalPath() {
-    fflpath = kSetPathPrefix + fflpathbox;
+std::string EditorDocument::setInternalPath() {
+    const std::string path = kSetPathPrefix + fflpathbox;
+    if (auto problem = names::internalPathProblem(path)) return std::move(*problem);
+    fflpath = path;
     for (auto& row : rows) row.internalPath = fflpath;
     markChange();
     EnableSaving(true);
+    return {};
 }
 
 std::string EditorDocument::entryBytes(std::size_t row) const {

@@ -124,9 +124,11 @@ struct EditorDocument {
                      const std::string& ffldesc);
     void finishLoad(const std::string& path);
 
-    // Add Wav: first examine the chosen file (a duplicate Filename refuses; otherwise the
-    // change is marked before the file is opened, and a file of 1,000,000 bytes or more asks
-    // first), then addWavRow. Both throw IoError when the file cannot be opened or read.
+    // Add Wav: first examine the chosen file (a duplicate Filename, or a file name the saved
+    // file would list differently, refuses; otherwise the change is marked before the file is
+    // opened, and a file of 1,000,000 bytes or more asks first), then addWavRow, whose File
+    // Size is the length of the WAV as the game walks it. Both throw IoError when the file
+    // cannot be opened or read, and FormatError when it is not a whole WAV.
     AddWavDecision examineWav(const std::string& wavPath);
     void addWavRow(const std::string& wavPath);
 
@@ -134,7 +136,9 @@ struct EditorDocument {
     bool removeRow(int selected);
 
     // Set: the internal path becomes "sound\Env\" and the path box's text, for every row.
-    void setInternalPath();
+    // Returns why not when the saved file would list that path differently (nothing changes
+    // then), "" when set.
+    std::string setInternalPath();
 
     // The WAV image an entry row plays: File Size bytes at its entryoffset in the current
     // file (opened for reading and writing, as the editor opens it). A range that does not lie

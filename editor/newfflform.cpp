@@ -7,6 +7,7 @@
 #include "editor/saving.hpp"
 #include "editor/writer.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "platform/shell.hpp"
@@ -453,6 +454,10 @@ void Tnewffl::addwavbClick() {
         showDocument();
         ctx_.dialogs().ioError(this, e);
         return;
+    } catch (const FormatError& e) {
+        showDocument();
+        ctx_.dialogs().error(this, fromPath(e.what()));
+        return;
     }
     showRows();
     showDocument();
@@ -488,7 +493,11 @@ void Tnewffl::playwavbClick() {
 
 void Tnewffl::setbuttonClick() {
     doc_.fflpathbox = toGame(fflpathbox->text());
-    doc_.setInternalPath();
+    const std::string refusal = doc_.setInternalPath();
+    if (!refusal.empty()) {
+        ctx_.dialogs().message(this, fromGame(refusal));
+        return;
+    }
     showRows();
     showDocument();
 }
@@ -544,6 +553,9 @@ bool Tnewffl::WriteFastFile(const QString& path) {
         yp::WriteFastFile(doc_.rows, doc_.currentFileName, target);
     } catch (const IoError& e) {
         ctx_.dialogs().ioError(this, e);
+        return false;
+    } catch (const Error& e) {
+        ctx_.dialogs().error(this, fromPath(e.what()));
         return false;
     }
     if (doc_.rows.empty()) {

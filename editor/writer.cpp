@@ -1,6 +1,8 @@
 #include "editor/writer.hpp"
 
+#include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "sound/wavimage.hpp"
 
 #include <cerrno>
 #include <limits>
@@ -36,8 +38,29 @@ FastFileLayout layoutFastFile(const std::vector<EditorRow>& rows, const std::str
     return layout;
 }
 
+namespace {
+
+// The WAV image a file row writes. Its file is walked again at save time: a file that changed
+// since it was added so that its image is no longer the row's length would make every later
+// offset wrong, so the save is refused before anything is written.
+wavimage::WavImage fileRowImage(const EditorRow& row) {
+    const File wav(row.wav.source, File::Mode::ReadWrite);
+    if (wav.size() < row.fileSize) throw IoError::readBeyondEnd(row.wav.source);
+    const wavimage::WavImage image = wavimage::examine(wav);
+    if (image.length != row.fileSize)
+        throw Refused(row.wav.source + " has changed since it was added: it now holds a WAV of " +
+                      std::to_string(image.length) + " bytes, not " + std::to_string(row.fileSize) +
+                      ". Remove it and add it again.");
+    return image;
+}
+
+} // namespace
+
 void WriteFastFile(const std::vector<EditorRow>& rows, const std::string& currentFile, const std::string& path) {
     const FastFileLayout layout = layoutFastFile(rows, currentFile, path);
+    std::vector<wavimage::WavImage> images(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].kind == RowKind::File) images[i] = fileRowImage(rows[i]);
 
     // Header and entry table: small, proportional to the number of rows.
     std::string head(20, '\0');
@@ -59,10 +82,11 @@ void WriteFastFile(const std::vector<EditorRow>& rows, const std::string& curren
 
     files::atomicReplace(path, [&](File& out) {
         out.append(head);
-        for (const auto& row : rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EditorRow& row = rows[i];
             if (row.kind == RowKind::File) {
                 const File wav(row.wav.source, File::Mode::ReadWrite);
-                out.appendRange(wav, 0, row.fileSize);
+                wavimage::appendImage(out, wav, images[i]);
             } else {
                 const File source(currentFile, File::Mode::ReadWrite);
                 out.appendRange(source, row.wav.entryoffset, row.fileSize);

@@ -33,9 +33,11 @@ struct FastFileLayout {
 FastFileLayout layoutFastFile(const std::vector<EditorRow>& rows, const std::string& currentFile,
                               const std::string& path);
 
-// Writes the rows to `path`. File rows copy the first File Size bytes of their WAV file; entry
-// rows copy File Size bytes at their entryoffset in `currentFile`. Each source is opened once,
-// for reading and writing. Throws IoError on any failure, with `path` untouched.
+// Writes the rows to `path`. File rows write the consistent image of their WAV file (its
+// RIFF size matching its File Size bytes, a tag after the data left out); entry rows copy File
+// Size bytes at their entryoffset in `currentFile`. Sources are opened for reading and
+// writing. Throws IoError on any failure, FormatError for a file row that is no longer a whole
+// WAV and Refused for one whose WAV no longer has the row's length, with `path` untouched.
 void WriteFastFile(const std::vector<EditorRow>& rows, const std::string& currentFile, const std::string& path);
 
 } // namespace yp

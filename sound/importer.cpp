@@ -3,6 +3,7 @@
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
 #include "sound/extract.hpp"
+#include "sound/wavimage.hpp"
 
 #include <cerrno>
 #include <limits>
@@ -160,21 +161,31 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         result.message = kSelectAWav;
         return result;
     }
+    // Only a whole WAV goes in, and only as the game will walk it: COMMON.FFL is walked by the
+    // RIFF size, so a WAV whose RIFF size disagrees with its bytes would break every later sound.
+    const File wav(*chosen, File::Mode::Read);
+    wavimage::WavImage image;
+    try {
+        image = wavimage::examine(wav);
+    } catch (const FormatError& e) {
+        result.outcome = ImportOutcome::NotWholeWav;
+        result.message = e.what();
+        return result;
+    }
     if (files::isReadOnly(*chosen)) {
         log(readOnlyLogLine(*chosen));
         files::setReadOnly(*chosen, false);
     }
     log(importingLogLine(*chosen, request.sound.name, request.shownName));
 
-    const File wav(*chosen, File::Mode::Read);
-    const std::int64_t newLength = wav.size(); // N
+    const std::int64_t newLength = image.length; // N
     // Lengths and positions are 32-bit fields: a result they cannot describe is not written.
     if (newLength > kMax32 || sourceSize - oldLength + newLength + 2 > kMax32)
         throw IoError::fromErrno("read", *chosen, EFBIG);
     result.newLength = newLength;
 
     File& out = tmp.file();
-    out.appendRange(wav, 0, newLength);
+    wavimage::appendImage(out, wav, image);
     out.appendRange(*source, at + oldLength, sourceSize - (at + oldLength));
     source.reset();
 

@@ -9,6 +9,9 @@
 //    `datasize` (file size - 20 - dirsize), and the `dataoffset` of the sound and of every later
 //    one, each from where the fast-file reader finds that sound's data in the new file;
 //  - COMMON.FFL gets the end marker FF FF unless it already ends with it.
+// The WAV goes in as the game walks it (sound/wavimage.hpp): a file that is not a whole WAV is
+// refused, and a tag after the data or a RIFF size that disagrees with the bytes is mended in
+// the copy, so N is the length of that consistent image.
 // It is synced, then renamed over the fast file in one step: whenever the import stops, the
 // fast file is either exactly as before or exactly the finished result, and no "tmp.ffl" is
 // left behind. Everything is copied in large blocks; no fast file is ever held in memory.
@@ -80,11 +83,12 @@ enum class ImportOutcome {
     BackupDeclined, // the backup failed and the user answered No; nothing written
     Cancelled,      // no WAV chosen; "tmp.ffl" deleted, backup kept
     NotAWav,        // message "Select a WAV file!!"; "tmp.ffl" deleted, backup kept
+    NotWholeWav,    // not a whole WAV: the error box with `message`; "tmp.ffl" deleted, backup kept
 };
 
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::NoWavSelected;
-    std::string message;           // the message box text of a refusal; empty otherwise
+    std::string message;           // the message box text of a refusal (UTF-8); empty otherwise
     backup::BackupResult backup;   // how the backup went, once it was reached
     bool commonArchive = false;    // the COMMON.FFL layout: reload between "reloading" and "reloaded"
     std::string wavPath;           // the WAV file chosen

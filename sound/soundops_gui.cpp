@@ -134,6 +134,9 @@ void Tmainform::importClick() {
     case importer::ImportOutcome::NotAWav:
         ctx_.dialogs().message(this, QString::fromLatin1(result.message.c_str()));
         return;
+    case importer::ImportOutcome::NotWholeWav:
+        ctx_.dialogs().error(this, fromPath(result.message));
+        return;
     case importer::ImportOutcome::NoFastFileOpen:
         ctx_.dialogs().message(this, QString::fromLatin1(result.message.c_str()));
         progressbar->hide();

@@ -52,7 +52,7 @@ TEST(CliBuild, RefusalsAndErrorsKeepTheTarget) {
     const std::vector<Case> cases = {
         {{a, b}, 2, "Wav with Same Name Already In List"},
         {{a, d.file("missing.wav")}, 1, "No such file or directory"},
-        {{a, d.write("c/short.wav", "RIFF....WAVE")}, 1, "Read beyond end of file"},
+        {{a, d.write("c/short.wav", "RIFF....WAVE")}, 2, "short.wav is not a WAV file: it has no \"fmt \" chunk."},
     };
     for (const auto& c : cases) {
         d.write("out.ffl", "old");

@@ -4,6 +4,7 @@
 #include "editor/sizetext.hpp"
 #include "editor/writer.hpp"
 #include "fastfile/rffl.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
@@ -48,9 +49,7 @@ TEST(EditorDocument, AddWavTakesHeaderFieldsAtFixedPlaces) {
     const std::vector<Case> cases = {
         {"16-bit stereo at 22050", wavBytes(22050, 2, 16, 100), "22050", "2 Stereo", "16", 2, 16},
         {"24-bit mono at 96000", wavBytes(96000, 1, 24, 30), "96000", "1 Mono", "24", 1, 24},
-        {"40 bytes without RIFF tags", headerOnly(8000, 2, 8, 40), "8000", "2 Stereo", "8", 2, 8},
-        {"36 bytes is enough", headerOnly(11025, 1, 16, 36), "11025", "1 Mono", "16", 1, 16},
-        {"six channels keep their cell", headerOnly(48000, 6, 16, 44), "48000", "6 Channels", "16", 6, 16},
+        {"six channels keep their cell", wavBytes(48000, 6, 16, 12), "48000", "6 Channels", "16", 6, 16},
     };
     for (const auto& c : cases) {
         TempDir d;
@@ -103,7 +102,7 @@ TEST(EditorDocument, AddWavRefusalsAndQuestion) {
 
 TEST(EditorDocument, AddWavFailuresLeaveNoRow) {
     const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
-        {"35 bytes: the bits field is past the end", headerOnly(22050, 1, 16, 35)},
+        {"40 bytes with the header fields but no RIFF tags", headerOnly(22050, 1, 16, 40)},
         {"missing file", std::nullopt},
     };
     for (const auto& [what, bytes] : cases) {
@@ -111,8 +110,8 @@ TEST(EditorDocument, AddWavFailuresLeaveNoRow) {
         EditorDocument doc;
         const std::string path = bytes ? d.write("short.wav", *bytes) : d.file("gone.wav");
         if (bytes) {
-            ASSERT_EQ(doc.examineWav(path).step, AddWavStep::Add) << what;
-            EXPECT_THROW(doc.addWavRow(path), IoError) << what;
+            EXPECT_THROW(doc.examineWav(path), FormatError) << what;
+            EXPECT_THROW(doc.addWavRow(path), FormatError) << what;
         } else {
             EXPECT_THROW(doc.examineWav(path), IoError) << what;
         }

@@ -148,8 +148,11 @@ TEST(HostileCli, DamagedWavFilesImportWholeOrNotAtAll) {
         if (r.exitCode != 0) {
             EXPECT_EQ(now, good) << what;
         } else {
-            // The last sound (64 bytes) is replaced by the WAV's bytes, whole.
-            const std::string bytes = files::readWholeFile(wav);
+            // The last sound (64 bytes) is replaced by the WAV as the game walks it: the file's
+            // bytes from the start, cut after its last whole chunk, with the RIFF size set to
+            // match. Here every chunk is whole; only the RIFF size is mended.
+            std::string bytes = files::readWholeFile(wav);
+            writeLE32(reinterpret_cast<unsigned char*>(bytes.data() + 4), std::int32_t(bytes.size() - 8));
             EXPECT_EQ(now.size(), good.size() - 64 + bytes.size()) << what;
             EXPECT_TRUE(now.ends_with(bytes)) << what;
         }

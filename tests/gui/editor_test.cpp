@@ -291,25 +291,37 @@ void EditorTest::addWavDecisions() {
     // 999,999 bytes: no question; 1,000,000: the question, and No keeps the mark only.
     e->New1Click();
     f.h.dialogs.clear();
-    f.addWav("small.wav", std::string(999999, 'x'));
+    f.addWav("small.wav", wavBytes(8000, 1, 8, 999999 - 44));
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL"}));
     e->New1Click();
     f.h.dialogs.clear();
-    f.h.dialogs.answerPath(f.writeWav("big.wav", std::string(1000000, 'x')));
+    f.h.dialogs.answerPath(f.writeWav("big.wav", wavBytes(8000, 1, 8, 1000000 - 44)));
     f.h.dialogs.answerButton(false);
     e->addwavbClick();
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL", "File Is Quite Large (Abut 1MB), Are You Sure?"}));
     QCOMPARE(e->ffl->topLevelItemCount(), 0);
     QCOMPARE(e->windowTitle(), kUntitled + "*");
 
-    // A file too short for the header fields: the I/O error box, and no half row.
+    // A file that is not a WAV: the error box naming it and its fault, and no row.
     e->New1Click();
     f.h.dialogs.clear();
     f.addWav("short.wav", std::string(30, 'x'));
-    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("error"));
+    QCOMPARE(f.h.dialogs.shown().back().text,
+             fromPath(f.h.dir.file("wavs/short.wav")) + " is not a WAV file: it does not begin with \"RIFF\".");
     QCOMPARE(e->ffl->topLevelItemCount(), 0);
     QCOMPARE(e->document().rows.size(), std::size_t(0));
     QCOMPARE(e->windowTitle(), kUntitled + "*");
+
+    // A file name the saved file would list differently: refused before anything changes.
+    e->New1Click();
+    f.h.dialogs.clear();
+    f.addWav("a.b.wav", wavBytes(8000, 1, 8, 10));
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("message"));
+    QVERIFY2(f.h.dialogs.shown().back().text.startsWith(QStringLiteral("The name \"a.b.wav\" holds more than one \".\"")),
+             qPrintable(f.h.dialogs.shown().back().text));
+    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(e->windowTitle(), kUntitled);
 }
 
 void EditorTest::loadThroughTheMainWindow() {
@@ -416,6 +428,25 @@ void EditorTest::setInternalPath() {
     QVERIFY(f.editor->savefflb->isEnabled());
     f.addWav("x.wav", wavBytes(8000, 1, 8, 10));
     QCOMPARE(f.rowTexts(1).last(), QStringLiteral("sound\\Env\\Level2"));
+
+    // A path the saved file would list differently: the box says why, and the path, the rows
+    // and the title stay as they were.
+    f.h.dialogs.answerPath(f.fastFilePath("level2.ffl"));
+    f.editor->SaveAs1Click();
+    QVERIFY(!f.editor->HasUnsavedMark());
+    const QString title = f.editor->windowTitle();
+    f.h.dialogs.clear();
+    f.editor->fflpathbox->setText(QStringLiteral("Level.3"));
+    f.editor->setbutton->click();
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown()[0].kind, QStringLiteral("message"));
+    QVERIFY2(f.h.dialogs.shown()[0].text.startsWith(
+                 QStringLiteral("The internal path \"sound\\Env\\Level.3\" holds \".\", which the game's reader")),
+             qPrintable(f.h.dialogs.shown()[0].text));
+    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Level2"));
+    QCOMPARE(f.rowTexts(1), QStringList({"sound\\Env\\Level2", "sound\\Env\\Level2", "sound\\Env\\Level2"}));
+    QCOMPARE(f.editor->windowTitle(), title);
+    QVERIFY(!f.editor->savefflb->isEnabled());
 }
 
 void EditorTest::saveAndSaveAs() {

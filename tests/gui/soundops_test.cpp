@@ -73,6 +73,8 @@ private slots:
     void importAgainKeepsTheFirstBackup();
     void importRefusals_data();
     void importRefusals();
+    void importRefusesWhatIsNotAWholeWav_data();
+    void importRefusesWhatIsNotAWholeWav();
     void importBackupFailureAsks();
     void importWriteErrorLeavesTheFastFile();
     void importIntoCommonFfl();
@@ -292,6 +294,35 @@ void SoundOpsTest::importRefusals() {
     QVERIFY(!o.tmpLeft());
     QCOMPARE(o.f.main->wavlist->currentRow(), 1);  // not reloaded
     if (chosen.isEmpty()) QVERIFY(o.f.main->progressbar->isHidden());
+}
+
+void SoundOpsTest::importRefusesWhatIsNotAWholeWav_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("text") << QByteArray("Roar, recorded at the zoo\n")
+                          << "is not a WAV file: it does not begin with \"RIFF\".";
+    const std::string wav = wavBytes(22050, 1, 8, 100);
+    QTest::newRow("data cut short") << QByteArray::fromStdString(wav.substr(0, wav.size() - 40))
+                                    << "is a truncated WAV file: its \"data\" chunk claims 100 bytes, only 60 are in the file.";
+}
+
+// Like "Select a WAV file!!": the fast file untouched, no tmp.ffl, the backup kept, no reload;
+// the error box names the file and what is wrong with it.
+void SoundOpsTest::importRefusesWhatIsNotAWholeWav() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    Opened o;
+    select(o.f.main, 1);
+    const QString wav = fromPath(o.f.h.dir.write("in/roar.wav", bytes.toStdString()));
+    o.f.h.dialogs.answerPath(wav);
+    o.f.main->importClick();
+
+    QCOMPARE(o.f.h.dialogs.texts(), (QStringList{"Select Sound To Import", wav + " " + fault}));
+    QCOMPARE(o.f.h.dialogs.shown().back().kind, QString("error"));
+    QCOMPARE(readFile(o.disk), o.layout.bytes);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
+    QVERIFY(!o.tmpLeft());
+    QCOMPARE(o.f.main->wavlist->currentRow(), 1);  // not reloaded
 }
 
 void SoundOpsTest::importBackupFailureAsks() {

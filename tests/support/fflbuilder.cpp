@@ -63,6 +63,43 @@ std::string wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t b
     return wavBytes(w);
 }
 
+std::string riffBytes(const std::vector<Chunk>& chunks, const RiffOptions& options) {
+    std::string body = options.form;
+    body.resize(4, ' ');
+    for (const auto& c : chunks) {
+        std::string id = c.id;
+        id.resize(4, ' ');
+        body += id;
+        putU32(body, std::uint32_t(c.body.size()));
+        body += c.body;
+        if (c.body.size() % 2) body += '\0';
+    }
+    std::string s = "RIFF";
+    putU32(s, options.riffSize.value_or(std::uint32_t(body.size())));
+    return s + body;
+}
+
+Chunk fmtChunk(const WavSpec& w, bool extensible) {
+    std::string s;
+    putU16(s, extensible ? 0xFFFE : w.formatTag);
+    putU16(s, w.channels);
+    putU32(s, w.rate);
+    const std::uint16_t blockAlign = std::uint16_t(w.channels * ((w.bits + 7) / 8));
+    putU32(s, w.rate * blockAlign);
+    putU16(s, blockAlign);
+    putU16(s, w.bits);
+    if (extensible) {
+        putU16(s, 22);                 // extra bytes
+        putU16(s, w.bits);             // valid bits per sample
+        putU32(s, w.channels == 2 ? 3u : 4u); // channel mask
+        putU16(s, w.formatTag);        // sub-format GUID: the format tag, then the fixed tail
+        s += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    }
+    return {"fmt ", s};
+}
+
+Chunk dataChunk(const WavSpec& w) { return {"data", std::string(w.dataLength, w.fill)}; }
+
 RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& o) {
     RfflLayout out;
     std::string table;

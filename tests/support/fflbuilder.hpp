@@ -28,6 +28,24 @@ struct WavSpec {
 std::string wavBytes(const WavSpec& spec);
 std::string wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataLength);
 
+// WAVs as audio editors write them, chunk by chunk:
+//   riffBytes({fmtChunk(spec), {"LIST", "INFOISFT..."}, dataChunk(spec)})
+// "RIFF", the RIFF size (by default the true one: the bytes after it), the form type, then each
+// chunk: id, size, body, and a NUL pad byte after a body of odd size.
+struct Chunk {
+    std::string id;     // four characters
+    std::string body;
+};
+struct RiffOptions {
+    std::optional<std::uint32_t> riffSize = std::nullopt;  // default: the true size
+    std::string form = "WAVE";
+};
+std::string riffBytes(const std::vector<Chunk>& chunks, const RiffOptions& options = {});
+// The 16-byte PCM format of `spec`; with `extensible`, the 40-byte WAVE_FORMAT_EXTENSIBLE form
+// (format tag FFFE, valid bits, channel mask, the PCM sub-format GUID).
+Chunk fmtChunk(const WavSpec& spec, bool extensible = false);
+Chunk dataChunk(const WavSpec& spec);   // dataLength bytes of `fill`
+
 struct FflEntry {
     std::string internalName; // e.g. "sound\\Env\\MyLevel\\drip.wav"
     std::string data;         // the sound's bytes, normally a whole WAV
