@@ -447,7 +447,7 @@ void Tnewffl::addwavbClick() {
             ctx_.dialogs().message(this, fromGame(decision.message));
             return;
         }
-        if (decision.step == AddWavStep::Ask && !ctx_.dialogs().askYesNo(this, fromGame(decision.message))) return;
+        if (decision.step == AddWavStep::Ask && !ctx_.dialogs().warningYesNo(this, fromGame(decision.message))) return;
         doc_.addWavRow(wavPath);
     } catch (const IoError& e) {
         showDocument();
@@ -498,10 +498,10 @@ void Tnewffl::setbuttonClick() {
 bool Tnewffl::saveGuardsPass() {
     switch (saveGuard(doc_)) {
     case SaveGuard::Proceed: return true;
-    case SaveGuard::RefuseCommon: ctx_.dialogs().message(this, QString::fromLatin1(kCommonSaveWarning)); return false;
+    case SaveGuard::RefuseCommon: ctx_.dialogs().warning(this, QString::fromLatin1(kCommonSaveWarning)); return false;
     case SaveGuard::AskOriginal:
-        ctx_.dialogs().message(this, QString::fromLatin1(kOriginalSaveWarning));
-        return ctx_.dialogs().askYesNo(this, QString::fromLatin1(kOriginalSaveQuestion));
+        ctx_.dialogs().warning(this, QString::fromLatin1(kOriginalSaveWarning));
+        return ctx_.dialogs().warningYesNo(this, QString::fromLatin1(kOriginalSaveQuestion));
     }
     return false;
 }

@@ -64,8 +64,22 @@ void QtDialogs::error(QWidget* parent, const QString& text) {
     ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void QtDialogs::warning(QWidget* parent, const QString& text) {
+    ask(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool QtDialogs::askYesNo(QWidget* parent, const QString& text) {
     return ask(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDialogs::warningYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Warning, QStringLiteral("Warning"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDialogs::errorYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text,
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
