@@ -6,6 +6,7 @@
 #include "editor/registration.hpp"
 #include "editor/saving.hpp"
 #include "editor/writer.hpp"
+#include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
@@ -587,7 +588,7 @@ void Tnewffl::registerinavpbClick() {
 
 void Tnewffl::helpbClick() {
     if (!ctx_.shell().open(ctx_.programFolder() + QString::fromLatin1(kHelpFile)))
-        ctx_.dialogs().message(this, QString::fromLatin1(kHelpMissing));
+        ReportHelpNotOpened(ctx_, this, QString::fromLatin1(kHelpMissing));
 }
 
 void Tnewffl::AboutFastfileEditor1Click() { ctx_.dialogs().message(this, QString::fromLatin1(kAboutText)); }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +38,7 @@ private slots:
     void dialogFilters_data();
     void dialogFilters();
     void realBoxesShowTextAndButtons();
+    void realBoxesShowLongTextWhole();
     void saveDialogTakesItsOptions();
     void activationSurvivesALeftoverSocket();
 };
@@ -186,6 +188,39 @@ void PlatformTest::realBoxesShowTextAndButtons() {
         QVERIFY2(shownButtons == c.buttons, c.name);
         QVERIFY2(shownIcon == c.icon, c.name);
         QCOMPARE(text, c.text);
+    }
+}
+
+// A path far wider than any box, with no space to wrap at (the patch builder's refusal of a
+// destination path that does not fit), is shown whole: every line fits the box, and the text
+// reads as it was given.
+void PlatformTest::realBoxesShowLongTextWhole() {
+    QtDialogs dialogs;
+    const QString path = "sound\\" + QString(250, 'x') + "\\ab.wav";
+    const QString text = "The destination path of a.wav is too long for a patch (263 characters; at most 259 fit):\n" + path;
+    for (const bool asIoError : {false, true}) {
+        QString shown, details;
+        int needed = 0, available = 0, neededHeight = 0, availableHeight = 0;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            details = box->informativeText();
+            // The label that holds the text, as QMessageBox names it; none found fails below.
+            if (const auto* label = box->findChild<QLabel*>(asIoError ? "qt_msgbox_informativelabel" : "qt_msgbox_label")) {
+                needed = label->minimumSizeHint().width();
+                available = label->width();
+                neededHeight = label->heightForWidth(label->width());
+                availableHeight = label->height();
+            } else {
+                needed = 1;
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (asIoError) dialogs.ioError(nullptr, IoError::fromErrno("write", toPath(path), ENOSPC));
+        else dialogs.message(nullptr, text);
+        QVERIFY2(needed <= available, qPrintable(QString("%1 > %2").arg(needed).arg(available)));
+        QVERIFY2(neededHeight <= availableHeight, qPrintable(QString("%1 > %2").arg(neededHeight).arg(availableHeight)));
+        const QString visible = asIoError ? details : shown;
+        QCOMPARE(QString(visible).remove(QChar(0x200B)), asIoError ? "write: " + path : text);
     }
 }
 
