@@ -117,6 +117,18 @@ void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
     }
 }
 
+// Starts the program; should the directory dialog come up, the user leaves "Use Registry",
+// picks avp.exe in `game` and clicks OK. Returns how often the dialog came up.
+int startPickingInDialog(Application& app, Tavpdirdlg* dlg, const QString& game) {
+    WhileShown script(dlg, [&] {
+        dlg->usereg->setChecked(false);
+        pickFolder(dlg, game, true);
+        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+    });
+    app.start();
+    return script.runs;
+}
+
 } // namespace
 
 class DiscoveryTest : public QObject {
@@ -358,14 +370,7 @@ void DiscoveryTest::missingCatalogueEndsTheProgram() {
     if (!fromDialog) setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
-    WhileShown script(dlg, [&] {
-        dlg->usereg->setChecked(false);
-        pickFolder(dlg, game, true);
-        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
-    });
-    app.start();
-    QCOMPARE(script.runs, fromDialog ? 1 : 0);
+    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), fromDialog ? 1 : 0);
     QStringList expected{"Error FFINFO.TXT not found!..Quitting"};
     if (fromDialog) expected = QStringList{kRegistryMissing, kNothingFound} + expected;
     QCOMPARE(h.dialogs.texts(), expected);
@@ -402,14 +407,7 @@ void DiscoveryTest::fastFileFolderInAnyCase() {
     if (route == "registry") setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
     if (route == "config") configHome_->write("yowlpad/avp.ovr", toPath(game) + "/\n");
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
-    WhileShown script(dlg, [&] {
-        dlg->usereg->setChecked(false);
-        pickFolder(dlg, game, true);
-        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
-    });
-    app.start();
-    QCOMPARE(script.runs, route == "dialog" ? 1 : 0);
+    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), route == "dialog" ? 1 : 0);
     Tmainform* main = h.ctx->windows.mainform;
     QCOMPARE(main->FastFileFolder, game + "/" + folder);
     QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
