@@ -44,12 +44,27 @@ std::optional<std::string> registryGameDirectory(Registry& registry) {
     return first->data;
 }
 
+namespace {
+
+// The name the game's fast-file folder has on the disk: on a file system that tells case apart
+// it may be "FASTFILE" or "FastFile". With no such folder the literal name stays, so what the
+// program reports about a missing folder reads as it always has.
+std::string fastFileFolderName(const std::string& directory) {
+    const auto found = files::findCaseInsensitive(directory, kFastFileFolder);
+    if (!found || !files::isDirectory(*found)) return kFastFileFolder;
+    return files::fileName(*found);
+}
+
+} // namespace
+
 std::string fastFileFolderOf(const std::string& directoryWithoutSeparator) {
-    return directoryWithoutSeparator + "/fastfile";
+    // An empty directory here is the root: "/fastfile".
+    const std::string parent = directoryWithoutSeparator.empty() ? "/" : directoryWithoutSeparator;
+    return directoryWithoutSeparator + "/" + fastFileFolderName(parent);
 }
 
 std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator) {
-    return directoryWithSeparator + "fastfile";
+    return directoryWithSeparator + fastFileFolderName(directoryWithSeparator);
 }
 
 Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile) {

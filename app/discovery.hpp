@@ -52,9 +52,13 @@ std::optional<std::string> readFirstLine(const std::string& path);
 // another type or empty: an install folder cannot be made of those, so the key counts as absent.
 std::optional<std::string> registryGameDirectory(Registry& registry);
 
+// The fast-file folder's name as the game spells it; on the disk it is found in any case.
+inline constexpr const char* kFastFileFolder = "fastfile";
+
 // The fast-file folder of a directory from the override file or the registry (no trailing
-// separator: "/fastfile" is appended), and of one from the config file or the dialog (which
-// ends in '/': "fastfile" is appended).
+// separator: "/" and the folder's name are appended), and of one from the config file or the
+// dialog (which ends in '/': the folder's name is appended). The folder's name is the one found
+// on the disk without regard to case ("FASTFILE", "FastFile"), else "fastfile".
 std::string fastFileFolderOf(const std::string& directoryWithoutSeparator);
 std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator);
 

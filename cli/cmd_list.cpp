@@ -59,8 +59,8 @@ int runList(const ListArgs& args) {
             }
             out << "}";
         } else {
-            out << i << '\t' << latin1ToUtf8(r.name) << '\t' << hex8(r.offset) << '\t' << r.length << '\t'
-                << latin1ToUtf8(r.path);
+            out << i << '\t' << textField(r.name) << '\t' << hex8(r.offset) << '\t' << r.length << '\t'
+                << textField(r.path);
             for (std::size_t k = 0; k < 4; ++k) out << '\t' << line(k).value_or("");
             out << '\n';
         }
@@ -81,8 +81,10 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "list",
         "List the sounds of a fast file: index, name, offset (8 hex digits), length, internal path, "
         "PCM, sample rate, channels, sample size. A file named COMMON.FFL (any case) is read as the "
-        "shared-sounds archive. Exit 2 when the file is refused, 1 on a read error (the sounds read "
-        "before it are still listed).");
+        "shared-sounds archive. In the text output a control character (tab, line break...) or '%' in "
+        "a name or path is written as '%' and two hex digits of its byte: %09 tab, %0A line feed, "
+        "%0D carriage return, %25 '%'. Exit 2 when the file is refused, 1 on a read error (the sounds "
+        "read before it are still listed).");
     cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
     cmd->add_flag("--json", args->json, "Print a JSON array, one object per sound");
     cmd->callback([args, &exitCode] { exitCode = runList(*args); });

@@ -35,6 +35,21 @@ std::string latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string textField(std::string_view latin1) {
+    std::string kept;
+    kept.reserve(latin1.size());
+    for (unsigned char c : latin1) {
+        if (c < 0x20 || c == '%' || (c >= 0x7F && c <= 0x9F)) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            kept += buf;
+        } else {
+            kept += char(c);
+        }
+    }
+    return latin1ToUtf8(kept);
+}
+
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {

@@ -23,6 +23,12 @@ SoundListing listSounds(const std::string& path);
 
 // Texts inside game files are single-byte (Latin-1); the terminal speaks UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
+// A name or path for one tab-separated line of terminal text: every byte that could break the
+// line or the columns, or steer a terminal (C0 and C1 control bytes, DEL), and '%' itself, is
+// written as '%' and two upper-case hex digits of the byte in the file ("%09" for a tab, "%0A"
+// for a line feed, "%25" for '%'); the rest is turned into UTF-8. The game's "\" separators stay
+// as they are.
+std::string textField(std::string_view latin1);
 // A JSON string literal, quotes included, of a UTF-8 text.
 std::string jsonString(std::string_view utf8);
 // The offset as the main window shows it: 8 upper-case hexadecimal digits.

@@ -6,6 +6,7 @@
 #include "editor/registration.hpp"
 #include "editor/saving.hpp"
 #include "editor/writer.hpp"
+#include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -448,7 +449,7 @@ void Tnewffl::addwavbClick() {
             ctx_.dialogs().message(this, fromGame(decision.message));
             return;
         }
-        if (decision.step == AddWavStep::Ask && !ctx_.dialogs().askYesNo(this, fromGame(decision.message))) return;
+        if (decision.step == AddWavStep::Ask && !ctx_.dialogs().warningYesNo(this, fromGame(decision.message))) return;
         doc_.addWavRow(wavPath);
     } catch (const IoError& e) {
         showDocument();
@@ -507,10 +508,10 @@ void Tnewffl::setbuttonClick() {
 bool Tnewffl::saveGuardsPass() {
     switch (saveGuard(doc_)) {
     case SaveGuard::Proceed: return true;
-    case SaveGuard::RefuseCommon: ctx_.dialogs().message(this, QString::fromLatin1(kCommonSaveWarning)); return false;
+    case SaveGuard::RefuseCommon: ctx_.dialogs().warning(this, QString::fromLatin1(kCommonSaveWarning)); return false;
     case SaveGuard::AskOriginal:
-        ctx_.dialogs().message(this, QString::fromLatin1(kOriginalSaveWarning));
-        return ctx_.dialogs().askYesNo(this, QString::fromLatin1(kOriginalSaveQuestion));
+        ctx_.dialogs().warning(this, QString::fromLatin1(kOriginalSaveWarning));
+        return ctx_.dialogs().warningYesNo(this, QString::fromLatin1(kOriginalSaveQuestion));
     }
     return false;
 }
@@ -599,7 +600,7 @@ void Tnewffl::registerinavpbClick() {
 
 void Tnewffl::helpbClick() {
     if (!ctx_.shell().open(ctx_.programFolder() + QString::fromLatin1(kHelpFile)))
-        ctx_.dialogs().message(this, QString::fromLatin1(kHelpMissing));
+        ReportHelpNotOpened(ctx_, this, QString::fromLatin1(kHelpMissing));
 }
 
 void Tnewffl::AboutFastfileEditor1Click() { ctx_.dialogs().message(this, QString::fromLatin1(kAboutText)); }

@@ -147,7 +147,8 @@ void Tmainform::OpenFastFile(const QString& path) {
         logFileId(listing);
         fflname->setText(fileNamePart(path));
         ctx_.AppendLog(QStringLiteral("Is A Fast File"));
-        numwavs->setText(QString::number(listing.count));
+        // A negative count lists no sounds at all; the display says how many there will be.
+        numwavs->setText(QString::number(std::max(listing.count, 0)));
         wavrec.clear();
         progressbar->setMaximum(std::max(listing.count, 0));
         progressbar->setValue(0);
@@ -293,7 +294,9 @@ void Tmainform::dropEvent(QDropEvent* event) {
     // Every dropped item counts; only a file on this machine can be opened.
     QStringList paths;
     for (const QUrl& url : urls) paths << (url.isLocalFile() ? url.toLocalFile() : QString());
-    filesDropped(paths);
+    // The program the files came from waits until the drop is answered: answer it now, and
+    // show boxes and open the file once the drop is over.
+    QMetaObject::invokeMethod(this, [this, paths] { filesDropped(paths); }, Qt::QueuedConnection);
 }
 
 } // namespace yp

@@ -23,9 +23,15 @@ bool OpenWithShell(AppContext& ctx, const QString& target, ShowState) {
     return ctx.shell().open(fromPath(ShellTarget(toPath(target))));
 }
 
+void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing) {
+    const QString noOpener = ctx.shell().noOpenerMessage();
+    if (noOpener.isEmpty()) ctx.dialogs().message(parent, missing);
+    else ctx.dialogs().error(parent, noOpener);
+}
+
 void Tmainform::Contents2Click() {
     if (!OpenWithShell(ctx_, ctx_.programFolder() + QStringLiteral("yowlpad.html"), ShowState::Normal))
-        ctx_.dialogs().message(this, QStringLiteral("Helpfile Missing..cannot execute"));
+        ReportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
 }
 
 void Tmainform::ZentrovaOnTheWeb1Click() {

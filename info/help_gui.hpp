@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace yp {
 
 class AppContext;
@@ -15,6 +17,10 @@ enum class ShowState { Normal, Maximised };
 // Every caller shows its own message when it did not. The desktop decides how the program it
 // starts shows its window, so `state` says what the command asks for and nothing enforces it.
 bool OpenWithShell(AppContext& ctx, const QString& target, ShowState state);
+
+// Tells the user why a help page did not open: the error box saying that the desktop has no
+// program to open it, when that is why; otherwise the message box `missing` of the caller.
+void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing);
 
 // F1, with any of Shift, Ctrl or Alt held, anywhere in the main window, the skin selector, the
 // game directory dialog, the log, the restore window, the destination picker and the patch

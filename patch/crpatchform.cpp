@@ -88,7 +88,9 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
     tgtffl = infoBox(GroupBox3, "tgtffl", QRect(110, 54, 265, 24));
     GroupBox3->setEnabled(false);
 
-    connect(patchlist, &QListWidget::currentRowChanged, this, [this] { patchlistClick(); });
+    // The boxes follow the picked line, not the list's current line: focus alone makes a line
+    // current without picking it, and Remove Wav must remove exactly the member shown.
+    connect(patchlist, &QListWidget::itemSelectionChanged, this, [this] { patchlistClick(); });
     connect(Addb, &QPushButton::clicked, this, [this] { addwavbClick(); });
     connect(remb, &QPushButton::clicked, this, [this] { remwavbClick(); });
     connect(Createb, &QPushButton::clicked, this, [this] { createbClick(); });
@@ -130,16 +132,21 @@ void Tcrpatchform::remwavbClick() {
         ctx_.dialogs().message(this, QStringLiteral("No Entries In List"));
         return;
     }
-    const int k = patchlist->currentRow();
-    if (k < 0 || !patchlist->item(k)->isSelected()) return;
+    const int k = selectedLine();
+    if (k < 0) return;
     members_.remove(std::size_t(k));
     delete patchlist->takeItem(k);
     patchlist->setCurrentRow(-1);
     clearBoxes();
 }
 
+int Tcrpatchform::selectedLine() const {
+    const QList<QListWidgetItem*> picked = patchlist->selectedItems();
+    return picked.isEmpty() ? -1 : patchlist->row(picked.front());
+}
+
 void Tcrpatchform::patchlistClick() {
-    const int k = patchlist->currentRow();
+    const int k = selectedLine();
     if (k < 0 || std::size_t(k) >= members_.count()) return;
     const PatchR& rec = members_.slot(std::size_t(k));
     srcname->setText(fromPath(rec.srcname));

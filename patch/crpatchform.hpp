@@ -60,6 +60,7 @@ public:
 private:
     void FormClose();
     void clearBoxes();
+    int selectedLine() const;  // the picked line of patchlist, -1 for none
 
     AppContext& ctx_;
     PatchTable members_;

@@ -29,8 +29,14 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // An error box with an OK button.
     virtual void error(QWidget* parent, const QString& text) = 0;
+    // A warning box with an OK button: the user is told of a risk and the command stops or goes on.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
     // A confirmation with Yes and No buttons; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // A warning box with Yes and No buttons, for a question whose Yes carries a risk; true for Yes.
+    virtual bool warningYesNo(QWidget* parent, const QString& text) = 0;
+    // An error box with Yes and No buttons: something failed, and the user decides whether to go on; true for Yes.
+    virtual bool errorYesNo(QWidget* parent, const QString& text) = 0;
     // An error box with OK and Cancel buttons; true for OK.
     virtual bool errorOkCancel(QWidget* parent, const QString& text) = 0;
     // The I/O error box: the system's description of a failed read, write, create, delete or rename.

@@ -14,13 +14,36 @@ QString ioErrorText(const IoError& e) { return QString::fromStdString(e.message)
 
 namespace {
 
+// A message box wraps its text only at spaces, so a long path or name without any would run
+// past the box's edge and be cut off. Zero-width spaces let it break after a path separator
+// and within any run of characters too long for a line; the text reads the same.
+QString breakable(const QString& text) {
+    constexpr int kLongestRun = 40;
+    const QChar zeroWidthSpace(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        const bool separator = c == QLatin1Char('\\') || c == QLatin1Char('/');
+        const bool more = i + 1 < text.size() && !text[i + 1].isSpace();
+        if (more && (separator || run >= kLongestRun)) {
+            out += zeroWidthSpace;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 // Message boxes carry the application's title, as the program's own boxes always have.
 QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
                                 const QString& details = {}) {
-    QMessageBox box(icon, title, text, buttons, parent);
+    QMessageBox box(icon, title, breakable(text), buttons, parent);
     box.setDefaultButton(def);
-    if (!details.isEmpty()) box.setInformativeText(details);
+    if (!details.isEmpty()) box.setInformativeText(breakable(details));
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -64,8 +87,22 @@ void QtDialogs::error(QWidget* parent, const QString& text) {
     ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void QtDialogs::warning(QWidget* parent, const QString& text) {
+    ask(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool QtDialogs::askYesNo(QWidget* parent, const QString& text) {
     return ask(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDialogs::warningYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Warning, QStringLiteral("Warning"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDialogs::errorYesNo(QWidget* parent, const QString& text) {
+    return ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text,
                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 

@@ -8,6 +8,13 @@ namespace yp {
 class QtShell : public Shell {
 public:
     bool open(const QString& target) override;
+    QString noOpenerMessage() const override { return noOpener_; }
+
+private:
+    QString noOpener_;
 };
+
+// The desktop's program that opens files, web addresses and mail links.
+inline constexpr const char* kOpener = "xdg-open";
 
 } // namespace yp

@@ -1,5 +1,7 @@
 #include "sound/backup.hpp"
 
+#include <cerrno>
+
 namespace yp::backup {
 
 namespace {
@@ -40,13 +42,18 @@ BackupResult backupFastFile(const std::string& fastFilePath, const std::string& 
                             const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
     BackupResult result;
     const std::string name = backupName(shownName);
-    if (const auto existing = files::findCaseInsensitive(fastFileDir, name)) {
+    const auto existing = files::findCaseInsensitive(fastFileDir, name);
+    // Only a file holding bytes is a backup: a link to one restores what it points at, but a
+    // folder or a link to nothing cannot be restored, and it also takes the name the copy needs.
+    if (existing && files::isRegularFile(*existing)) {
         result.backupPath = *existing;
         if (log) log(existsLogLine(name));
         return result;
     }
-    result.backupPath = files::join(fastFileDir, name);
+    result.backupPath = existing.value_or(files::join(fastFileDir, name));
     try {
+        if (existing)
+            throw IoError::fromErrno("create", *existing, files::isDirectory(*existing) ? EISDIR : EEXIST);
         files::copyFile(fastFilePath, result.backupPath, true);
         result.outcome = BackupOutcome::Made;
         if (log) log(backedUpLogLine(shownName));

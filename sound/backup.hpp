@@ -51,6 +51,8 @@ struct BackupResult {
 
 // Makes the backup of the fast file at `fastFilePath`, shown as `shownName`, in
 // `fastFileDir` unless one exists; logs "Backup <name> Exists" or "<SHOWN NAME> Backed Up".
+// Only a regular file (or a link to one) of the backup's name counts as a backup; anything else
+// of that name (a folder, a dangling link) means no backup can be made there.
 // When the copy fails (a partial copy is removed) `ask` gets "Cannot Backup <shown> Proceed?".
 BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
                             const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask);

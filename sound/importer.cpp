@@ -77,6 +77,12 @@ void completeSoundFastFile(File& tmp, const ImportRequest& request, std::int64_t
     // The sounds are found where the reader that lists the file after the import will find
     // them, so the offsets written agree with what the main window shows.
     const rffl::FastFileListing listing = rffl::readFastFile(tmp);
+    // Offsets that cannot all be found would leave later sounds pointing at the wrong bytes:
+    // the import stops, and the error names the fast file whose content could not be read.
+    if (listing.error) throw IoError(listing.error->operation, request.fastFilePath, listing.error->message);
+    if (listing.refusal != rffl::Refusal::None)
+        throw IoError("read", request.fastFilePath, rffl::refusalMessage(listing.refusal));
+    if (listing.recs.size() <= *request.index) throw IoError::readBeyondEnd(request.fastFilePath);
     for (std::size_t k = *request.index; k < listing.recs.size(); ++k) {
         const WavRec& r = listing.recs[k];
         tmp.writeI32At(std::int64_t(r.lengthpos) - 4, field32(std::int64_t(r.offset) - (dirsize + 20)));

@@ -124,6 +124,8 @@ void Treplaceform::THEFFLChange() {
         // The main window's box shows the same entry while its fast file is open.
         if (chosen < main->fflcombo->count() && main->fflcombo->itemText(chosen) == THEFFL->itemText(chosen))
             main->fflcombo->setCurrentIndex(chosen);
+        // Opening the chosen catalogue entry sounds as choosing it in the main window's box does.
+        ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
         const FflUp entry = std::size_t(chosen - 1) < entries_.size() ? entries_[std::size_t(chosen - 1)] : FflUp{};
         // The catalogue is outside input: a name may only lead to a file of the fast-file folder.
         if (const auto resolved = resolveCatalogueFile(folder, entry.filename)) {

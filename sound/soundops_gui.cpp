@@ -108,7 +108,7 @@ void Tmainform::importClick() {
     importer::ImportHooks hooks;
     hooks.log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
     hooks.askProceed = [this](const std::string& question) {
-        return ctx_.dialogs().askYesNo(this, fromPath(question));
+        return ctx_.dialogs().errorYesNo(this, fromPath(question));
     };
     hooks.chooseWav = [this]() -> std::optional<std::string> {
         FileDialogOptions options;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace yp;
 using namespace yp::test;
@@ -80,6 +81,47 @@ TEST(Backup, FailedCopyAsksWhetherToGoOn) {
         EXPECT_EQ(b.questions, std::vector<std::string>{"Cannot Backup SND12.FFL Proceed?"});
         EXPECT_TRUE(b.log.empty());
         EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"SND12.FFL"}) << "partial backup left";
+    }
+}
+
+TEST(Backup, OnlyAFileOfTheBackupNameCountsAsABackup) {
+    enum class Kind { File, LinkToFile, Folder, FolderOtherCase, DanglingLink };
+    struct Case { const char* name; Kind kind; bool counts; };
+    for (const Case c : {Case{"a file", Kind::File, true}, Case{"a link to a file", Kind::LinkToFile, true},
+                         Case{"a folder", Kind::Folder, false}, Case{"a folder, other case", Kind::FolderOtherCase, false},
+                         Case{"a link to nothing", Kind::DanglingLink, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        const std::string ffl = d.write("fastfile/SND12.FFL", "content");
+        const std::string elsewhere = d.write("kept/old.bak", "old backup");
+        std::string bak = "SND12.bak";
+        switch (c.kind) {
+        case Kind::File: d.write("fastfile/SND12.bak", "old backup"); break;
+        case Kind::LinkToFile: std::filesystem::create_symlink(elsewhere, d.file("fastfile/SND12.bak")); break;
+        case Kind::Folder: d.mkdir("fastfile/SND12.bak"); break;
+        case Kind::FolderOtherCase: bak = "snd12.BAK"; d.mkdir("fastfile/snd12.BAK"); break;
+        case Kind::DanglingLink: std::filesystem::create_symlink(d.file("gone.ffl"), d.file("fastfile/SND12.bak")); break;
+        }
+        for (const bool answer : {false, true}) {
+            const Backup b = runBackup(ffl, "SND12.FFL", dir, answer);
+            if (c.counts) {
+                EXPECT_EQ(b.result.outcome, BackupOutcome::Exists);
+                EXPECT_EQ(b.log, std::vector<std::string>{"Backup SND12.bak Exists"});
+                EXPECT_TRUE(b.questions.empty());
+            } else {
+                EXPECT_EQ(b.result.outcome, answer ? BackupOutcome::FailedGoOn : BackupOutcome::FailedAbandoned);
+                EXPECT_EQ(b.result.goOn(), answer);
+                EXPECT_TRUE(b.result.error.has_value());
+                EXPECT_EQ(b.questions, std::vector<std::string>{"Cannot Backup SND12.FFL Proceed?"});
+                EXPECT_TRUE(b.log.empty());
+            }
+            // Whatever stood there is left as it was, and nothing is written through a link.
+            EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", bak}));
+            EXPECT_EQ(d.read("kept/old.bak"), "old backup");
+            EXPECT_FALSE(files::exists(d.file("gone.ffl")));
+            EXPECT_EQ(d.read("fastfile/SND12.FFL"), "content");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace yp;
@@ -87,6 +88,45 @@ TEST(CliFastFile, RefusalsAndReadErrors) {
     const CliRun missing = runCli({"list", d.file("none.ffl")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+// A name or path may hold any byte. In text output each sound stays one line of nine columns:
+// control bytes and '%' are written as '%' and two hex digits of the byte.
+TEST(CliFastFile, ListTextKeepsOneLinePerSoundWhateverTheNames) {
+    struct Case { std::string name; std::string shown; };
+    const std::vector<Case> cases = {
+        {"tab\there.wav", "tab%09here.wav"},
+        {"two\nlines.wav", "two%0Alines.wav"},
+        {"cr\rx.wav", "cr%0Dx.wav"},
+        {"50%.wav", "50%25.wav"},
+        {"esc\x1B[31m.wav", "esc%1B[31m.wav"},
+        {"csi\x9B.wav", "csi%9B.wav"},
+        {"del\x7F.wav", "del%7F.wav"},
+        {"caf\xE9.wav", "caf\xC3\xA9.wav"},
+    };
+    TempDir d;
+    const std::string w = wavBytes(8000, 1, 8, 4);
+    std::vector<CommonRecord> records;
+    for (const Case& c : cases) records.push_back({c.name, w});
+    const CliRun common = runCli({"list", d.write("COMMON.FFL", commonBytes(records))});
+    ASSERT_EQ(common.exitCode, 0) << common.err;
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, nl; (nl = common.out.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(common.out.substr(from, nl - from));
+    ASSERT_EQ(lines.size(), cases.size()) << common.out;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 8) << lines[i];
+        EXPECT_EQ(lines[i].substr(0, lines[i].find('\t', 2) + 1), std::to_string(i) + "\t" + cases[i].shown + "\t");
+    }
+
+    // The same for the internal path of a sound fast file; its "\" separators stay.
+    const CliRun rffl = runCli({"list", d.write("a.ffl", rfflBytes({{"sound\\Env\\A\tB%\\x.wav", w}}))});
+    ASSERT_EQ(rffl.exitCode, 0) << rffl.err;
+    EXPECT_NE(rffl.out.find("\tsound\\Env\\A%09B%25\t"), std::string::npos) << rffl.out;
+    EXPECT_EQ(std::count(rffl.out.begin(), rffl.out.end(), '\n'), 1);
+    // JSON has escapes of its own and keeps the bytes as they are.
+    const CliRun json = runCli({"list", "--json", d.file("a.ffl")});
+    EXPECT_NE(json.out.find("\"path\": \"sound\\\\Env\\\\A\\tB%\""), std::string::npos) << json.out;
 }
 
 // COMMON.FFL is recognised by name alone, in any case, and read with its own walker.

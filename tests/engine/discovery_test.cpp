@@ -1,5 +1,7 @@
 #include "app/discovery.hpp"
 
+#include "fastfile/catalogue.hpp"
+
 #include "platform/files.hpp"
 #include "platform/registry.hpp"
 #include "tests/support/tempdir.hpp"
@@ -143,6 +145,50 @@ TEST(Discovery, SourcesInOrderWithTheirFastFileFolders) {
         EXPECT_EQ(got.fastFileFolder, c.fastFileFolder) << c.name;
         EXPECT_EQ(got.registryMissing, c.registryMissing) << c.name;
         EXPECT_EQ(reg.reads > 0, c.registryRead) << c.name;
+    }
+}
+
+// A game on a file system that tells case apart may spell its fast-file folder and catalogue in
+// any case. Every route to the game directory names the folder as it is on the disk, and the
+// catalogue is found in it.
+TEST(Discovery, FastFileFolderFoundInAnyCase) {
+    enum class Route { Override, Registry, ConfigFile, Dialog };
+    struct Case { Route route; const char* folder; const char* catalogue; };
+    std::vector<Case> cases;
+    const char* catalogues[] = {"FFINFO.TXT", "ffinfo.txt", "FfInfo.Txt"};
+    int k = 0;
+    for (const Route route : {Route::Override, Route::Registry, Route::ConfigFile, Route::Dialog})
+        for (const char* folder : {"fastfile", "FASTFILE", "FastFile"}) cases.push_back({route, folder, catalogues[k++ % 3]});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.catalogue + " route " + std::to_string(int(c.route)));
+        TempDir d;
+        const std::string game = d.mkdir("avp");
+        d.write(std::string("avp/") + c.folder + "/" + c.catalogue, "SOUND\\ENV\\COLONY;colony.ffl\r\n");
+        const std::string program = d.mkdir("prog") + "/";
+        const std::string config = d.file("config/yowlpad/avp.ovr");
+        SpyRegistry reg(c.route == Route::Registry ? gameKeyWith("\"Install Path\"=\"" + game + "\"\n") : "");
+        if (c.route == Route::Override) d.write("prog/avp.ovr", game + "\r\n");
+        if (c.route == Route::ConfigFile) d.write("config/yowlpad/avp.ovr", game + "/\n");
+
+        const std::string folder = c.route == Route::Dialog ? fastFileFolderOfSeparated(withTrailingSeparator(game))
+                                                            : discover(program, reg, config).fastFileFolder;
+        EXPECT_EQ(folder, game + "/" + c.folder);
+        const auto catalogue = readCatalogue(folder);
+        ASSERT_TRUE(catalogue.has_value());
+        EXPECT_EQ(catalogue->file, game + "/" + c.folder + "/" + c.catalogue);
+        ASSERT_EQ(catalogue->count, 1);
+        EXPECT_EQ(catalogue->fflup[0].filename, "colony.ffl");
+    }
+}
+
+TEST(Discovery, FastFileFolderKeepsItsLiteralNameWhenNoFolderIsThere) {
+    TempDir d;
+    const std::string empty = d.mkdir("empty");
+    const std::string withFile = d.mkdir("file");
+    d.write("file/FASTFILE", "not a folder");
+    for (const std::string& game : {empty, withFile, d.file("missing")}) {
+        EXPECT_EQ(fastFileFolderOf(game), game + "/fastfile");
+        EXPECT_EQ(fastFileFolderOfSeparated(game + "/"), game + "/fastfile");
     }
 }
 

@@ -315,6 +315,52 @@ TEST(Import, SoundOutsideTheFileFailsBeforeAnythingIsBuilt) {
     EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", "SND12.bak"}));
 }
 
+// The import finds every moved sound again in the rebuilt file before it commits; when that
+// read fails, or finds fewer sounds than the selected line, nothing is written.
+TEST(Import, AFailedReadOfTheRebuiltFileStopsBeforeTheCommit) {
+    const auto sounds = sampleSounds();
+    const RfflLayout layout = rfflLayoutWith(sounds);
+    std::vector<FflEntry> entries;
+    for (std::size_t i = 0; i < sounds.size(); ++i) entries.push_back({"sound\\Env\\s" + std::to_string(i) + ".wav", sounds[i]});
+    struct Case {
+        const char* what;
+        std::string bytes;    // the fast file as the main window listed it
+        std::size_t index;    // the line selected
+        // What changed on the disk after the listing (at, bytes), if anything.
+        std::optional<std::pair<std::size_t, std::string>> changed;
+        std::string message;
+    };
+    const std::string cut = layout.bytes.substr(0, std::size_t(layout.dataPos[3]) + 2); // "RI" of the last sound
+    const std::string le2("\x02\0\0\0", 4);
+    const std::vector<Case> cases = {
+        {"last sound cut before its RIFF", cut, 0, std::nullopt, kReadBeyondEnd},
+        {"the header counts more sounds than it holds", rfflBytes(entries, {.count = 5}), 1, std::nullopt, kReadBeyondEnd},
+        {"the count shrank after the listing", layout.bytes, 3, std::pair<std::size_t, std::string>{8, le2}, kReadBeyondEnd},
+        {"it became a graphics fast file", layout.bytes, 1, std::pair<std::size_t, std::string>{28, "g"},
+         "FFL SELECTED IS A GRAPHICS FFL!!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        const std::string ffl = d.write("fastfile/SND12.FFL", c.bytes);
+        const auto request = requestFor(ffl, dir, c.index);
+        std::string before = c.bytes;
+        if (c.changed) before.replace(c.changed->first, c.changed->second.size(), c.changed->second);
+        d.write("fastfile/SND12.FFL", before);
+        const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
+        try {
+            runImport(request, wav);
+            ADD_FAILURE() << "the import went through";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.path, ffl);
+            EXPECT_EQ(e.message, c.message);
+        }
+        EXPECT_TRUE(d.read("fastfile/SND12.FFL") == before);
+        EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", "SND12.bak"}));
+    }
+}
+
 // Whichever step of an import fails, the fast file is either exactly as before or exactly the
 // finished result, and no temporary file is left. Failing step k for k = 1, 2, ... reaches every
 // step, until an import runs through without reaching the armed one.

@@ -117,6 +117,18 @@ void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
     }
 }
 
+// Starts the program; should the directory dialog come up, the user leaves "Use Registry",
+// picks avp.exe in `game` and clicks OK. Returns how often the dialog came up.
+int startPickingInDialog(Application& app, Tavpdirdlg* dlg, const QString& game) {
+    WhileShown script(dlg, [&] {
+        dlg->usereg->setChecked(false);
+        pickFolder(dlg, game, true);
+        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+    });
+    app.start();
+    return script.runs;
+}
+
 } // namespace
 
 class DiscoveryTest : public QObject {
@@ -132,6 +144,8 @@ private slots:
     void leavingTheDialogWithoutADirectory();
     void missingCatalogueEndsTheProgram_data();
     void missingCatalogueEndsTheProgram();
+    void fastFileFolderInAnyCase_data();
+    void fastFileFolderInAnyCase();
     void dialogDesign();
     void fileListAndOkButton_data();
     void fileListAndOkButton();
@@ -356,20 +370,49 @@ void DiscoveryTest::missingCatalogueEndsTheProgram() {
     if (!fromDialog) setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
-    WhileShown script(dlg, [&] {
-        dlg->usereg->setChecked(false);
-        pickFolder(dlg, game, true);
-        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
-    });
-    app.start();
-    QCOMPARE(script.runs, fromDialog ? 1 : 0);
+    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), fromDialog ? 1 : 0);
     QStringList expected{"Error FFINFO.TXT not found!..Quitting"};
     if (fromDialog) expected = QStringList{kRegistryMissing, kNothingFound} + expected;
     QCOMPARE(h.dialogs.texts(), expected);
     QCOMPARE(h.terminations, 1);
     // The start sound came first: the catalogue is the last step.
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+}
+
+void DiscoveryTest::fastFileFolderInAnyCase_data() {
+    QTest::addColumn<QString>("route");     // how the game directory is found
+    QTest::addColumn<QString>("folder");    // the fast-file folder's name on the disk
+    QTest::addColumn<QString>("catalogue"); // the catalogue's name on the disk
+    QTest::newRow("override, FASTFILE") << "override" << "FASTFILE" << "FFINFO.TXT";
+    QTest::newRow("registry, FastFile") << "registry" << "FastFile" << "ffinfo.txt";
+    QTest::newRow("config file, FASTFILE") << "config" << "FASTFILE" << "FfInfo.Txt";
+    QTest::newRow("dialog, FastFile") << "dialog" << "FastFile" << "FFINFO.TXT";
+    QTest::newRow("dialog, fastfile") << "dialog" << "fastfile" << "ffinfo.txt";
+}
+
+// A game unpacked on a file system that tells case apart: the program finds its fast-file
+// folder and catalogue whatever their case, and starts instead of quitting.
+void DiscoveryTest::fastFileFolderInAnyCase() {
+    QFETCH(QString, route);
+    QFETCH(QString, folder);
+    QFETCH(QString, catalogue);
+    TempDir games;
+    games.write("avp/avp.exe", "MZ");
+    games.write("avp/" + toPath(folder) + "/" + toPath(catalogue), "SOUND\\ENV\\COLONY;colony.ffl\r\n");
+    const QString game = fromPath(games.file("avp"));
+    Harness h;
+    h.uninstallGame();
+    h.writeProgramFile("snd/zoom2.wav");
+    if (route == "override") h.writeProgramFile("avp.ovr", toPath(game));
+    if (route == "registry") setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
+    if (route == "config") configHome_->write("yowlpad/avp.ovr", toPath(game) + "/\n");
+    Application app(*h.ctx, false);
+    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), route == "dialog" ? 1 : 0);
+    Tmainform* main = h.ctx->windows.mainform;
+    QCOMPARE(main->FastFileFolder, game + "/" + folder);
+    QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
+    QCOMPARE(h.terminations, 0);
+    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 }
 
 void DiscoveryTest::dialogDesign() {

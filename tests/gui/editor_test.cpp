@@ -299,6 +299,7 @@ void EditorTest::addWavDecisions() {
     f.h.dialogs.answerButton(false);
     e->addwavbClick();
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL", "File Is Quite Large (Abut 1MB), Are You Sure?"}));
+    QCOMPARE(f.h.dialogs.kinds(), QStringList({"open", "warningyesno"}));
     QCOMPARE(e->ffl->topLevelItemCount(), 0);
     QCOMPARE(e->windowTitle(), kUntitled + "*");
 
@@ -541,17 +542,25 @@ void EditorTest::saveGuards_data() {
     QTest::addColumn<bool>("saveAs");
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<bool>("written");
     const QString common = QStringLiteral("Dont Add Or Remove Wavs From COMMON.FFL!!!");
     const QString original = QStringLiteral("Fastfile Is Original, You Shouldn't Add New Wavs To Them..Create your own");
     const QString really = QStringLiteral("Really Save Over Original (Not Recommended)?");
-    QTest::newRow("common, save") << "COMMON.FFL" << false << QList<bool>{} << QStringList{common} << false;
-    QTest::newRow("common, save as") << "common.ffl" << true << QList<bool>{} << QStringList{common} << false;
-    QTest::newRow("original, no") << "SND5.FFL" << false << QList<bool>{false} << QStringList{original, really} << false;
-    QTest::newRow("original, yes") << "snd5.ffl" << false << QList<bool>{true} << QStringList{original, really} << true;
-    QTest::newRow("original, save as")
-        << "Snd51.ffl" << true << QList<bool>{true} << QStringList{original, really, "Save Fastfile As"} << true;
-    QTest::newRow("snd1 is not original") << "SND1.FFL" << false << QList<bool>{} << QStringList{} << true;
+    // Both guards are warnings: the first two boxes look like warnings, the question too.
+    const QStringList warnOnly{"warning"};
+    const QStringList warnAndAsk{"warning", "warningyesno"};
+    QTest::newRow("common, save") << "COMMON.FFL" << false << QList<bool>{} << QStringList{common} << warnOnly << false;
+    QTest::newRow("common, save as") << "common.ffl" << true << QList<bool>{} << QStringList{common} << warnOnly << false;
+    QTest::newRow("original, no") << "SND5.FFL" << false << QList<bool>{false} << QStringList{original, really}
+                                  << warnAndAsk << false;
+    QTest::newRow("original, yes") << "snd5.ffl" << false << QList<bool>{true} << QStringList{original, really}
+                                   << warnAndAsk << true;
+    QTest::newRow("original, save as") << "Snd51.ffl" << true << QList<bool>{true}
+                                       << QStringList{original, really, "Save Fastfile As"}
+                                       << warnAndAsk + QStringList{"save"} << true;
+    QTest::newRow("snd1 is not original") << "SND1.FFL" << false << QList<bool>{} << QStringList{} << QStringList{}
+                                          << true;
 }
 
 void EditorTest::saveGuards() {
@@ -559,6 +568,7 @@ void EditorTest::saveGuards() {
     QFETCH(bool, saveAs);
     QFETCH(QList<bool>, answers);
     QFETCH(QStringList, boxes);
+    QFETCH(QStringList, kinds);
     QFETCH(bool, written);
     EditorFixture f;
     const std::string name = toPath(source);
@@ -577,6 +587,7 @@ void EditorTest::saveGuards() {
         f.editor->savefflbClick();
     }
     QCOMPARE(f.h.dialogs.texts(), boxes);
+    QCOMPARE(f.h.dialogs.kinds(), kinds);
     QCOMPARE(f.h.dir.read("game/fastfile/" + name) != bytes, written);
     QCOMPARE(f.editor->HasUnsavedMark(), !written);
 }

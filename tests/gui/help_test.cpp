@@ -68,6 +68,8 @@ private slots:
     void helpMenuCommands_data();
     void helpMenuCommands();
     void missingHelpFileWithTheDesktopShell();
+    void helpWithoutAProgramToOpenIt_data();
+    void helpWithoutAProgramToOpenIt();
     void webAndMailTargetsReachTheDesktop();
     void helpPagesBesideTheProgramHoldTogether();
 };
@@ -163,6 +165,39 @@ void HelpTest::missingHelpFileWithTheDesktopShell() {
     Application app(ctx, false);
     pressKey(ctx.windows.mainform, Qt::Key_F1, Qt::NoModifier);
     QCOMPARE(h.dialogs.texts(), QStringList{"Helpfile Missing..cannot execute"});
+}
+
+void HelpTest::helpWithoutAProgramToOpenIt_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("main window") << "main" << "yowlpad.html";
+    QTest::newRow("editor") << "editor" << "zodor.html";
+}
+
+// The help page is there, but the desktop has nothing to open it with: the user is told that,
+// in an error box, and not that the help file is missing.
+void HelpTest::helpWithoutAProgramToOpenIt() {
+    QFETCH(QString, window);
+    QFETCH(QString, page);
+    Harness h;
+    const QString pagePath = h.writeProgramFile(page, "<html></html>");
+    TempDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(emptyPath.path()));
+    QtShell shell;
+    AppContext ctx(h.dialogs, h.sound, h.memoryRegistry, shell, h.ctx->programFile());
+    ctx.onTerminate = [] {};
+    ctx.activationName = uniqueActivationName();
+    Tmainform main(ctx);
+    Tnewffl editor(ctx);
+    ctx.windows.mainform = &main;
+    if (window == "main") main.Contents2Click();
+    else editor.helpbClick();
+    qputenv("PATH", oldPath);
+
+    QCOMPARE(h.dialogs.kinds(), QStringList{"error"});
+    const QString text = h.dialogs.texts().value(0);
+    QVERIFY2(text.contains("xdg-open") && text.contains(pagePath) && !text.contains("Helpfile Missing"), qPrintable(text));
 }
 
 void HelpTest::webAndMailTargetsReachTheDesktop() {

@@ -23,7 +23,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <QtTest>
+
 #include <filesystem>
+#include <limits>
 
 using namespace yp;
 using namespace yp::test;
@@ -74,16 +76,25 @@ void chooseInBox(Tmainform* main, int line) {
     main->fflcomboChange();
 }
 
-void drop(Tmainform* main, const QStringList& paths) {
+// Drops `paths` on the main window. The drop is answered at once: the source of the drag is
+// waiting for that answer, so nothing (no box, no opening) happens inside the drop event; the
+// dropped files are handled once the event loop runs again.
+void drop(MainWindowFixture& f, const QStringList& paths) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &enter);
+    QApplication::sendEvent(f.main, &enter);
     QVERIFY(enter.isAccepted());
+    const std::size_t boxes = f.h.dialogs.shown().size();
+    const QStringList log = f.log();
     QDropEvent event(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main, &event);
+    QApplication::sendEvent(f.main, &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(f.h.dialogs.shown().size(), boxes);
+    QCOMPARE(f.log(), log);
+    QCoreApplication::sendPostedEvents();
 }
 
 // The displays that say which fast file is open and which sound is shown.
@@ -132,6 +143,7 @@ private slots:
     void missingFileChangesNothing();
     void readOnlyFileIsFixed();
     void readErrorLeavesPartialList();
+    void emptyFastFile_data();
     void emptyFastFile();
     void commonFflByNameInAnyCase_data();
     void commonFflByNameInAnyCase();
@@ -245,7 +257,7 @@ void OpenFastFileTest::openRoutes() {
         QCOMPARE(shown.options.filter, QString("Fast Files (*.ffl)|*.ffl"));
         QCOMPARE(shown.options.defaultExt, QString("ffl"));
     } else {
-        drop(f.main, {path});
+        drop(f, {path});
         expectedLog << "FFL Dropped";
     }
     expectedLog << "Attempting to open " + path << "File Id = RFFL" << "Is A Fast File";
@@ -283,7 +295,7 @@ void OpenFastFileTest::dropsOtherThanOneFastFile() {
     MainWindowFixture f;
     QStringList paths;
     for (const QString& n : names) paths << f.writeFastFile(toPath(n), colonyLayout().bytes);
-    drop(f.main, paths);
+    drop(f, paths);
     QCOMPARE(f.h.dialogs.texts(), messages);
     QVERIFY(f.log().isEmpty());
     QVERIFY(f.main->OpenFastFilePath.isEmpty());
@@ -408,13 +420,22 @@ void OpenFastFileTest::readErrorLeavesPartialList() {
     QCOMPARE(f.main->wavlist->count(), 0);
 }
 
+void OpenFastFileTest::emptyFastFile_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("no entries") << 0;
+    // A header that counts below zero lists nothing either; the count display says so too.
+    QTest::newRow("count -1") << -1;
+    QTest::newRow("lowest count") << std::numeric_limits<std::int32_t>::min();
+}
+
 void OpenFastFileTest::emptyFastFile() {
+    QFETCH(int, count);
     MainWindowFixture f;
     const RfflLayout layout = colonyLayout();
     f.main->OpenFastFile(f.writeFastFile("Colony.ffl", layout.bytes));
     // A sound fast file without entries still needs its kind byte at 28.
     RfflOptions none;
-    none.count = 0;
+    none.count = count;
     std::string bytes = rfflBytes({{"sound\\Env\\Empty\\x.wav", wavBytes(8000, 1, 8, 4)}}, none);
     f.main->OpenFastFile(f.writeFastFile("Empty.ffl", bytes));
     QVERIFY(f.h.dialogs.shown().empty());
@@ -446,7 +467,7 @@ void OpenFastFileTest::commonFflByNameInAnyCase() {
     if (route == "box") {
         chooseInBox(f.main, 0);
     } else if (route == "drop") {
-        drop(f.main, {path});
+        drop(f, {path});
     } else {
         f.h.dialogs.answerPath(path);
         f.main->openClick();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
@@ -177,15 +178,20 @@ private slots:
         QTest::addColumn<QString>("statusWhileLoading");
         QTest::addColumn<QString>("tgtname");
         QTest::addColumn<QString>("tgtffl");
+        // A catalogue line clicks as it does in the main window's box; "Common" opens silently.
+        QTest::addColumn<QStringList>("heard");
+        const QStringList click{"click2.wav"};
         QTest::newRow("common, third sound, OK") << 0 << 2 << false << QStringList{"door.wav", "gun.wav", "alarm.wav"}
-                                                 << "Ready" << "alarm.wav" << "COMMON.FFL";
+                                                 << "Ready" << "alarm.wav" << "COMMON.FFL" << QStringList{};
         QTest::newRow("catalogue file, double click")
             << 1 << 1 << true << QStringList{"wind.wav", "drip.wav"} << "Loading WavList Please Wait" << "drip.wav"
-            << "MYLEVEL.FFL";
+            << "MYLEVEL.FFL" << click;
         QTest::newRow("first of two lines with one path") << 2 << 0 << false << QStringList{"first.wav"}
-                                                          << "Loading WavList Please Wait" << "first.wav" << "TWIN1.FFL";
+                                                          << "Loading WavList Please Wait" << "first.wav" << "TWIN1.FFL"
+                                                          << click;
         QTest::newRow("second of two lines with one path") << 3 << 0 << false << QStringList{"second.wav"}
-                                                           << "Loading WavList Please Wait" << "second.wav" << "TWIN2.FFL";
+                                                           << "Loading WavList Please Wait" << "second.wav" << "TWIN2.FFL"
+                                                           << click;
     }
     void pickerRecordsTheChosenSound() {
         QFETCH(int, line);
@@ -195,9 +201,11 @@ private slots:
         QFETCH(QString, statusWhileLoading);
         QFETCH(QString, tgtname);
         QFETCH(QString, tgtffl);
+        QFETCH(QStringList, heard);
 
         PatchGame g;
         const QString wav = g.sourceWav("boom.wav");
+        QStringList heardOnChoosing;
         QString seenWhileLoading;
         QObject::connect(g.f.main->wavlist->model(), &QAbstractItemModel::rowsInserted, g.picker,
                          [&] { seenWhileLoading = g.picker->statusText(); });
@@ -205,7 +213,9 @@ private slots:
         g.add(wav, [&] {
             QCOMPARE(g.picker->srcwav->text(), wav);
             QCOMPARE(listLines(g.picker->replacelist), QStringList());
+            g.f.h.sound.played.clear();
             g.choose(line);
+            heardOnChoosing = g.f.h.sound.fileNames();
             shownList = listLines(g.picker->replacelist);
             if (doubleClick) {
                 QListWidget* list = g.picker->replacelist;
@@ -221,6 +231,7 @@ private slots:
         });
 
         QCOMPARE(shownList, listed);
+        QCOMPARE(heardOnChoosing, heard);
         QCOMPARE(seenWhileLoading, statusWhileLoading);
         QCOMPARE(g.picker->statusText(), QStringLiteral("Ready"));
         QVERIFY(!g.f.main->progressbar->isVisible());
@@ -321,6 +332,46 @@ private slots:
         QCOMPARE(g.builder->members().slot(2), PatchR{});
         for (const QLineEdit* box : {g.builder->srcname, g.builder->tgtname, g.builder->tgtffl}) QVERIFY(box->text().isEmpty());
         QVERIFY(g.f.h.dialogs.texts().isEmpty());
+    }
+
+    // The member the boxes show is the one Remove Wav removes, also when the window is shown
+    // again and the list gets the keyboard focus before any line was picked (focus gives the
+    // list a current line without selecting it).
+    void builderRemovesWhatItShowsAfterBeingShownAgain() {
+        PatchGame g;
+        g.f.main->show();
+        const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav"), g.sourceWav("c.wav")};
+        g.f.main->createpatchClick();
+        QVERIFY(QTest::qWaitForWindowExposed(g.builder));
+        for (const QString& wav : wavs) g.addMember(wav, 1, 0);
+        QListWidget* list = g.builder->patchlist;
+        g.builder->Button4Click();
+        g.f.main->createpatchClick();
+        QVERIFY(QTest::qWaitForWindowExposed(g.builder));
+
+        list->setFocus(Qt::TabFocusReason);
+        // A line shown without being picked would be a line Remove ignores.
+        QCOMPARE(g.builder->srcname->text(), QString());
+        g.builder->remwavbClick();
+        QCOMPARE(listLines(list), wavs);
+
+        // Down picks the next line, a click another one: each is shown, then removed.
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(g.builder->srcname->text(), QStringLiteral("b.wav"));
+        QTest::mouseClick(g.builder->remb, Qt::LeftButton);
+        QCOMPARE(listLines(list), (QStringList{wavs[0], wavs[2]}));
+        for (const QLineEdit* box : {g.builder->srcname, g.builder->tgtname, g.builder->tgtffl}) QVERIFY(box->text().isEmpty());
+
+        g.builder->Button4Click();
+        g.f.main->createpatchClick();
+        QVERIFY(QTest::qWaitForWindowExposed(g.builder));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(g.builder->srcname->text(), QStringLiteral("c.wav"));
+        QTest::mouseClick(g.builder->remb, Qt::LeftButton);
+        QCOMPARE(listLines(list), QStringList{wavs[0]});
+        QCOMPARE(g.builder->members().count(), std::size_t(1));
+        QCOMPARE(g.builder->members().slot(0).srcname, std::string("a.wav"));
+        QVERIFY(g.f.h.dialogs.texts().filter("No Entries").isEmpty());
     }
 
     void builderRefusesAFullPatch() {

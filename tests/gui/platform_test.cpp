@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +38,7 @@ private slots:
     void dialogFilters_data();
     void dialogFilters();
     void realBoxesShowTextAndButtons();
+    void realBoxesShowLongTextWhole();
     void saveDialogTakesItsOptions();
     void activationSurvivesALeftoverSocket();
 };
@@ -142,37 +144,83 @@ void whenModal(const std::function<void(Box*)>& inspect) {
 
 void PlatformTest::realBoxesShowTextAndButtons() {
     QtDialogs dialogs;
+    using B = QMessageBox;
+    const QString must = "You MUST Specify AVP location";
+    const QString large = "File Is Quite Large (Abut 1MB), Are You Sure?";
+    const QString backup = "Cannot Backup SND12.FFL Proceed?";
+    const QString common = "Dont Add Or Remove Wavs From COMMON.FFL!!!";
     const struct {
         const char* name;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton press;
+        B::Icon icon;  // a warning must look like one, an error like an error, a plain question like neither
+        B::StandardButtons buttons;
+        B::StandardButton press;
         std::function<bool()> run;
         bool expected;
         QString text;
     } cases[] = {
-        {"message", QMessageBox::Ok, QMessageBox::Ok, [&] { dialogs.message(nullptr, "plain"); return true; }, true, "plain"},
-        {"yes", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, true, "Clear Log?"},
-        {"no", QMessageBox::Yes | QMessageBox::No, QMessageBox::No, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, false, "Clear Log?"},
-        {"cancel", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
-         [&] { return dialogs.errorOkCancel(nullptr, "You MUST Specify AVP location"); }, false, "You MUST Specify AVP location"},
-        {"ok", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
-         [&] { return dialogs.errorOkCancel(nullptr, "You MUST Specify AVP location"); }, true, "You MUST Specify AVP location"},
+        {"message", B::NoIcon, B::Ok, B::Ok, [&] { dialogs.message(nullptr, "plain"); return true; }, true, "plain"},
+        {"error", B::Critical, B::Ok, B::Ok, [&] { dialogs.error(nullptr, "bad"); return true; }, true, "bad"},
+        {"warning", B::Warning, B::Ok, B::Ok, [&] { dialogs.warning(nullptr, common); return true; }, true, common},
+        {"yes", B::Question, B::Yes | B::No, B::Yes, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, true, "Clear Log?"},
+        {"no", B::Question, B::Yes | B::No, B::No, [&] { return dialogs.askYesNo(nullptr, "Clear Log?"); }, false, "Clear Log?"},
+        {"warning yes", B::Warning, B::Yes | B::No, B::Yes, [&] { return dialogs.warningYesNo(nullptr, large); }, true, large},
+        {"warning no", B::Warning, B::Yes | B::No, B::No, [&] { return dialogs.warningYesNo(nullptr, large); }, false, large},
+        {"error yes", B::Critical, B::Yes | B::No, B::Yes, [&] { return dialogs.errorYesNo(nullptr, backup); }, true, backup},
+        {"error no", B::Critical, B::Yes | B::No, B::No, [&] { return dialogs.errorYesNo(nullptr, backup); }, false, backup},
+        {"cancel", B::Critical, B::Ok | B::Cancel, B::Cancel, [&] { return dialogs.errorOkCancel(nullptr, must); }, false, must},
+        {"ok", B::Critical, B::Ok | B::Cancel, B::Ok, [&] { return dialogs.errorOkCancel(nullptr, must); }, true, must},
         // The I/O error box's text is the system's description.
-        {"io error", QMessageBox::Ok, QMessageBox::Ok,
+        {"io error", B::Critical, B::Ok, B::Ok,
          [&] { dialogs.ioError(nullptr, IoError::fromErrno("write", "/x/y.log", ENOSPC)); return true; }, true,
          QString::fromStdString(std::make_error_code(std::errc::no_space_on_device).message())},
     };
     for (const auto& c : cases) {
         QString text;
-        QMessageBox::StandardButtons shownButtons;
+        B::StandardButtons shownButtons;
+        B::Icon shownIcon = B::NoIcon;
         whenModal<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
             shownButtons = box->standardButtons();
+            shownIcon = box->icon();
             box->button(c.press)->click();
         });
-        QCOMPARE(c.run(), c.expected);
-        QCOMPARE(shownButtons, c.buttons);
+        QVERIFY2(c.run() == c.expected, c.name);
+        QVERIFY2(shownButtons == c.buttons, c.name);
+        QVERIFY2(shownIcon == c.icon, c.name);
         QCOMPARE(text, c.text);
+    }
+}
+
+// A path far wider than any box, with no space to wrap at (the patch builder's refusal of a
+// destination path that does not fit), is shown whole: every line fits the box, and the text
+// reads as it was given.
+void PlatformTest::realBoxesShowLongTextWhole() {
+    QtDialogs dialogs;
+    const QString path = "sound\\" + QString(250, 'x') + "\\ab.wav";
+    const QString text = "The destination path of a.wav is too long for a patch (263 characters; at most 259 fit):\n" + path;
+    for (const bool asIoError : {false, true}) {
+        QString shown, details;
+        int needed = 0, available = 0, neededHeight = 0, availableHeight = 0;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            details = box->informativeText();
+            // The label that holds the text, as QMessageBox names it; none found fails below.
+            if (const auto* label = box->findChild<QLabel*>(asIoError ? "qt_msgbox_informativelabel" : "qt_msgbox_label")) {
+                needed = label->minimumSizeHint().width();
+                available = label->width();
+                neededHeight = label->heightForWidth(label->width());
+                availableHeight = label->height();
+            } else {
+                needed = 1;
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (asIoError) dialogs.ioError(nullptr, IoError::fromErrno("write", toPath(path), ENOSPC));
+        else dialogs.message(nullptr, text);
+        QVERIFY2(needed <= available, qPrintable(QString("%1 > %2").arg(needed).arg(available)));
+        QVERIFY2(neededHeight <= availableHeight, qPrintable(QString("%1 > %2").arg(neededHeight).arg(availableHeight)));
+        const QString visible = asIoError ? details : shown;
+        QCOMPARE(QString(visible).remove(QChar(0x200B)), asIoError ? "write: " + path : text);
     }
 }
 

@@ -337,7 +337,7 @@ void SoundOpsTest::importBackupFailureAsks() {
         o.f.main->importClick();
         faults::disarm();
 
-        QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("yesno"));
+        QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("erroryesno"));
         QStringList expected{"Cannot Backup Snd12.ffl Proceed?"};
         if (goOn) expected << "Select Sound To Import";
         QCOMPARE(o.f.h.dialogs.texts(), expected);

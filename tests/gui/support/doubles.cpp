@@ -12,6 +12,12 @@ QStringList ScriptedDialogs::texts() const {
     return out;
 }
 
+QStringList ScriptedDialogs::kinds() const {
+    QStringList out;
+    for (const auto& s : shown_) out << s.kind;
+    return out;
+}
+
 bool ScriptedDialogs::takeButton(const QString& what) {
     if (queue_.empty() || !queue_.front().isButton) {
         unanswered_ << what;
@@ -42,10 +48,22 @@ void ScriptedDialogs::error(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("error"), text, {QStringLiteral("OK")}, {}});
 }
 
-bool ScriptedDialogs::askYesNo(QWidget*, const QString& text) {
-    shown_.push_back({QStringLiteral("yesno"), text, {QStringLiteral("Yes"), QStringLiteral("No")}, {}});
+void ScriptedDialogs::warning(QWidget*, const QString& text) {
+    shown_.push_back({QStringLiteral("warning"), text, {QStringLiteral("OK")}, {}});
+}
+
+bool ScriptedDialogs::showYesNo(const QString& kind, const QString& text) {
+    shown_.push_back({kind, text, {QStringLiteral("Yes"), QStringLiteral("No")}, {}});
     return takeButton(text);
 }
+
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& text) { return showYesNo(QStringLiteral("yesno"), text); }
+
+bool ScriptedDialogs::warningYesNo(QWidget*, const QString& text) {
+    return showYesNo(QStringLiteral("warningyesno"), text);
+}
+
+bool ScriptedDialogs::errorYesNo(QWidget*, const QString& text) { return showYesNo(QStringLiteral("erroryesno"), text); }
 
 bool ScriptedDialogs::errorOkCancel(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("okcancel"), text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}});

@@ -23,7 +23,9 @@ namespace yp::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;          // "message", "error", "yesno", "okcancel", "ioerror", "open", "save", "folder"
+        // "message", "warning", "error", "yesno", "warningyesno", "erroryesno", "okcancel", "ioerror",
+        // "open", "save", "folder"
+        QString kind;
         QString text;          // the box's text, or the file dialog's title
         QStringList buttons;   // e.g. {"Yes", "No"}; empty for file dialogs
         FileDialogOptions options;
@@ -40,13 +42,17 @@ public:
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;           // the text of every box shown, in order
+    QStringList kinds() const;           // the kind of every box shown, in order
     const QStringList& unanswered() const { return unanswered_; }
     std::size_t pending() const { return queue_.size(); }
     void clear() { shown_.clear(); unanswered_.clear(); queue_.clear(); }
 
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& text) override;
+    bool warningYesNo(QWidget* parent, const QString& text) override;
+    bool errorYesNo(QWidget* parent, const QString& text) override;
     bool errorOkCancel(QWidget* parent, const QString& text) override;
     void ioError(QWidget* parent, const IoError& e) override;
     std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
@@ -61,6 +67,7 @@ private:
         std::function<void()> whileOpen;
     };
     bool takeButton(const QString& what);
+    bool showYesNo(const QString& kind, const QString& text);
     std::optional<QString> takePath(const QString& what);
 
     std::deque<Reply> queue_;
