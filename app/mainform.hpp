@@ -141,8 +141,10 @@ public:
     void WriteDefaultSkin();
 
     // --- Opening fast files ---------------------------------------------------------------
-    // Opens the fast file at `path` (a path on disk) into the window.
-    void OpenFastFile(const QString& path);
+    // Opens the fast file at `path` (a path on disk) into the window. True when every sound
+    // was listed; false when a box said why not (missing, refused, or a failed read, after
+    // which the sounds read so far stay listed).
+    bool OpenFastFile(const QString& path);
     // Puts every display back to "No FFL Opened"; wavrec and OpenFastFilePath stay.
     void ResetFastFileView();
     // Reads the catalogue into the fast-file box; ends the program when it is missing.

@@ -5,7 +5,9 @@
 #include "sound/wavimage.hpp"
 #include "sound/wavinfo.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace yp {
 
@@ -52,6 +54,9 @@ bool IsRegisteredName(std::string_view name, const std::vector<FflUp>& fflup, in
     return false;
 }
 
+SourceChanged::SourceChanged(const std::string& fastFile)
+    : Refused(fastFile + kSourceChangedQuestion), path(fastFile) {}
+
 std::string EditorDocument::title() const { return unsavedMark ? titleBase_ + "*" : titleBase_; }
 
 void EditorDocument::NewDocument() {
@@ -62,6 +67,7 @@ void EditorDocument::NewDocument() {
     rows.clear();
     untitled = true;
     currentFileName.clear();
+    sourceIdentity.reset();
     originalMark = false;
     reglabel = kRegisteredNo;
     EnableSaving(false);
@@ -70,9 +76,19 @@ void EditorDocument::NewDocument() {
 
 void EditorDocument::beginLoad(const std::string& path, const std::vector<FflUp>& fflup, int count) {
     NewDocument();
+    takeFile(path, fflup, count);
+}
+
+void EditorDocument::takeFile(const std::string& path, const std::vector<FflUp>& fflup, int count) {
     const std::string name = files::fileName(path);
     originalMark = isOriginalFastFileName(name);
     reglabel = IsRegisteredName(name, fflup, count) ? kRegisteredYes : kRegisteredNo;
+    // Taken before anything is read: a change while the file is being read counts as well.
+    try {
+        sourceIdentity = files::identityOf(path);
+    } catch (const IoError&) {
+        sourceIdentity.reset();
+    }
 }
 
 void EditorDocument::addEntryRow(const WavRec& rec, std::string rate, std::string channels, std::string bits,
@@ -100,6 +116,80 @@ void EditorDocument::finishLoad(const std::string& path) {
     untitled = false;
     currentFileName = path;
     saveFileName = path;
+    noteWholeRows();
+}
+
+namespace {
+// The first 8 bytes of an entry row's bytes make a whole WAV of `length` bytes.
+bool wholeWavHead(const unsigned char* head, std::int64_t length) {
+    return length >= 8 && std::memcmp(head, "RIFF", 4) == 0 &&
+           std::int64_t(std::uint32_t(readLE32(head + 4))) + 8 == length;
+}
+} // namespace
+
+void EditorDocument::noteWholeRows() {
+    std::optional<File> file;
+    for (auto& row : rows) {
+        if (row.kind != RowKind::Entry) continue;
+        try {
+            if (!file) file.emplace(currentFileName, File::Mode::Read);
+            unsigned char head[8] = {};
+            row.wholeAtLoad = file->readSomeAt(row.wav.entryoffset, head, sizeof head) == sizeof head &&
+                              wholeWavHead(head, row.fileSize);
+        } catch (const IoError&) {
+            // Unreadable now: the check before a save or a play reports it then.
+        }
+    }
+}
+
+void EditorDocument::finishFailedLoad(const std::string& path) {
+    finishLoad(path);
+    if (rows.empty()) return;
+    markChange();
+    EnableSaving(true);
+}
+
+void EditorDocument::keepAsWritten(const std::string& path, const std::vector<std::int64_t>& rowStart,
+                                   const std::vector<FflUp>& fflup, int count) {
+    for (std::size_t i = 0; i < rows.size() && i < rowStart.size(); ++i)
+        if (rows[i].kind == RowKind::Entry) rows[i].wav.entryoffset = std::int32_t(rowStart[i]);
+    takeFile(path, fflup, count);
+    finishLoad(path);
+    markChange();
+    EnableSaving(true);
+}
+
+void EditorDocument::checkIdentity() const {
+    if (!sourceIdentity || files::identityOf(currentFileName) != *sourceIdentity) throw SourceChanged(currentFileName);
+}
+
+void EditorDocument::checkEntryRow(const File& file, const EditorRow& row) const {
+    const std::int64_t at = row.wav.entryoffset;
+    const std::int64_t length = row.fileSize;
+    if (at < 0 || length < 0 || at + length > file.size()) throw IoError::readBeyondEnd(currentFileName);
+    unsigned char head[8] = {};
+    if (length >= 8) file.readAt(at, head, sizeof head);
+    if (wholeWavHead(head, length)) return;
+    if (row.wholeAtLoad) throw SourceChanged(currentFileName);
+    throw Refused("The sound " + row.filename + " in " + currentFileName +
+                  " is not a whole WAV: its RIFF header does not give it the " + std::to_string(length) +
+                  " bytes the fast file does.");
+}
+
+void EditorDocument::checkEntrySources() const {
+    const auto entry = [](const EditorRow& row) { return row.kind == RowKind::Entry; };
+    if (std::none_of(rows.begin(), rows.end(), entry)) return;
+    checkIdentity();
+    const File file(currentFileName, File::Mode::Read);
+    for (const auto& row : rows)
+        if (entry(row)) checkEntryRow(file, row);
+}
+
+void EditorDocument::checkEntrySource(std::size_t row) const {
+    const EditorRow& r = rows.at(row);
+    if (r.kind != RowKind::Entry) return;
+    checkIdentity();
+    checkEntryRow(File(currentFileName, File::Mode::Read), r);
 }
 
 AddWavDecision EditorDocument::examineWav(const std::string& wavPath) {
@@ -168,6 +258,7 @@ std::string EditorDocument::setInternalPath() {
 }
 
 std::string EditorDocument::entryBytes(std::size_t row) const {
+    checkEntrySource(row);
     const EditorRow& r = rows.at(row);
     const File file(currentFileName, File::Mode::ReadWrite);
     const std::int64_t at = r.wav.entryoffset;

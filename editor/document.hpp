@@ -6,9 +6,12 @@
 #include "editor/sizetext.hpp"
 #include "fastfile/fflup.hpp"
 #include "fastfile/wavrec.hpp"
+#include "platform/error.hpp"
+#include "platform/files.hpp"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,16 @@ inline constexpr const char* kLargeWavQuestion = "File Is Quite Large (Abut 1MB)
 inline constexpr std::int64_t kLargeWavBytes = 1000000;
 inline constexpr const char* kStatusPlaying = "Playing WAV";
 inline constexpr const char* kStatusReady = "Ready";
+
+inline constexpr const char* kSourceChangedQuestion = " has changed since it was loaded into the editor. Reload it?";
+
+// The fast file the entry rows come from is not as it was when it was loaded (an import, a
+// restore or another program has rewritten it): their bytes are no longer where the rows say.
+// `what()` is the question to ask: the file's path and kSourceChangedQuestion.
+struct SourceChanged : Refused {
+    explicit SourceChanged(const std::string& fastFile);
+    std::string path;
+};
 
 // The row's image index in the list view.
 enum class RowKind : int { Entry = 0, File = 1 };
@@ -64,6 +77,9 @@ struct EditorRow {
     // "File Size": the row's byte length, the one authority that the size display, playing
     // and saving use.
     std::int64_t fileSize = 0;
+    // Entry row: its bytes were a whole WAV of its length when the file was loaded. A row
+    // that was not is refused as such at save time, not taken for a sign that the file changed.
+    bool wholeAtLoad = true;
 
     std::string cell(int column) const;             // the text of column 0..5
     std::string internalName() const;               // Internal Path, "\", Filename
@@ -96,6 +112,9 @@ struct EditorDocument {
     std::vector<EditorRow> rows;
     bool untitled = true;
     std::string currentFileName;   // the fast file last loaded; entry rows read their bytes from it
+    // The identity of the current file when it was loaded: its entry rows' places are only
+    // good while it still has it.
+    std::optional<files::FileIdentity> sourceIdentity;
     std::string saveFileName;      // target of Save for a document that is not untitled
     bool originalMark = false;
     bool unsavedMark = false;      // the "*" at the end of the title
@@ -123,6 +142,24 @@ struct EditorDocument {
     void addEntryRow(const WavRec& rec, std::string rate, std::string channels, std::string bits,
                      const std::string& ffldesc);
     void finishLoad(const std::string& path);
+    // The same end for a load that stopped at a failed read: the rows read so far stay, and
+    // with any rows the document is marked and can be saved, since it is not the whole file.
+    void finishFailedLoad(const std::string& path);
+
+    // The document was written whole to `path` but not read back from there. It stays as it
+    // was, rows and cells, marked and with saving enabled, now taken from the written file:
+    // every entry row's bytes are at `rowStart` (one position per row) in it, and the next
+    // Save goes there. The marks are those of the new name, as a load would give.
+    void keepAsWritten(const std::string& path, const std::vector<std::int64_t>& rowStart,
+                       const std::vector<FflUp>& fflup, int count);
+
+    // Before entry rows' bytes are read (saving, playing): the current file must still be the
+    // one loaded, and each entry row's bytes must still be a whole WAV of the row's length
+    // ("RIFF", then a size 8 less than the length). Throws SourceChanged when the file has
+    // changed, Refused for a sound that was never whole in an unchanged file, IoError when the
+    // file cannot be read or the row lies beyond its end. File rows are not looked at.
+    void checkEntrySources() const;
+    void checkEntrySource(std::size_t row) const;
 
     // Add Wav: first examine the chosen file (a duplicate Filename, or a file name the saved
     // file would list differently, refuses; otherwise the change is marked before the file is
@@ -141,9 +178,9 @@ struct EditorDocument {
     std::string setInternalPath();
 
     // The WAV image an entry row plays: File Size bytes at its entryoffset in the current
-    // file (opened for reading and writing, as the editor opens it). A range that does not lie
-    // inside the file is a read beyond its end, found before anything is allocated. File rows
-    // play from their own file, by name.
+    // file (opened for reading and writing, as the editor opens it), after checkEntrySource.
+    // A range that does not lie inside the file is a read beyond its end, found before
+    // anything is allocated. File rows play from their own file, by name.
     std::string entryBytes(std::size_t row) const;
 
     std::int64_t totalBytes() const;
@@ -152,6 +189,13 @@ struct EditorDocument {
     }
 
 private:
+    // The marks of the file's name, and its identity now.
+    void takeFile(const std::string& path, const std::vector<FflUp>& fflup, int count);
+    void checkEntryRow(const File& file, const EditorRow& row) const;
+    // Sets wholeAtLoad of every entry row from the current file.
+    void noteWholeRows();
+    void checkIdentity() const;
+
     std::string titleBase_ = kEditorUntitledTitle;
 };
 

@@ -17,45 +17,91 @@ std::string describeInternalPath(const std::string& path) {
     return rest;
 }
 
+std::string describeFastFile(const std::string& path, const std::string& firstPath) {
+    return commonffl::isCommonFfl(path) ? kCommonDescription : describeInternalPath(firstPath);
+}
+
 std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
     doc.beginLoad(path, fflup, count);
     std::vector<WavRec> recs;
-    std::string ffldesc;
+    std::optional<IoError> failure;
     if (commonffl::isCommonFfl(path)) {
         auto listing = commonffl::readCommonFfl(path);
-        if (listing.error) throw *listing.error;
         recs = std::move(listing.recs);
-        ffldesc = kCommonDescription;
+        failure = std::move(listing.error);
     } else {
         auto listing = rffl::readFastFile(path);
         if (listing.refusal != rffl::Refusal::None) {
             doc.finishLoad(path);
             return rffl::refusalMessage(listing.refusal);
         }
-        if (listing.error) throw *listing.error;
         recs = std::move(listing.recs);
-        if (!recs.empty()) ffldesc = describeInternalPath(recs.front().path);
+        failure = std::move(listing.error);
     }
+    const std::string ffldesc = recs.empty() ? std::string() : describeFastFile(path, recs.front().path);
     for (const auto& rec : recs) {
         auto info = wavinfo::readWavInfo(path, rec.offset);
-        if (info.error) throw *info.error;
+        if (info.error) {
+            failure = std::move(info.error);
+            break;
+        }
         doc.addEntryRow(rec, info.lines.at(1), info.lines.at(2), info.lines.at(3), ffldesc);
+    }
+    if (failure) {
+        doc.finishFailedLoad(path);
+        throw *failure;
     }
     doc.finishLoad(path);
     return {};
 }
 
-std::string saveDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
+void writeDocument(const EditorDocument& doc, const std::string& path) {
+    doc.checkEntrySources();
     WriteFastFile(doc.rows, doc.currentFileName, path);
-    std::string refusal;
+}
+
+bool listsBackAs(const EditorDocument& written, const EditorDocument& reread) {
+    if (written.rows.size() != reread.rows.size()) return false;
+    for (std::size_t i = 0; i < written.rows.size(); ++i) {
+        const EditorRow& a = written.rows[i];
+        const EditorRow& b = reread.rows[i];
+        if (a.internalName() != b.internalName() || a.fileSize != b.fileSize) return false;
+    }
+    return true;
+}
+
+void keepWrittenDocument(EditorDocument& doc, const EditorDocument& written, const std::string& path,
+                         const std::vector<FflUp>& fflup, int count) {
+    const FastFileLayout layout = layoutFastFile(written.rows, written.currentFileName, path);
+    std::vector<std::int64_t> rowStart;
+    rowStart.reserve(layout.dataoffset.size());
+    for (const std::int32_t offset : layout.dataoffset) rowStart.push_back(20 + std::int64_t(layout.dirsize) + offset);
+    doc = written;
+    doc.keepAsWritten(path, rowStart, fflup, count);
+}
+
+std::string saveDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
+    writeDocument(doc, path);
     if (doc.rows.empty()) {
         doc.beginLoad(path, fflup, count);
         doc.finishLoad(path);
-    } else {
+        doc.EnableSaving(false);
+        return {};
+    }
+    const EditorDocument written = doc;
+    std::string refusal;
+    try {
         refusal = loadIntoDocument(doc, path, fflup, count);
+    } catch (const IoError&) {
+        keepWrittenDocument(doc, written, path, fflup, count);
+        throw;
+    }
+    if (!refusal.empty() || !listsBackAs(written, doc)) {
+        keepWrittenDocument(doc, written, path, fflup, count);
+        return refusal.empty() ? path + kListedBackDifferently : refusal;
     }
     doc.EnableSaving(false);
-    return refusal;
+    return {};
 }
 
 } // namespace yp

@@ -3,6 +3,7 @@
 #include "app/appcontext_gui.hpp"
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"
+#include "editor/loader.hpp"
 #include "editor/registration.hpp"
 #include "editor/saving.hpp"
 #include "editor/writer.hpp"
@@ -387,36 +388,41 @@ void Tnewffl::NewDocument() {
 
 void Tnewffl::New1Click() { NewDocument(); }
 
-void Tnewffl::LoadIntoEditor(const QString& path) {
+bool Tnewffl::LoadIntoEditor(const QString& path) {
     Tmainform* main = mainWindow();
     const std::string diskPath = toPath(path);
     doc_.beginLoad(diskPath, main ? main->fflup : std::vector<FflUp>{}, main ? main->CatalogueCount : 0);
     showRows();
     showDocument();
+    bool whole = true;
     if (main) {
         // The rows come from the main window's list: empty it first, so a file that cannot be
         // opened at all lists nothing rather than the sounds of the file shown before.
         main->ResetFastFileView();
-        main->OpenFastFile(path);
+        whole = main->OpenFastFile(path);
         const int listed = main->wavlist->count();
         for (int i = 0; i < listed && std::size_t(i) < main->wavrec.size(); ++i) {
             const WavRec rec = main->wavrec[std::size_t(i)];
+            // The I/O error box has been shown; the rows read so far stay.
             if (!main->ShowWavInfo(rec.offset, path)) {
-                // The I/O error box has been shown; the rows read so far stay.
-                showRows();
-                showDocument();
-                return;
+                whole = false;
+                break;
             }
             const Tpropform* props = ctx_.windows.propform;
             const QStringList lines = props ? props->infoLines() : QStringList{};
-            doc_.addEntryRow(rec, toGame(lines.value(1)), toGame(lines.value(2)), toGame(lines.value(3)),
-                             toGame(main->ffldesc->text()));
+            // After a failed read the main window describes no file: the description is the
+            // one it would have given, never its "No FFL Opened".
+            const std::string description =
+                whole ? toGame(main->ffldesc->text()) : describeFastFile(diskPath, main->wavrec.front().path);
+            doc_.addEntryRow(rec, toGame(lines.value(1)), toGame(lines.value(2)), toGame(lines.value(3)), description);
         }
     }
-    doc_.finishLoad(diskPath);
+    if (whole) doc_.finishLoad(diskPath);
+    else doc_.finishFailedLoad(diskPath);
     showRows();
     showDocument();
     if (main) main->ResetFastFileView();
+    return whole;
 }
 
 void Tnewffl::Open1Click() {
@@ -428,8 +434,7 @@ void Tnewffl::Open1Click() {
     options.defaultExt = QStringLiteral("ffl");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen) return;
-    LoadIntoEditor(*chosen);
-    EnableSaving(false);
+    if (LoadIntoEditor(*chosen)) EnableSaving(false);
 }
 
 // --- Rows -----------------------------------------------------------------------------------
@@ -484,8 +489,16 @@ void Tnewffl::playwavbClick() {
         try {
             const std::string bytes = doc_.entryBytes(std::size_t(row));
             ctx_.sound().playMemory(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        } catch (const SourceChanged& e) {
+            setStatus(QString::fromLatin1(kStatusReady));
+            offerReload(e);
+            return;
         } catch (const IoError& e) {
             ctx_.dialogs().ioError(this, e);
+            return;
+        } catch (const Error& e) {
+            setStatus(QString::fromLatin1(kStatusReady));
+            ctx_.dialogs().error(this, fromPath(e.what()));
             return;
         }
     }
@@ -551,7 +564,10 @@ void Tnewffl::SaveAs1Click() {
 bool Tnewffl::WriteFastFile(const QString& path) {
     const std::string target = toPath(path);
     try {
-        yp::WriteFastFile(doc_.rows, doc_.currentFileName, target);
+        writeDocument(doc_, target);
+    } catch (const SourceChanged& e) {
+        offerReload(e);
+        return false;
     } catch (const IoError& e) {
         ctx_.dialogs().ioError(this, e);
         return false;
@@ -559,18 +575,36 @@ bool Tnewffl::WriteFastFile(const QString& path) {
         ctx_.dialogs().error(this, fromPath(e.what()));
         return false;
     }
+    Tmainform* main = mainWindow();
+    const std::vector<FflUp> fflup = main ? main->fflup : std::vector<FflUp>{};
+    const int count = main ? main->CatalogueCount : 0;
     if (doc_.rows.empty()) {
         // A file without sounds lists nothing when read back: the document simply names it.
-        Tmainform* main = mainWindow();
-        doc_.beginLoad(target, main ? main->fflup : std::vector<FflUp>{}, main ? main->CatalogueCount : 0);
+        doc_.beginLoad(target, fflup, count);
         doc_.finishLoad(target);
         showRows();
         showDocument();
-    } else {
-        LoadIntoEditor(path);
+        EnableSaving(false);
+        return true;
     }
-    EnableSaving(false);
+    const EditorDocument written = doc_;
+    const bool whole = LoadIntoEditor(path);
+    if (whole && listsBackAs(written, doc_)) {
+        EnableSaving(false);
+        return true;
+    }
+    // The file is saved, but the editor cannot show it as it is: it keeps what the user made,
+    // marked, rather than a shorter list that the next save would write.
+    if (whole) ctx_.dialogs().error(this, path + QString::fromLatin1(kListedBackDifferently));
+    keepWrittenDocument(doc_, written, target, fflup, count);
+    showRows();
+    showDocument();
     return true;
+}
+
+void Tnewffl::offerReload(const SourceChanged& changed) {
+    if (!ctx_.dialogs().askYesNo(this, fromPath(changed.what()))) return;
+    if (LoadIntoEditor(fromPath(changed.path))) EnableSaving(false);
 }
 
 // --- Registration ---------------------------------------------------------------------------

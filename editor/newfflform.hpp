@@ -47,8 +47,10 @@ public:
     void NewDocument();
     // Replaces the document with the sounds of the fast file at `path` (a path on disk), read
     // through the main window so the opening is logged there; the main window shows no fast
-    // file afterwards.
-    void LoadIntoEditor(const QString& path);
+    // file afterwards. True when every sound was read; otherwise a box has said why, and the
+    // rows read so far stay, marked (no rows: the file's path in the title, as for a refused
+    // file).
+    bool LoadIntoEditor(const QString& path);
     void EnableSaving(bool value);
     bool HasUnsavedMark() const { return windowTitle().endsWith(QLatin1Char('*')); }
     void RefreshSizeDisplay();
@@ -119,6 +121,8 @@ private:
     void FormClose();
     // Guards shared by Save and Save As; true when saving may go on.
     bool saveGuardsPass();
+    // The current file changed under the entry rows: asks whether to load it again.
+    void offerReload(const SourceChanged& changed);
     // Shows the document in the controls: title, rows, labels, enabled states, size.
     void showDocument();
     void showRows();

@@ -72,11 +72,11 @@ void Tmainform::ResetFastFileView() {
     progressbar->hide();
 }
 
-void Tmainform::OpenFastFile(const QString& path) {
+bool Tmainform::OpenFastFile(const QString& path) {
     const std::string diskPath = toPath(path);
     if (!files::isRegularFile(diskPath)) {
         ctx_.dialogs().error(this, QString::fromLatin1(kMissingFile));
-        return;
+        return false;
     }
     OpenFastFilePath = path;
 
@@ -87,7 +87,7 @@ void Tmainform::OpenFastFile(const QString& path) {
             files::setReadOnly(diskPath, false);
         } catch (const IoError& e) {
             ctx_.dialogs().ioError(this, e);
-            return;
+            return false;
         }
     }
 
@@ -98,7 +98,7 @@ void Tmainform::OpenFastFile(const QString& path) {
         file.emplace(diskPath, File::Mode::ReadWrite);
     } catch (const IoError& e) {
         ctx_.dialogs().ioError(this, e);
-        return;
+        return false;
     }
 
     // COMMON.FFL is known by its name alone, whatever it holds.
@@ -125,7 +125,7 @@ void Tmainform::OpenFastFile(const QString& path) {
             });
         if (listing.ending == commonffl::Ending::Failed) {
             ctx_.dialogs().ioError(this, *listing.error);
-            return;
+            return false;
         }
         status->setText(QStringLiteral("Ready"));
         file.reset();
@@ -133,10 +133,10 @@ void Tmainform::OpenFastFile(const QString& path) {
         if (listing.ending == commonffl::Ending::Normal) {
             // The end of the file came inside a name otherwise: nothing is selected then.
             wavlist->setCurrentRow(0);
-            if (!ShowSoundDetails(wavrec.front())) return;
+            if (!ShowSoundDetails(wavrec.front())) return false;
         }
         ffldesc->setText(QString::fromLatin1(kCommonDescription));
-        return;
+        return true;
     }
 
     rffl::ListingEvents events;
@@ -173,19 +173,19 @@ void Tmainform::OpenFastFile(const QString& path) {
         logFileId(listing);
         if (listing.error) {
             ctx_.dialogs().ioError(this, *listing.error);
-            return;
+            return false;
         }
         ctx_.dialogs().message(this, QString::fromLatin1(rffl::refusalMessage(listing.refusal)));
         ctx_.AppendLog(listing.refusal == rffl::Refusal::NotFastFile ? QStringLiteral("Is Not Fast File")
                                                                       : QStringLiteral("Is Not SOUND Fast File"));
         file.reset();
         ResetFastFileView();
-        return;
+        return false;
     }
     if (listing.error) {
         // The sounds read so far stay listed, and the window still says it is loading.
         ctx_.dialogs().ioError(this, *listing.error);
-        return;
+        return false;
     }
     status->setText(QStringLiteral("Ready"));
     file.reset();
@@ -197,11 +197,12 @@ void Tmainform::OpenFastFile(const QString& path) {
         lengthlabel->setText(QStringLiteral("0"));
         if (Tpropform* props = ctx_.windows.propform) props->clearDetails();
         ffldesc->setText(QString());
-        return;
+        return true;
     }
     showSoundLabels(wavrec.front());
-    if (!ShowSoundDetails(wavrec.front())) return;
+    if (!ShowSoundDetails(wavrec.front())) return false;
     ffldesc->setText(describePath(wavrec.front().path));
+    return true;
 }
 
 void Tmainform::LoadCatalogue() {

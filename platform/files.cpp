@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace yp {
 
@@ -27,10 +29,49 @@ namespace faults {
 namespace {
 int armedAt = 0;
 int seen = 0;
+
+struct ReadFault {
+    std::string path;
+    std::int64_t from = 0;
+    // The file at `path` when the fault was armed, which keeps reading well: only the file
+    // written there afterwards fails.
+    std::optional<std::pair<dev_t, ino_t>> before;
+};
+
+ReadFault armedFault(const std::string& path, std::int64_t from, bool onlyNextWritten) {
+    ReadFault fault{path, from, std::nullopt};
+    struct stat st;
+    if (onlyNextWritten && ::stat(path.c_str(), &st) == 0) fault.before = std::make_pair(st.st_dev, st.st_ino);
+    return fault;
 }
+
+// Armed from the environment at the first read, so the installed program can be given a
+// failing file by the end-to-end tests; failReadsFrom() and disarm() replace it.
+std::optional<ReadFault>& readFault() {
+    static std::optional<ReadFault> fault = []() -> std::optional<ReadFault> {
+        const char* value = std::getenv("YOWLPAD_FAULT_UNREADABLE");
+        if (!value) return std::nullopt;
+        const std::string text = value;
+        const auto colon = text.rfind(':');
+        if (colon == std::string::npos || colon == 0) return std::nullopt;
+        char* end = nullptr;
+        const long long from = std::strtoll(text.c_str() + colon + 1, &end, 10);
+        if (*end != '\0' || from < 0) return std::nullopt;
+        return armedFault(text.substr(0, colon), from, true);
+    }();
+    return fault;
+}
+} // namespace
 void failStep(int n) { armedAt = n; seen = 0; }
 int stepsSeen() { return seen; }
-void disarm() { armedAt = 0; seen = 0; }
+void failReadsFrom(const std::string& path, std::int64_t from, bool onlyNextWritten) {
+    readFault() = armedFault(path, from, onlyNextWritten);
+}
+void disarm() {
+    armedAt = 0;
+    seen = 0;
+    readFault().reset();
+}
 } // namespace faults
 
 namespace {
@@ -40,6 +81,15 @@ void mutatingStep(const char* op, const std::string& path) {
     ++faults::seen;
     if (faults::armedAt > 0 && faults::seen == faults::armedAt)
         throw IoError::fromErrno(op, path, ENOSPC);
+}
+
+// True when a read of [pos, pos + n) of the file open as `fd` under `path` is to fail as the
+// test asked.
+bool readFails(int fd, const std::string& path, std::int64_t pos, std::size_t n) {
+    const auto& fault = faults::readFault();
+    if (!fault || n == 0 || fault->path != path || pos + std::int64_t(n) <= fault->from) return false;
+    struct stat st;
+    return !(fault->before && ::fstat(fd, &st) == 0 && std::make_pair(st.st_dev, st.st_ino) == *fault->before);
 }
 
 bool statPath(const std::string& path, struct stat& st) {
@@ -78,6 +128,12 @@ std::int64_t fileSize(const std::string& path) {
     struct stat st;
     if (!statPath(path, st)) throw IoError::fromErrno("stat", path, errno);
     return st.st_size;
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st)) throw IoError::fromErrno("stat", path, errno);
+    return {std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::vector<std::string> listDir(const std::string& dir) {
@@ -270,6 +326,7 @@ std::int64_t File::size() const {
 
 std::size_t File::readSomeAt(std::int64_t pos, void* buf, std::size_t n) const {
     if (pos < 0) throw IoError::readBeyondEnd(path_);
+    if (readFails(fd_, path_, pos, n)) throw IoError::fromErrno("read", path_, EIO);
     std::size_t done = 0;
     auto* out = static_cast<char*>(buf);
     while (done < n) {
@@ -354,7 +411,8 @@ void File::appendRange(const File& src, std::int64_t srcPos, std::int64_t n) {
     // where it cannot (another file system, an old kernel), or on any error, the blocks go
     // through a buffer, which also names the failing read or write precisely.
     constexpr std::int64_t kKernelBlock = std::int64_t(1) << 26;
-    while (n > 0 && srcPos >= 0) {
+    // A read the tests make fail goes the buffered way, where it fails.
+    while (n > 0 && srcPos >= 0 && !readFails(src.fd_, src.path_, srcPos, std::size_t(n))) {
         const std::size_t chunk = std::size_t(std::min(n, kKernelBlock));
         mutatingStep("write", path_);
         loff_t in = srcPos, out = appendPos_;

@@ -37,6 +37,16 @@ bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
 std::int64_t fileSize(const std::string& path); // throws IoError
 
+// What tells one state of a file from another without reading it: its size and the time of
+// its last change, to the nanosecond. A file written, replaced or restored since the identity
+// was taken has another identity.
+struct FileIdentity {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identityOf(const std::string& path); // throws IoError
+
 // Looks up `name` in `dir` without regard to case. An exact match wins; otherwise the
 // first entry (in sorted order) whose name matches case-insensitively. Returns the full
 // path of the entry found, or nothing.
@@ -117,10 +127,20 @@ private:
 // (a write, append, truncate, sync, rename, copy block or remove) fails with ENOSPC, as a
 // full disk would. Lets tests prove that every step of an operation leaves the user's
 // file whole. Disarmed (0) in normal runs.
+//
+// Reads can be made to fail as well, as a failing disk would: once failReadsFrom(path, from)
+// is armed, every read of the file at `path` (as the program names it) that touches byte
+// `from` or any later byte fails with EIO; the bytes before stay readable. With
+// onlyNextWritten, the file there now keeps reading well and only the one written there next
+// fails (a save whose read-back fails). Window tests arm it directly. For the end-to-end
+// tests, which start the installed program, it is armed from the environment variable
+// YOWLPAD_FAULT_UNREADABLE="PATH:FROM", for the next file written at PATH; that variable
+// exists for the tests only and is never set in normal runs.
 namespace faults {
 void failStep(int n);
 int stepsSeen();      // mutating steps counted since the last failStep()
-void disarm();
+void failReadsFrom(const std::string& path, std::int64_t from, bool onlyNextWritten = false);
+void disarm();        // both kinds of fault
 } // namespace faults
 
 // Little-endian helpers for bytes already in memory.

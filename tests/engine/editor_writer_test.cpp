@@ -183,6 +183,7 @@ TEST(EditorWriter, FailedSaveLeavesTargetAndDocumentAlone) {
         const char* what;
         std::function<void(TempDir&, EditorDocument&)> spoil;
         int failStep;  // > 0: the disk fills up at this mutating step
+        bool sourceChanged = false;  // refused as a changed source rather than failing to read
     };
     std::vector<Case> cases = {
         {"deleted WAV", [](TempDir& d, EditorDocument&) { files::removeFile(d.file("wavs/b.wav")); }, 0},
@@ -194,7 +195,7 @@ TEST(EditorWriter, FailedSaveLeavesTargetAndDocumentAlone) {
              doc.markChange();
              std::filesystem::resize_file(d.file("src.ffl"), 200);
          },
-         0},
+         0, true},
     };
     const std::vector<Sound> sounds = {{"sound\\Env\\X", "a.wav", wavBytes(22050, 1, 16, 400)},
                                        {"sound\\Env\\X", "b.wav", wavBytes(22050, 1, 16, 600)}};
@@ -219,7 +220,8 @@ TEST(EditorWriter, FailedSaveLeavesTargetAndDocumentAlone) {
         const EditorDocument before = doc;
         const auto folder = files::listDir(d.file("out"));
         if (c.failStep > 0) faults::failStep(c.failStep);
-        EXPECT_THROW(saveDocument(doc, target, {}, 0), IoError) << c.what << " " << c.failStep;
+        if (c.sourceChanged) EXPECT_THROW(saveDocument(doc, target, {}, 0), SourceChanged) << c.what;
+        else EXPECT_THROW(saveDocument(doc, target, {}, 0), IoError) << c.what << " " << c.failStep;
         faults::disarm();
         EXPECT_EQ(d.read("out/target.ffl"), "the old fast file") << c.what << " " << c.failStep;
         EXPECT_EQ(files::listDir(d.file("out")), folder) << c.what << ": temporary file left behind";

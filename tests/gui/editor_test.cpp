@@ -113,6 +113,15 @@ std::string colonyFile() {
                       {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}});
 }
 
+// Colony's sounds with a first sound long enough that reading it never touches the second.
+const std::vector<FflEntry> kLongColony = {{"sound\\Env\\Colony\\drip.wav", wavBytes(22050, 2, 16, 4000)},
+                                           {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}};
+
+// Keeps the read faults of one test to that test.
+struct Disarm {
+    ~Disarm() { faults::disarm(); }
+};
+
 } // namespace
 
 class EditorTest : public QObject {
@@ -139,6 +148,12 @@ private slots:
     void registrationWithoutCatalogue();
     void helpAndAbout();
     void mainWindowHandOver();
+    void changedSourceAsksToReload_data();
+    void changedSourceAsksToReload();
+    void failedReadBackKeepsTheDocument_data();
+    void failedReadBackKeepsTheDocument();
+    void failedOpenKeepsTheRowsRead_data();
+    void failedOpenKeepsTheRowsRead();
 };
 
 void EditorTest::controlsAndMenus() {
@@ -720,6 +735,157 @@ void EditorTest::mainWindowHandOver() {
     QCOMPARE(f.editor->ffl->topLevelItemCount(), 1);
     f.editor->close();
     QVERIFY(f.main->isVisible());
+}
+
+void EditorTest::changedSourceAsksToReload_data() {
+    QTest::addColumn<bool>("play");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("save, no") << false << false;
+    QTest::newRow("save, yes") << false << true;
+    QTest::newRow("play, no") << true << false;
+    QTest::newRow("play, yes") << true << true;
+}
+
+void EditorTest::changedSourceAsksToReload() {
+    QFETCH(bool, play);
+    QFETCH(bool, reload);
+    EditorFixture f;
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    f.addWav("added.wav", wavBytes(8000, 1, 8, 33));
+
+    // Meanwhile the main window imports a longer WAV over the first sound: the second one moves.
+    const std::string roar = wavBytes(22050, 1, 8, 500);
+    f.main->OpenFastFile(path);
+    f.main->wavlist->setCurrentRow(0);
+    f.main->wavlistClick();
+    f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/roar.wav", roar)));
+    f.main->importClick();
+    const std::string imported = f.h.dir.read("game/fastfile/colony.ffl");
+    const auto listing = rffl::readFastFile(toPath(path));
+    QCOMPARE(listing.recs.size(), std::size_t(2));
+    QCOMPARE(imported.substr(std::size_t(listing.recs[0].offset), roar.size()), roar);
+
+    const QStringList before = f.rowTexts(0);
+    f.h.dialogs.clear();
+    f.h.dialogs.answerButton(reload);
+    if (play) {
+        f.select(1);
+        f.editor->playwavbClick();
+    } else {
+        f.editor->savefflbClick();
+    }
+    QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(f.h.dialogs.shown().front().kind, QStringLiteral("yesno"));
+    QCOMPARE(f.h.dialogs.shown().front().text, path + " has changed since it was loaded into the editor. Reload it?");
+    QVERIFY(f.h.sound.played.empty());
+    QCOMPARE(f.h.dir.read("game/fastfile/colony.ffl"), imported);
+    QCOMPARE(f.editor->statusText(), QStringLiteral("Ready"));
+    if (reload) {
+        // The file as it is now, unmarked; saving waits for the next change.
+        QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav"}));
+        QCOMPARE(f.rowTexts(5).front(), QString::number(roar.size()));
+        QCOMPARE(f.editor->windowTitle(), kPrefix + path);
+        QCOMPARE(enablingOf(f.editor), kLoadedWithRows);
+        f.select(1);
+        f.editor->playwavbClick();
+        QCOMPARE(f.h.sound.played.size(), std::size_t(1));
+        QCOMPARE(std::string(f.h.sound.played[0].image.begin(), f.h.sound.played[0].image.end()),
+                 wavBytes(11025, 1, 8, 60));
+    } else {
+        QCOMPARE(f.rowTexts(0), before);
+        QCOMPARE(f.editor->windowTitle(), kPrefix + path + "*");
+        QVERIFY(f.editor->savefflb->isEnabled());
+    }
+}
+
+void EditorTest::failedReadBackKeepsTheDocument_data() {
+    QTest::addColumn<bool>("overTheSource");
+    QTest::addColumn<bool>("fromSecondSound");   // else nothing of the saved file is readable
+    QTest::newRow("save over the loaded file, second sound unreadable") << true << true;
+    QTest::newRow("save over the loaded file, nothing readable") << true << false;
+    QTest::newRow("save as a new file, second sound unreadable") << false << true;
+}
+
+void EditorTest::failedReadBackKeepsTheDocument() {
+    QFETCH(bool, overTheSource);
+    QFETCH(bool, fromSecondSound);
+    Disarm disarm;
+    EditorFixture f;
+    const QString source = f.writeFastFile("colony.ffl", rfflBytes(kLongColony));
+    f.editor->LoadIntoEditor(source);
+    const std::string added = wavBytes(8000, 1, 8, 33);
+    f.addWav("added.wav", added);
+    const QString target = overTheSource ? source : f.fastFilePath("mine.ffl");
+    // The file as it will be written; reads of it fail from its second sound, or from its start.
+    std::vector<FflEntry> expected = kLongColony;
+    expected.push_back({"sound\\Env\\Colony\\added.wav", added});
+    const test::RfflLayout written = test::rfflLayout(expected);
+    faults::failReadsFrom(toPath(target), fromSecondSound ? written.dataPos[1] : 0, true);
+
+    const QStringList cells[] = {f.rowTexts(0), f.rowTexts(1), f.rowTexts(5)};
+    const QString pathBox = f.editor->fflpathbox->text();
+    f.h.dialogs.clear();
+    if (overTheSource) {
+        f.editor->savefflbClick();
+    } else {
+        f.h.dialogs.answerPath(target);
+        f.editor->SaveAs1Click();
+    }
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+    QCOMPARE(f.h.dir.read(toPath(target).substr(f.h.dir.path().size() + 1)), written.bytes);
+
+    // What the user made stays, marked, and can be saved again; the path box is the file's.
+    QCOMPARE(f.rowTexts(0), cells[0]);
+    QCOMPARE(f.rowTexts(1), cells[1]);
+    QCOMPARE(f.rowTexts(5), cells[2]);
+    QCOMPARE(f.editor->windowTitle(), kPrefix + target + "*");
+    QCOMPARE(enablingOf(f.editor), kChangedWithRows);
+    QCOMPARE(f.editor->fflpathbox->text(), pathBox);
+    f.h.dialogs.clear();
+    f.editor->registerinavpbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({"Save Fastfile First"}));
+
+    // Set takes the box as it stands, and with the disk well again Save writes every sound.
+    faults::disarm();
+    f.editor->setbutton->click();
+    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Colony"));
+    f.h.dialogs.clear();
+    f.editor->savefflbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList());
+    QCOMPARE(f.h.dir.read(toPath(target).substr(f.h.dir.path().size() + 1)), written.bytes);
+    QCOMPARE(f.editor->windowTitle(), kPrefix + target);
+    QCOMPARE(f.rowTexts(0), cells[0]);
+}
+
+void EditorTest::failedOpenKeepsTheRowsRead_data() {
+    QTest::addColumn<bool>("fromSecondSound");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("pathBox");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("second sound unreadable") << true << QStringList{"drip.wav"} << "Colony" << true;
+    // As for a file that is no fast file: its name in the title, no rows, nothing to save.
+    QTest::newRow("nothing readable") << false << QStringList{} << "MyLevel" << false;
+}
+
+void EditorTest::failedOpenKeepsTheRowsRead() {
+    QFETCH(bool, fromSecondSound);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, pathBox);
+    QFETCH(bool, marked);
+    Disarm disarm;
+    EditorFixture f;
+    const test::RfflLayout layout = test::rfflLayout(kLongColony);
+    const QString path = f.writeFastFile("colony.ffl", layout.bytes);
+    faults::failReadsFrom(toPath(path), fromSecondSound ? layout.dataPos[1] : 0);
+    f.h.dialogs.answerPath(path);
+    f.editor->Open1Click();
+    QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
+    QCOMPARE(f.rowTexts(0), rows);
+    QCOMPARE(f.editor->fflpathbox->text(), pathBox);
+    QCOMPARE(f.editor->windowTitle(), kPrefix + path + (marked ? "*" : ""));
+    QCOMPARE(f.editor->savefflb->isEnabled(), marked);
+    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
 }
 
 QTEST_MAIN(EditorTest)
