@@ -147,6 +147,9 @@ void EditorDocument::finishFailedLoad(const std::string& path) {
     if (rows.empty()) return;
     markChange();
     EnableSaving(true);
+    // The rows are only the sounds read before the failure: a Save straight back over the file
+    // would drop the others, so Save asks for a name (and the dialog asks before replacing).
+    saveFileName.clear();
 }
 
 void EditorDocument::keepAsWritten(const std::string& path, const std::vector<std::int64_t>& rowStart,

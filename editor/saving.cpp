@@ -11,7 +11,7 @@ SaveGuard saveGuard(const EditorDocument& doc) {
 }
 
 SaveTarget saveTarget(const EditorDocument& doc) {
-    return doc.untitled ? SaveTarget::AskForName : SaveTarget::SaveFileName;
+    return doc.untitled || doc.saveFileName.empty() ? SaveTarget::AskForName : SaveTarget::SaveFileName;
 }
 
 } // namespace yp

@@ -3,6 +3,7 @@
 // user a sound.
 #include "editor/document.hpp"
 #include "editor/loader.hpp"
+#include "editor/saving.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -246,5 +247,7 @@ TEST(EditorSource, FailedLoadKeepsTheRowsReadMarked) {
         EXPECT_EQ(doc.fflpathbox, c.pathBox) << c.what;
         EXPECT_EQ(doc.title(), kEditorTitlePrefix + path + (c.rows ? "*" : "")) << c.what;
         EXPECT_EQ(doc.savingEnabled, c.rows > 0) << c.what;
+        // A part of the file must not go back over the whole of it without the user naming it.
+        if (c.rows) EXPECT_EQ(saveTarget(doc), SaveTarget::AskForName) << c.what;
     }
 }

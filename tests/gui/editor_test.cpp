@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -886,6 +887,18 @@ void EditorTest::failedOpenKeepsTheRowsRead() {
     QCOMPARE(f.editor->windowTitle(), kPrefix + path + (marked ? "*" : ""));
     QCOMPARE(f.editor->savefflb->isEnabled(), marked);
     QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
+    if (!marked) return;
+
+    // Saving the part that was read asks for a name rather than cutting the file down to it.
+    faults::disarm();
+    const QByteArray before = QByteArray::fromStdString(layout.bytes);
+    f.h.dialogs.clear();
+    f.h.dialogs.answerCancel();
+    f.editor->savefflbClick();
+    QCOMPARE(f.h.dialogs.kinds(), QStringList({"save"}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_MAIN(EditorTest)
