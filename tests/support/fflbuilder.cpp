@@ -24,13 +24,7 @@ std::string wavHeader(const WavSpec& w) {
     putU32(s, 36 + w.dataLength);
     s += "WAVEfmt ";
     putU32(s, 16);
-    putU16(s, w.formatTag);
-    putU16(s, w.channels);
-    putU32(s, w.rate);
-    const std::uint16_t blockAlign = std::uint16_t(w.channels * ((w.bits + 7) / 8));
-    putU32(s, w.rate * blockAlign);
-    putU16(s, blockAlign);
-    putU16(s, w.bits);
+    s += fmtChunk(w, false).body;
     s += "data";
     putU32(s, w.dataLength);
     return s;
