@@ -17,6 +17,7 @@ packages=(
   fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
   time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
+  python3                                # the hostile inputs' generator, compared with the committed files
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "tests/e2e/session.hpp"
 
+#include "tests/support/prerequisite.hpp"
+
 #include <QImage>
 
 #include <algorithm>
@@ -43,12 +45,13 @@ void keepScreenshot(XClient& x, const std::string& name) {
 void Session::SetUp() {
     inst_ = std::make_unique<Installation>();
     std::string why;
-    if (!server_.start(inst_->root + "/xvfb.log", why)) GTEST_SKIP() << "No X server for the end-to-end tests: " << why;
+    if (!server_.start(inst_->root + "/xvfb.log", why))
+        YOWLPAD_PREREQUISITE_MISSING("No X server for the end-to-end tests: " + why);
     ASSERT_TRUE(x_.connect(server_.display(), 10000, why)) << why;
 }
 
 void Session::TearDown() {
-    if (HasFailure() && !IsSkipped()) {
+    if (HasFailure() && !IsSkipped() && !server_.display().empty()) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         keepScreenshot(x_, std::string(info->test_suite_name()) + "." + info->name());
         const std::string log = readFile(inst_->logFile);

@@ -165,20 +165,21 @@ bool XServer::start(const std::string& logFile, std::string& why) {
     pid_ = pid;
     std::string number;
     const auto deadline = Clock::now() + std::chrono::seconds(15);
-    bool complete = false;
-    while (!complete && Clock::now() < deadline) {
+    bool complete = false, closed = false;
+    while (!complete && !closed && Clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         char c = 0;
         const ssize_t got = ::read(fds[0], &c, 1);
-        if (got <= 0) break;  // the server ended without naming a display
-        if (c == '\n') complete = true;
+        if (got <= 0) closed = true;  // the server ended without naming a display
+        else if (c == '\n') complete = true;
         else number += c;
     }
     ::close(fds[0]);
     if (!complete || number.empty()) {
         int status = 0;
-        const bool ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+        // A server that closed its end is ending: wait for it, so that the reason is its own.
+        const bool ended = ::waitpid(pid_, &status, closed ? 0 : WNOHANG) == pid_;
         std::ostringstream log;
         log << std::ifstream(logFile).rdbuf();
         why = ended && WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed (no Xvfb on PATH)"

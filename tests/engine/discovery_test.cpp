@@ -4,6 +4,7 @@
 
 #include "platform/files.hpp"
 #include "platform/registry.hpp"
+#include "tests/support/ordinaryuser.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 using namespace yp;
 using namespace yp::discovery;
+using yp::test::AsOrdinaryUser;
 using yp::test::TempDir;
 
 namespace {
@@ -82,10 +84,12 @@ TEST(Discovery, UnreadableFileIsAnIoError) {
     // A regular file whose first bytes cannot be read, even by root: the process's own memory
     // at address 0.
     EXPECT_THROW(readFirstLine("/proc/self/mem"), IoError);
-    if (::geteuid() == 0) return;  // root opens any file
+    // A file nobody may read; root too, once it keeps to the permission bits.
     TempDir d;
     const std::string path = d.write("avp.ovr", "/games/avp\n");
-    ::chmod(path.c_str(), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    AsOrdinaryUser user;
+    if (!user.effective()) GTEST_SKIP() << "this process reads any file (root that may not put its capabilities aside)";
     EXPECT_THROW(readFirstLine(path), IoError);
 }
 

@@ -8,6 +8,7 @@
 #include "skin/skinfile.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/prerequisite.hpp"
 #include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -224,7 +225,7 @@ TEST(FullDisk, EveryWritingOperationRunsOutOfSpaceCleanly) {
         TempDir base;
         const std::string mountPoint = base.mkdir("disk");
         SmallDisk disk(mountPoint, 256 * 1024);
-        if (!disk.whyNot().empty()) GTEST_SKIP() << "no small disk to fill: " << disk.whyNot();
+        if (!disk.whyNot().empty()) YOWLPAD_PREREQUISITE_MISSING("no small disk to fill: " + disk.whyNot());
 
         const Scene s{files::join(mountPoint, "game"), outside.path()};
         base.mkdir("disk/game/fastfile");

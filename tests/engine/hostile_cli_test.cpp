@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -32,22 +31,24 @@ constexpr unsigned kHangSeconds = 5;
 
 struct Bounded {
     int exitCode = -1;  // -1 when it did not exit by itself
-    int signal = 0;     // the signal that ended it (SIGALRM: it hung)
+    int signal = 0;     // the signal that ended it
+    bool hung = false;  // killed at its bound
     std::string out, err;
 
     std::string describe() const {
-        if (signal == SIGALRM) return "hung (killed after " + std::to_string(kHangSeconds) + " s)";
+        if (hung) return "hung (killed after " + std::to_string(kHangSeconds) + " s)";
         if (signal) return "ended by signal " + std::to_string(signal) + "\n" + err;
         return "exit " + std::to_string(exitCode) + "\n" + err;
     }
 };
 
-// Runs yowlpad-cli in a child process that the system ends when it runs past kHangSeconds.
+// Runs yowlpad-cli in a child process that is killed when it runs past kHangSeconds.
 Bounded runBounded(const std::vector<std::string>& args) {
     const yp::test::CliRun r = yp::test::runCli(args, "", kHangSeconds);
     Bounded run;
     run.exitCode = r.exitCode;
     run.signal = r.signal;
+    run.hung = r.hung;
     run.out = r.out;
     run.err = r.err;
     return run;

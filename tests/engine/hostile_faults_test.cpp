@@ -137,7 +137,7 @@ TEST(HostileFaults, ReadOnlyFolderChangesNothing) {
         if (!op.absent) d.write(op.target, op.before);
         const auto namesBefore = folderNames(d, op.target);
         ReadOnlyFolder guard(files::parentDir(d.file(op.target)));
-        if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root without chattr)";
+        if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)";
         try {
             op.run(d);
             ADD_FAILURE() << "wrote into a read-only folder";
@@ -174,7 +174,7 @@ TEST(HostileFaults, ReadOnlyFastFileFolderThroughTheCommands) {
         writeScene(d, ffl);
         const auto names = files::listDir(d.file("fastfile"));
         ReadOnlyFolder guard(d.file("fastfile"));
-        if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root without chattr)";
+        if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)";
         const CliRun r = runCli(c.args(d));
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_TRUE(r.err.find(systemText(EACCES)) != std::string::npos ||

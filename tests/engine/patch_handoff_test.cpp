@@ -1,5 +1,6 @@
 #include "patch/handoff.hpp"
 #include "platform/files.hpp"
+#include "tests/support/ordinaryuser.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace yp;
+using yp::test::AsOrdinaryUser;
 using yp::test::TempDir;
 
 namespace {
@@ -140,16 +142,17 @@ TEST(PatchHandoff, UnreadableOrOversizedSourceStopsTheBlock) {
     const std::string huge = d.file("huge.wav");
     std::filesystem::resize_file(d.write("huge.wav", ""), std::uintmax_t(1) << 31);  // sparse
 
-    struct Case { const char* what; std::string source; bool refused; bool applies; };
+    struct Case { const char* what; std::string source; bool refused; };
     const Case cases[] = {
-        {"missing source", d.file("gone.wav"), false, true},
-        {"folder as source", d.mkdir("dir.wav"), false, true},
-        // Root may write anything, so the read-only case only shows for ordinary users.
-        {"read-only source", readOnly, false, ::geteuid() != 0},
-        {"source beyond 2 GB", huge, true, true},
+        {"missing source", d.file("gone.wav"), false},
+        {"folder as source", d.mkdir("dir.wav"), false},
+        {"read-only source", readOnly, false},
+        {"source beyond 2 GB", huge, true},
     };
+    // Root writes into a read-only file unless it keeps to the permission bits.
+    AsOrdinaryUser user;
+    if (!user.effective()) GTEST_SKIP() << "this process writes into any file (root that may not put its capabilities aside)";
     for (const Case& c : cases) {
-        if (!c.applies) continue;
         PatchTable t;
         t.append(good, PatchR{"good.wav", 0, "a.wav", "COMMON.FFL"});
         t.append(c.source, PatchR{"x.wav", 1, "b.wav", "COMMON.FFL"});

@@ -30,7 +30,9 @@ const std::string& fastfileDir() {
 bool leadsOutside(const std::string& resolved) {
     const std::string& dir = fastfileDir();
     if (resolved.compare(0, dir.size() + 1, dir + "/") != 0) return true;
-    const std::string rest = "/" + resolved.substr(dir.size() + 1) + "/";
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) about "/" + std::string at -O3.
+    std::string rest = "/";
+    rest.append(resolved, dir.size() + 1).append("/");
     return rest.find("/../") != std::string::npos || rest == "//";
 }
 

@@ -208,7 +208,7 @@ void LogformTest::saveRefusedByTheFolder() {
     QStringList expected;
     if (fault == "read-only") {
         readOnly.emplace(h.dir.file("logs"));
-        if (!readOnly->effective()) QSKIP("this process writes into any folder (root without chattr)");
+        if (!readOnly->effective()) QSKIP("this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)");
         h.dialogs.answerPath(fromPath(h.dir.file("logs/saved.log")));
         expected << systemText(EACCES) << systemText(EPERM);
     } else if (fault == "vanished") {

@@ -261,7 +261,7 @@ void SkinSelectorTest::okInAReadOnlyProgramFolder() {
     s.form->show();
     s.choose("[default]");
     ReadOnlyFolder guard(s.h.dir.path());
-    if (!guard.effective()) QSKIP("this process writes into any folder (root without chattr)");
+    if (!guard.effective()) QSKIP("this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)");
     s.form->Button4->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the damaged and hostile inputs of tests/hostile/ (run it from anywhere; the files
 are committed, so run it again only after changing a case here, and review the result).
+With a folder named (generate.py FOLDER) it writes them there instead, which is how the
+tests check that the committed files are exactly what this script makes.
 
 Every file is small and lies about itself in one way. The hostile tests open each through the
 program's front ends and expect a clear message, no crash, no hang and nothing written.
@@ -208,8 +210,8 @@ def wav_cases():
     }
 
 
-def write_tree(folder, files):
-    path = os.path.join(HERE, folder)
+def write_tree(base, folder, files):
+    path = os.path.join(base, folder)
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     for name, content in files.items():
@@ -223,15 +225,19 @@ def write_tree(folder, files):
                 f.write(content)
 
 
-def main():
-    write_tree("rffl", rffl_cases())
-    write_tree("common", common_cases())
-    write_tree("catalogue", catalogue_cases())
-    write_tree("skin", skin_cases())
-    write_tree("registry", registry_cases())
-    write_tree("wav", wav_cases())
+def main(argv):
+    if len(argv) > 2:
+        sys.stderr.write("usage: generate.py [FOLDER]\n")
+        return 2
+    base = argv[1] if len(argv) == 2 else HERE
+    write_tree(base, "rffl", rffl_cases())
+    write_tree(base, "common", common_cases())
+    write_tree(base, "catalogue", catalogue_cases())
+    write_tree(base, "skin", skin_cases())
+    write_tree(base, "registry", registry_cases())
+    write_tree(base, "wav", wav_cases())
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -1,6 +1,8 @@
 #pragma once
 // Runs yowlpad-cli (the path in $YOWLPAD_CLI) as a separate process, the way a user or a
-// script would, and captures what it printed and how it ended.
+// script would, and captures what it printed and how it ended. Every run is bounded: a
+// program still running at its bound is killed, so a hang fails one test instead of blocking
+// the whole run.
 #include <string>
 #include <vector>
 
@@ -8,14 +10,18 @@ namespace yp::test {
 
 struct CliRun {
     int exitCode = -1;    // -1 when it did not exit normally
-    int signal = 0;       // the signal that ended it, if one did (SIGALRM: it ran past its bound)
+    int signal = 0;       // the signal that ended it, if one did (SIGKILL too when it hung)
+    bool hung = false;    // still running at its bound, and killed
     std::string out;      // stdout
     std::string err;      // stderr
 };
 
+// The bound of a run that names none: far beyond any command on the tests' small files.
+inline constexpr unsigned kCliBoundSeconds = 60;
+
 // `args` are the arguments after the program name; the program runs in `workDir` when given.
-// With `hangSeconds` > 0 the system ends the program by SIGALRM once it runs that long, so a
-// hang fails a test instead of blocking the run.
-CliRun runCli(const std::vector<std::string>& args, const std::string& workDir = "", unsigned hangSeconds = 0);
+// It is killed (with anything it started) once it has run for `boundSeconds`.
+CliRun runCli(const std::vector<std::string>& args, const std::string& workDir = "",
+              unsigned boundSeconds = kCliBoundSeconds);
 
 } // namespace yp::test

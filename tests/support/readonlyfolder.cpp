@@ -28,6 +28,7 @@ bool setImmutable(const std::string& dir, bool on) {
 ReadOnlyFolder::ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) {
     ::chmod(dir_.c_str(), 0555);
     if (::geteuid() == 0) immutable_ = setImmutable(dir_, true);
+    if (!immutable_) user_ = std::make_unique<AsOrdinaryUser>();
 }
 
 ReadOnlyFolder::~ReadOnlyFolder() {
@@ -35,6 +36,6 @@ ReadOnlyFolder::~ReadOnlyFolder() {
     ::chmod(dir_.c_str(), 0755);
 }
 
-bool ReadOnlyFolder::effective() const { return ::geteuid() != 0 || immutable_; }
+bool ReadOnlyFolder::effective() const { return immutable_ || user_->effective(); }
 
 } // namespace yp::test
