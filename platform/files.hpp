@@ -119,8 +119,12 @@ private:
 // file whole. Disarmed (0) in normal runs.
 namespace faults {
 void failStep(int n);
-int stepsSeen();      // mutating steps counted since the last failStep()
-void disarm();
+int stepsSeen();      // mutating steps counted since the last failStep() or atStep()
+// Runs `hook` just before the n-th mutating step from now, which then goes ahead: lets a test
+// change the disk between two steps of an operation (a file removed half-way). Steps the hook
+// itself takes are not counted.
+void atStep(int n, std::function<void()> hook);
+void disarm();        // also drops a hook not yet run
 } // namespace faults
 
 // Little-endian helpers for bytes already in memory.

@@ -10,8 +10,8 @@ namespace yp::test {
 
 namespace {
 
-bool setImmutable(const std::string& dir, bool on) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+bool setImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -36,5 +36,17 @@ ReadOnlyFolder::~ReadOnlyFolder() {
 }
 
 bool ReadOnlyFolder::effective() const { return ::geteuid() != 0 || immutable_; }
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
+    ::chmod(path_.c_str(), 0444);
+    if (::geteuid() == 0) immutable_ = setImmutable(path_, true);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (immutable_) setImmutable(path_, false);
+    ::chmod(path_.c_str(), 0644);
+}
+
+bool ReadOnlyFile::effective() const { return ::geteuid() != 0 || immutable_; }
 
 } // namespace yp::test

@@ -22,4 +22,20 @@ private:
     bool immutable_ = false;
 };
 
+// A file this process may read but not open for writing, in the same way: write permission
+// off, and for root the immutable attribute.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(std::string path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool effective() const;
+
+private:
+    std::string path_;
+    bool immutable_ = false;
+};
+
 } // namespace yp::test
