@@ -257,24 +257,12 @@ TEST(EditorWriter, RefusesFieldsBeyondSigned32Bits) {
 // own layout of the same sounds: the file the fixture builder makes by default.
 TEST(EditorWriter, FastFilesLaidOutByOtherProgramsSaveInTheProgramsLayout) {
     using yp::test::FflEntry;
-    using yp::test::RfflOptions;
     const std::vector<FflEntry> entries = {
         {"sound\\Env\\Deep\\Level\\a.wav", wavBytes(22050, 1, 16, 301)},
         {"sound\\Env\\X\\bb.wav", wavBytes(11025, 2, 8, 57)},
         {"sound\\Env\\Deep\\c.wav", wavBytes(8000, 1, 8, 1000)},
     };
-    struct Layout {
-        const char* what;
-        RfflOptions options;
-    };
-    const std::vector<Layout> layouts = {
-        {"gaps between sounds", {.gap = 7}},
-        {"entry table longer than its entries", {.tableSlack = 24}},
-        {"names padded to 8", {.nameAlign = 8}},
-        {"names not padded", {.nameAlign = 1}},
-        {"all of these", {.nameAlign = 16, .tableSlack = 3, .gap = 2}},
-    };
-    for (const Layout& layout : layouts) {
+    for (const auto& layout : yp::test::foreignLayouts()) {
         SCOPED_TRACE(layout.what);
         TempDir d;
         d.mkdir("fastfile");

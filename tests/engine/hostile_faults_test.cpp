@@ -210,7 +210,7 @@ TEST(HostileFaults, FileVanishingBetweenStepsIsReported) {
     const std::vector<Case> cases = {
         {"the fast file, while its sound is extracted",
          [](TempDir& d) { ::unlink(d.file("fastfile/SND12.ffl").c_str()); },
-         [&](TempDir& d, const bool& removed) {
+         [&](TempDir& d, const bool&) {  // the fast file is open already
              extract::extractSound(d.file("fastfile/SND12.ffl"), std::int64_t(ffl.size() - sound.size()),
                                    std::int64_t(sound.size()), d.file("out/a.wav"));
              EXPECT_EQ(d.read("out/a.wav"), sound) << "the open fast file no longer read whole";

@@ -428,18 +428,7 @@ TEST(Import, FastFilesLaidOutByOtherProgramsKeepTheirLayout) {
     const auto sounds = sampleSounds();
     const std::string larger = wavBytes({.rate = 16000, .dataLength = 7001, .fill = 'L'});
     const std::string smaller = wavBytes({.rate = 16000, .dataLength = 9, .fill = 'S'});
-    struct Layout {
-        const char* what;
-        RfflOptions options;
-    };
-    const std::vector<Layout> layouts = {
-        {"gaps between sounds", {.gap = 13}},
-        {"entry table longer than its entries", {.tableSlack = 36}},
-        {"names padded to 8", {.nameAlign = 8}},
-        {"names not padded", {.nameAlign = 1}},
-        {"all of these", {.nameAlign = 16, .tableSlack = 5, .gap = 3}},
-    };
-    for (const Layout& layout : layouts) {
+    for (const auto& layout : yp::test::foreignLayouts()) {
         for (const std::size_t index : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
             for (const std::string* wav : {&larger, &smaller}) {
                 SCOPED_TRACE(std::string(layout.what) + ", sound " + std::to_string(index) +

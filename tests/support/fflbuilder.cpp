@@ -135,6 +135,16 @@ RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& o
     return out;
 }
 
+std::vector<NamedLayout> foreignLayouts() {
+    return {
+        {"gaps between sounds", {.gap = 13}},
+        {"entry table longer than its entries", {.tableSlack = 36}},
+        {"names padded to 8", {.nameAlign = 8}},
+        {"names not padded", {.nameAlign = 1}},
+        {"all of these", {.nameAlign = 16, .tableSlack = 5, .gap = 3}},
+    };
+}
+
 void writeRfflFile(const std::string& path, const std::vector<std::string>& names,
                    const std::vector<std::int32_t>& lengths) {
     if (names.size() != lengths.size()) throw std::invalid_argument("one length per name");

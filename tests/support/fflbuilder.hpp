@@ -79,6 +79,14 @@ inline std::string rfflBytes(const std::vector<FflEntry>& entries, const RfflOpt
     return rfflLayout(entries, options).bytes;
 }
 
+// Layouts of the same entries as other programs write them, one per way of differing from ours
+// (gaps between sounds, a longer entry table, names padded to 1 and 8 bytes) and all at once.
+struct NamedLayout {
+    const char* what;
+    RfflOptions options;
+};
+std::vector<NamedLayout> foreignLayouts();
+
 // Writes an RFFL file of `names.size()` entries straight to `path` without holding the sounds
 // in memory: entry i is a mono 8-bit WAV of lengths[i] bytes in all (at least 44).
 void writeRfflFile(const std::string& path, const std::vector<std::string>& names,

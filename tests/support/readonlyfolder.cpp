@@ -25,28 +25,17 @@ bool setImmutable(const std::string& path, bool on) {
 
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) {
-    ::chmod(dir_.c_str(), 0555);
-    if (::geteuid() == 0) immutable_ = setImmutable(dir_, true);
-}
-
-ReadOnlyFolder::~ReadOnlyFolder() {
-    if (immutable_) setImmutable(dir_, false);
-    ::chmod(dir_.c_str(), 0755);
-}
-
-bool ReadOnlyFolder::effective() const { return ::geteuid() != 0 || immutable_; }
-
-ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
-    ::chmod(path_.c_str(), 0444);
+ReadOnlyEntry::ReadOnlyEntry(std::string path, mode_t locked, mode_t unlocked)
+    : path_(std::move(path)), unlocked_(unlocked) {
+    ::chmod(path_.c_str(), locked);
     if (::geteuid() == 0) immutable_ = setImmutable(path_, true);
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
+ReadOnlyEntry::~ReadOnlyEntry() {
     if (immutable_) setImmutable(path_, false);
-    ::chmod(path_.c_str(), 0644);
+    ::chmod(path_.c_str(), unlocked_);
 }
 
-bool ReadOnlyFile::effective() const { return ::geteuid() != 0 || immutable_; }
+bool ReadOnlyEntry::effective() const { return ::geteuid() != 0 || immutable_; }
 
 } // namespace yp::test

@@ -1,41 +1,39 @@
 #pragma once
-// A folder that takes no new entry, for tests of writes that must fail cleanly: write
-// permission off, and for root (which ignores it) the immutable attribute. Undone by the
-// destructor so the test's folder can be removed.
+// A folder that takes no new entry, or a file that cannot be opened for writing, for tests of
+// writes that must fail cleanly: write permission off, and for root (which ignores it) the
+// immutable attribute. Undone by the destructor so the test's folder can be removed.
 #include <string>
+#include <sys/types.h>
 
 namespace yp::test {
 
-class ReadOnlyFolder {
+class ReadOnlyEntry {
 public:
-    explicit ReadOnlyFolder(std::string dir);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    ReadOnlyEntry(const ReadOnlyEntry&) = delete;
+    ReadOnlyEntry& operator=(const ReadOnlyEntry&) = delete;
 
     // False when nothing here can stop this process from writing (root on a file system
     // without the immutable attribute).
     bool effective() const;
 
-private:
-    std::string dir_;
-    bool immutable_ = false;
-};
-
-// A file this process may read but not open for writing, in the same way: write permission
-// off, and for root the immutable attribute.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(std::string path);
-    ~ReadOnlyFile();
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool effective() const;
+protected:
+    ReadOnlyEntry(std::string path, mode_t locked, mode_t unlocked);
+    ~ReadOnlyEntry();
 
 private:
     std::string path_;
+    mode_t unlocked_;
     bool immutable_ = false;
+};
+
+class ReadOnlyFolder : public ReadOnlyEntry {
+public:
+    explicit ReadOnlyFolder(std::string dir) : ReadOnlyEntry(std::move(dir), 0555, 0755) {}
+};
+
+class ReadOnlyFile : public ReadOnlyEntry {
+public:
+    explicit ReadOnlyFile(std::string path) : ReadOnlyEntry(std::move(path), 0444, 0644) {}
 };
 
 } // namespace yp::test
