@@ -203,15 +203,16 @@ AddWavDecision EditorDocument::examineWav(const std::string& wavPath) {
     if (auto problem = names::soundNameProblem(name)) return {AddWavStep::Refuse, std::move(*problem)};
     // The mark comes before the file is looked at and stays whatever the answer.
     markChange();
-    // Opened for reading and writing, as every WAV the editor takes: a read-only file is refused.
-    const File wav(wavPath, File::Mode::ReadWrite);
+    // Opened for reading only: the editor never writes a source, so a WAV the user may read but
+    // not change (a shipped sound, a file on a read-only disk) is taken like any other.
+    const File wav(wavPath, File::Mode::Read);
     wavimage::examine(wav); // anything but a whole WAV is refused here, before the question
     if (wav.size() >= kLargeWavBytes) return {AddWavStep::Ask, kLargeWavQuestion};
     return {AddWavStep::Add, {}};
 }
 
 void EditorDocument::addWavRow(const std::string& wavPath) {
-    const File wav(wavPath, File::Mode::ReadWrite);
+    const File wav(wavPath, File::Mode::Read);
     // The row's length is the WAV as the game will walk it: a tag after the data is left out.
     const std::int64_t size = wavimage::examine(wav).length;
     // The canonical RIFF WAVE header at fixed places. Every field is read before the row
@@ -263,7 +264,7 @@ std::string EditorDocument::setInternalPath() {
 std::string EditorDocument::entryBytes(std::size_t row) const {
     checkEntrySource(row);
     const EditorRow& r = rows.at(row);
-    const File file(currentFileName, File::Mode::ReadWrite);
+    const File file(currentFileName, File::Mode::Read);
     const std::int64_t at = r.wav.entryoffset;
     if (at < 0 || r.fileSize < 0 || at + r.fileSize > file.size()) throw IoError::readBeyondEnd(currentFileName);
     std::string bytes(std::size_t(r.fileSize), '\0');

@@ -44,7 +44,7 @@ namespace {
 // since it was added so that its image is no longer the row's length would make every later
 // offset wrong, so the save is refused before anything is written.
 wavimage::WavImage fileRowImage(const EditorRow& row) {
-    const File wav(row.wav.source, File::Mode::ReadWrite);
+    const File wav(row.wav.source, File::Mode::Read);
     if (wav.size() < row.fileSize) throw IoError::readBeyondEnd(row.wav.source);
     const wavimage::WavImage image = wavimage::examine(wav);
     if (image.length != row.fileSize)
@@ -85,10 +85,10 @@ void WriteFastFile(const std::vector<EditorRow>& rows, const std::string& curren
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const EditorRow& row = rows[i];
             if (row.kind == RowKind::File) {
-                const File wav(row.wav.source, File::Mode::ReadWrite);
+                const File wav(row.wav.source, File::Mode::Read);
                 wavimage::appendImage(out, wav, images[i]);
             } else {
-                const File source(currentFile, File::Mode::ReadWrite);
+                const File source(currentFile, File::Mode::Read);
                 out.appendRange(source, row.wav.entryoffset, row.fileSize);
             }
         }

@@ -29,6 +29,9 @@ namespace faults {
 namespace {
 int armedAt = 0;
 int seen = 0;
+int hookAt = 0;
+std::function<void()> hook;
+
 
 struct ReadFault {
     std::string path;
@@ -67,10 +70,17 @@ int stepsSeen() { return seen; }
 void failReadsFrom(const std::string& path, std::int64_t from, bool onlyNextWritten) {
     readFault() = armedFault(path, from, onlyNextWritten);
 }
+void atStep(int n, std::function<void()> h) {
+    hookAt = n;
+    hook = std::move(h);
+    seen = 0;
+}
 void disarm() {
     armedAt = 0;
     seen = 0;
     readFault().reset();
+    hookAt = 0;
+    hook = nullptr;
 }
 } // namespace faults
 
@@ -79,6 +89,13 @@ namespace {
 // Called before every mutating step; throws when the armed step is reached.
 void mutatingStep(const char* op, const std::string& path) {
     ++faults::seen;
+    if (faults::hookAt > 0 && faults::seen == faults::hookAt && faults::hook) {
+        const auto run = std::move(faults::hook);
+        faults::hook = nullptr;
+        const int counted = faults::seen;
+        run();
+        faults::seen = counted;
+    }
     if (faults::armedAt > 0 && faults::seen == faults::armedAt)
         throw IoError::fromErrno(op, path, ENOSPC);
 }

@@ -138,9 +138,13 @@ private:
 // exists for the tests only and is never set in normal runs.
 namespace faults {
 void failStep(int n);
-int stepsSeen();      // mutating steps counted since the last failStep()
+int stepsSeen();      // mutating steps counted since the last failStep() or atStep()
 void failReadsFrom(const std::string& path, std::int64_t from, bool onlyNextWritten = false);
-void disarm();        // both kinds of fault
+// Runs `hook` just before the n-th mutating step from now, which then goes ahead: lets a test
+// change the disk between two steps of an operation (a file removed half-way). Steps the hook
+// itself takes are not counted.
+void atStep(int n, std::function<void()> hook);
+void disarm();        // every kind of fault, and a hook not yet run
 } // namespace faults
 
 // Little-endian helpers for bytes already in memory.

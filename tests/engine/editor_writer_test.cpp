@@ -4,6 +4,7 @@
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/readonlyfolder.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -251,4 +252,59 @@ TEST(EditorWriter, RefusesFieldsBeyondSigned32Bits) {
     EXPECT_THROW(WriteFastFile({row}, "", target), IoError);
     EXPECT_EQ(d.read("big.ffl"), "old");
     EXPECT_EQ(files::listDir(d.path()).size(), 1u);
+}
+
+// A fast file laid out by another program (bytes between sounds, a longer entry table, names
+// padded to other widths) opens in the editor, and saving it over itself writes the program's
+// own layout of the same sounds: the file the fixture builder makes by default.
+TEST(EditorWriter, FastFilesLaidOutByOtherProgramsSaveInTheProgramsLayout) {
+    using yp::test::FflEntry;
+    const std::vector<FflEntry> entries = {
+        {"sound\\Env\\Deep\\Level\\a.wav", wavBytes(22050, 1, 16, 301)},
+        {"sound\\Env\\X\\bb.wav", wavBytes(11025, 2, 8, 57)},
+        {"sound\\Env\\Deep\\c.wav", wavBytes(8000, 1, 8, 1000)},
+    };
+    for (const auto& layout : yp::test::foreignLayouts()) {
+        SCOPED_TRACE(layout.what);
+        TempDir d;
+        d.mkdir("fastfile");
+        const std::string level = d.write("fastfile/Level.ffl", yp::test::rfflBytes(entries, layout.options));
+        EditorDocument doc;
+        ASSERT_EQ(loadIntoDocument(doc, level, {}, 0), "");
+        ASSERT_EQ(doc.rows.size(), entries.size());
+        doc.markChange();
+        saveDocument(doc, level, {}, 0);
+        EXPECT_TRUE(d.read("fastfile/Level.ffl") == yp::test::rfflBytes(entries))
+            << "not the program's own layout of the same sounds";
+        EXPECT_EQ(files::listDir(d.file("fastfile")), std::vector<std::string>{"Level.ffl"});
+    }
+}
+
+// Sources the user may read but not change, a WAV and the fast file the document was loaded
+// from, are added, played and saved like any other: the editor never writes a source.
+TEST(EditorWriter, ReadOnlySourcesAreAddedPlayedAndSaved) {
+    TempDir d;
+    d.mkdir("fastfile");
+    const std::string shippedWav = wavBytes(22050, 1, 16, 410);
+    const std::string addedWav = wavBytes(11025, 2, 8, 33);
+    const std::string shipped = d.write("fastfile/Shipped.ffl", yp::test::rfflBytes({{"sound\\Env\\S\\old.wav", shippedWav}}));
+    const std::string wav = d.write("wavs/new.wav", addedWav);
+    yp::test::ReadOnlyFile lockedFfl(shipped);
+    yp::test::ReadOnlyFile lockedWav(wav);
+    if (!lockedFfl.effective() || !lockedWav.effective())
+        GTEST_SKIP() << "this process writes any file (root without chattr)";
+
+    EditorDocument doc;
+    ASSERT_EQ(loadIntoDocument(doc, shipped, {}, 0), "");
+    ASSERT_EQ(doc.rows.size(), 1u);
+    EXPECT_EQ(doc.entryBytes(0), shippedWav);  // what play hands to the sound service
+    doc.fflpath = "sound\\Env\\S";
+    ASSERT_EQ(doc.examineWav(wav).step, AddWavStep::Add);
+    doc.addWavRow(wav);
+
+    saveDocument(doc, d.file("fastfile/Mine.ffl"), {}, 0);
+    EXPECT_TRUE(d.read("fastfile/Mine.ffl") ==
+                yp::test::rfflBytes({{"sound\\Env\\S\\old.wav", shippedWav}, {"sound\\Env\\S\\new.wav", addedWav}}));
+    EXPECT_EQ(d.read("fastfile/Shipped.ffl"),
+              yp::test::rfflBytes({{"sound\\Env\\S\\old.wav", shippedWav}}));
 }

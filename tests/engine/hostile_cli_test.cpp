@@ -6,6 +6,8 @@
 #include "platform/files.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/gamerules.hpp"
+#include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -77,6 +79,41 @@ struct Scene {
     std::string wav = d.write("roar.wav", wavBytes(22050, 1, 16, 300));
 };
 
+// A successful import of `wav` over the first sound must leave a file the game reads whole: an
+// RFFL file read by its table holds the sounds the program listed before, the first one now
+// the WAV; a COMMON.FFL walked by RIFF sizes reaches its end, its first record the WAV.
+void expectGameReadsTheImport(const std::string& what, bool common, const std::string& beforePath,
+                              const std::string& before, const std::string& after, const std::string& wav) {
+    if (common) {
+        const auto records = walkCommon(after);
+        ASSERT_TRUE(records.has_value()) << what << ": the walk by RIFF sizes does not reach the end";
+        ASSERT_FALSE(records->empty()) << what;
+        EXPECT_TRUE(records->front().data == wav) << what << ": first record is not the WAV";
+        if (const auto old = walkCommon(before)) {
+            ASSERT_EQ(records->size(), old->size()) << what;
+            for (std::size_t k = 1; k < old->size(); ++k) {
+                EXPECT_EQ((*records)[k].name, (*old)[k].name) << what << " record " << k;
+                EXPECT_TRUE((*records)[k].data == (*old)[k].data) << what << " record " << k << " changed";
+            }
+        }
+        return;
+    }
+    const auto listed = naiveReadFastFile(beforePath);
+    ASSERT_TRUE(listed.ok()) << what << ": imported over a file that does not list";
+    const auto sounds = readByTable(after);
+    ASSERT_TRUE(sounds.has_value()) << what << ": the result does not read by its table";
+    ASSERT_EQ(sounds->size(), listed.recs.size()) << what;
+    const auto oldTable = readByTable(before);  // the names stand in the table, which is kept
+    for (std::size_t k = 0; k < sounds->size(); ++k) {
+        const auto& rec = listed.recs[k];
+        const std::string expected = k == 0 ? wav : before.substr(std::size_t(rec.offset), std::size_t(rec.length));
+        EXPECT_TRUE((*sounds)[k].data == expected) << what << " sound " << k;
+        if (oldTable) {
+            EXPECT_EQ((*sounds)[k].name, (*oldTable)[k].name) << what << " sound " << k;
+        }
+    }
+}
+
 } // namespace
 
 TEST(HostileCli, DamagedFastFilesAreReadOnlyAndRefusedOrListed) {
@@ -119,14 +156,19 @@ TEST(HostileCli, DamagedFastFilesAreReadOnlyAndRefusedOrListed) {
         const Bounded one = runBounded({"extract", ffl, "0", "-o", s.d.file("one.wav")});
         expectOrderlyEnd(one, what + " extract 0");
 
-        // An import either completes or leaves the fast file as it was, with no temporary file;
-        // the only other file it may leave is the backup, a copy of the original.
+        // An import either completes with a file the game reads or leaves the fast file as it
+        // was, with no temporary file; the only other file it may leave is the backup, a copy
+        // of the original.
+        const std::string kept = s.d.write("kept.ffl", original);
         const Bounded imp = runBounded({"import", ffl, "0", s.wav, "--yes"});
         expectOrderlyEnd(imp, what + " import");
         after = snapshot(s.dir);
         EXPECT_FALSE(after.count("tmp.ffl")) << what << ": import left tmp.ffl";
         if (imp.exitCode != 0) {
             EXPECT_EQ(after[in.nameInFolder], original) << what << ": failed import changed the file";
+        } else {
+            expectGameReadsTheImport(what, in.nameInFolder == "COMMON.FFL", kept, original, after[in.nameInFolder],
+                                     s.d.read("roar.wav"));
         }
         for (const auto& [name, bytes] : after)
             if (name != in.nameInFolder && name != "tmp.ffl") {
@@ -155,7 +197,13 @@ TEST(HostileCli, DamagedWavFilesImportWholeOrNotAtAll) {
             std::string bytes = files::readWholeFile(wav);
             writeLE32(reinterpret_cast<unsigned char*>(bytes.data() + 4), std::int32_t(bytes.size() - 8));
             EXPECT_EQ(now.size(), good.size() - 64 + bytes.size()) << what;
-            EXPECT_TRUE(now.ends_with(bytes)) << what;
+            const auto sounds = readByTable(now);
+            ASSERT_TRUE(sounds.has_value()) << what << ": the result does not read by its table";
+            ASSERT_EQ(sounds->size(), 2u) << what;
+            EXPECT_EQ((*sounds)[0].name, "sound\\Env\\X\\a.wav") << what;
+            EXPECT_TRUE((*sounds)[0].data == wavBytes(8000, 1, 8, 40)) << what << ": the other sound changed";
+            EXPECT_EQ((*sounds)[1].name, "sound\\Env\\X\\b.wav") << what;
+            EXPECT_TRUE((*sounds)[1].data == bytes) << what << ": not the WAV's image";
         }
         expectOrderlyEnd(runBounded({"list", ffl}), what + " list after import");
     }

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <system_error>
 
@@ -187,51 +189,109 @@ TEST(HostileFaults, ReadOnlyFastFileFolderThroughTheCommands) {
     }
 }
 
-// A file that goes away between the steps of an operation: the operation reports it with the
-// system's description and writes nothing.
+// A file or folder that goes away between two steps of an operation, removed at each mutating
+// step in turn (n = 1, 2, ... until the operation runs through before step n): what the
+// operation had open it still reads whole; what it must open or write after the removal fails
+// with the system's description, and nothing is left half-written.
 TEST(HostileFaults, FileVanishingBetweenStepsIsReported) {
-    const std::string ffl = rfflBytes({{"sound\\Env\\X\\a.wav", wavBytes(8000, 1, 8, 40)}});
+    const std::string sound = wavBytes(8000, 1, 8, 40);
+    const std::string ffl = rfflBytes({{"sound\\Env\\X\\a.wav", sound}});
+    const std::string second = wavBytes(11025, 1, 16, 3000);
     struct Case {
         const char* what;
-        std::function<void(TempDir&)> run;  // removes a file between its own steps
+        std::function<void(TempDir&)> vanish;
+        // Runs the operation once; checks its outcome, knowing whether `vanish` ran before the
+        // end, and returns whether it failed for the vanished file.
+        std::function<bool(TempDir&, const bool& removed)> attempt;
+        bool canSucceed;  // a removal after the last open leaves the operation whole
+        bool canFail;
     };
+    const auto enoent = [](const IoError& e) { EXPECT_EQ(e.message, systemText(ENOENT)) << e.what(); };
     const std::vector<Case> cases = {
-        {"the fast file before its sound is extracted",
-         [](TempDir& d) {
-             File source(d.file("fastfile/SND12.ffl"), File::Mode::Read);
-             const std::int64_t size = source.size();
-             files::removeFile(d.file("fastfile/SND12.ffl"));
-             extract::extractSound(d.file("fastfile/SND12.ffl"), 0, size, d.file("out/a.wav"));
-         }},
-        {"the backup before it is restored",
-         [](TempDir& d) {
-             const auto backups = backup::listBackups(d.file("fastfile"));
-             files::removeFile(d.file("fastfile/" + backups.at(0)));
-             const auto r = backup::restoreBackup(d.file("fastfile/" + backups.at(0)), d.file("fastfile"));
-             if (r.error) throw *r.error;
-         }},
-        {"a WAV of the editor's document before it is saved",
-         [](TempDir& d) {
+        {"the fast file, while its sound is extracted",
+         [](TempDir& d) { ::unlink(d.file("fastfile/SND12.ffl").c_str()); },
+         [&](TempDir& d, const bool&) {  // the fast file is open already
+             extract::extractSound(d.file("fastfile/SND12.ffl"), std::int64_t(ffl.size() - sound.size()),
+                                   std::int64_t(sound.size()), d.file("out/a.wav"));
+             EXPECT_EQ(d.read("out/a.wav"), sound) << "the open fast file no longer read whole";
+             return false;
+         },
+         true, false},
+        {"the folder extracted into, while the sound is written",
+         [](TempDir& d) { std::filesystem::remove_all(d.file("out")); },
+         [&](TempDir& d, const bool& removed) {
+             try {
+                 extract::extractSound(d.file("fastfile/SND12.ffl"), std::int64_t(ffl.size() - sound.size()),
+                                       std::int64_t(sound.size()), d.file("out/a.wav"));
+                 EXPECT_FALSE(removed) << "no error";
+                 EXPECT_EQ(d.read("out/a.wav"), sound);
+                 return false;
+             } catch (const IoError& e) {
+                 EXPECT_TRUE(removed) << e.what();
+                 enoent(e);
+             }
+             EXPECT_FALSE(files::exists(d.file("out")));
+             EXPECT_EQ(d.read("fastfile/SND12.ffl"), ffl);
+             return true;
+         },
+         false, true},
+        {"the backup, while it is restored",
+         [](TempDir& d) { ::unlink(d.file("fastfile/SND12.bak").c_str()); },
+         [&](TempDir& d, const bool& removed) {
+             const auto r = backup::restoreBackup(d.file("fastfile/SND12.bak"), d.file("fastfile"));
+             EXPECT_FALSE(r.error.has_value()) << r.error->what();
+             EXPECT_EQ(d.read("fastfile/SND12.ffl"), ffl + "older") << "the open backup no longer read whole";
+             // A backup already gone cannot be removed: the restore says so.
+             EXPECT_EQ(r.removeError.has_value(), removed);
+             if (r.removeError) enoent(*r.removeError);
+             EXPECT_EQ(files::listDir(d.file("fastfile")), (std::vector<std::string>{"FFINFO.TXT", "SND12.ffl"}));
+             return false;
+         },
+         true, false},
+        {"the document's second WAV, while the document is saved",
+         [](TempDir& d) { ::unlink(d.file("wavs/second.wav").c_str()); },
+         [&](TempDir& d, const bool& removed) {
              EditorDocument doc;
              doc.addWavRow(d.file("roar.wav"));
-             files::removeFile(d.file("roar.wav"));
-             WriteFastFile(doc.rows, doc.currentFileName, d.file("out/new.ffl"));
-         }},
+             doc.addWavRow(d.file("wavs/second.wav"));
+             try {
+                 WriteFastFile(doc.rows, doc.currentFileName, d.file("out/new.ffl"));
+             } catch (const IoError& e) {
+                 EXPECT_TRUE(removed) << e.what();
+                 enoent(e);
+                 EXPECT_TRUE(files::listDir(d.file("out")).empty()) << "wrote something";
+                 return true;
+             }
+             EXPECT_EQ(d.read("out/new.ffl"), rfflBytes({{"sound\\Env\\MyLevel\\roar.wav", d.read("roar.wav")},
+                                                          {"sound\\Env\\MyLevel\\second.wav", second}}));
+             return false;
+         },
+         true, true},
+    };
+    const auto scene = [&](TempDir& d) {
+        writeScene(d, ffl);
+        d.write("wavs/second.wav", second);
+        d.mkdir("out");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir d;
-        writeScene(d, ffl);
-        d.mkdir("out");
-        try {
-            c.run(d);
-            ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.message, systemText(ENOENT));
+        bool failed = false, succeeded = false;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 200) << "never ran through";
+            SCOPED_TRACE("removed before step " + std::to_string(n));
+            TempDir d;
+            scene(d);
+            bool removed = false;
+            faults::atStep(n, [&] {
+                removed = true;
+                c.vanish(d);
+            });
+            const bool failedNow = c.attempt(d, removed);
+            faults::disarm();
+            if (!removed) break;  // the operation ran through before step n
+            (failedNow ? failed : succeeded) = true;
         }
-        EXPECT_TRUE(files::listDir(d.file("out")).empty()) << "wrote something";
-        if (files::exists(d.file("fastfile/SND12.ffl"))) {
-            EXPECT_EQ(d.read("fastfile/SND12.ffl"), ffl);
-        }
+        EXPECT_EQ(failed, c.canFail);
+        EXPECT_EQ(succeeded, c.canSucceed);
     }
 }

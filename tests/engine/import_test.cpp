@@ -419,3 +419,88 @@ TEST(Import, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne) {
         EXPECT_TRUE(sawBefore && sawFinished);
     }
 }
+
+// Fast files the game ships were not written by this program: sounds with bytes between them,
+// an entry table longer than its entries, names padded to other widths. The import keeps such
+// a layout as it is and moves only what the new size moves; the expected file is the same
+// layout built around the new sound.
+TEST(Import, FastFilesLaidOutByOtherProgramsKeepTheirLayout) {
+    const auto sounds = sampleSounds();
+    const std::string larger = wavBytes({.rate = 16000, .dataLength = 7001, .fill = 'L'});
+    const std::string smaller = wavBytes({.rate = 16000, .dataLength = 9, .fill = 'S'});
+    for (const auto& layout : yp::test::foreignLayouts()) {
+        for (const std::size_t index : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
+            for (const std::string* wav : {&larger, &smaller}) {
+                SCOPED_TRACE(std::string(layout.what) + ", sound " + std::to_string(index) +
+                             (wav == &larger ? ", larger" : ", smaller"));
+                std::vector<FflEntry> entries, replaced;
+                for (std::size_t i = 0; i < sounds.size(); ++i) {
+                    const std::string name = "sound\\Env\\Lv" + std::string(i, 'x') + "\\s" + std::to_string(i) + ".wav";
+                    entries.push_back({name, sounds[i]});
+                    replaced.push_back({name, i == index ? *wav : sounds[i]});
+                }
+                TempDir d;
+                const std::string dir = d.mkdir("fastfile");
+                const std::string before = rfflBytes(entries, layout.options);
+                const std::string ffl = d.write("fastfile/SND12.FFL", before);
+                const std::string wavPath = d.write("roar.wav", *wav);
+
+                EXPECT_EQ(runImport(requestFor(ffl, dir, index), wavPath).result.outcome, ImportOutcome::Imported);
+                EXPECT_TRUE(d.read("fastfile/SND12.FFL") == rfflBytes(replaced, layout.options))
+                    << "result differs from the same layout built around the new sound";
+                EXPECT_EQ(d.read("fastfile/SND12.bak"), before);
+            }
+        }
+    }
+}
+
+// A damaged fast file is not written back still damaged: when the rebuilt file would not read
+// by the game's rules (a sound past the end, a table size that does not fit, a COMMON.FFL whose
+// walk by RIFF sizes does not reach its end), the import stops with the I/O error and the fast
+// file stays as it was, with no temporary file left.
+TEST(Import, DamagedFastFilesAreRefusedNotWrittenBackDamaged) {
+    const auto sounds = sampleSounds();
+    const std::string wav = wavBytes({.rate = 16000, .dataLength = 50, .fill = 'R'});
+    auto withField = [](std::string bytes, std::size_t at, std::int32_t v) {
+        writeLE32(reinterpret_cast<unsigned char*>(bytes.data() + at), v);
+        return bytes;
+    };
+    const RfflLayout good = rfflLayoutWith(sounds);
+    const std::string goodCommon = commonWith(sounds, "\xFF\xFF");
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"last sound cut short", "SND12.FFL", good.bytes.substr(0, good.bytes.size() - 100), kReadBeyondEnd},
+        {"a later sound's length past the end", "SND12.FFL",
+         withField(good.bytes, std::size_t(good.namePos[2] - 4), std::int32_t(sounds[2].size() + 5000)), kReadBeyondEnd},
+        {"a negative table size", "SND12.FFL", withField(good.bytes, 12, -8), "Invalid directory size -8"},
+        {"a table size past the first sound", "SND12.FFL", withField(good.bytes, 12, good.dataStart - 20 + 4),
+         "Invalid directory size " + std::to_string(good.dataStart - 20 + 4)},
+        {"COMMON.FFL whose last record runs past the end", "COMMON.FFL", goodCommon.substr(0, goodCommon.size() - 50),
+         kReadBeyondEnd},
+        {"COMMON.FFL ending inside a name", "COMMON.FFL", goodCommon + "hum.w", kReadBeyondEnd},
+        {"COMMON.FFL with a record of chunk size -8", "COMMON.FFL",
+         goodCommon + std::string("x.wav\0RIFF", 10) + std::string("\xF8\xFF\xFF\xFF", 4) + "\xFF\xFF",
+         "Invalid sound length 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        const std::string ffl = d.write("fastfile/" + std::string(c.name), c.bytes);
+        const std::string wavPath = d.write("roar.wav", wav);
+        try {
+            runImport(requestFor(ffl, dir, 0), wavPath);
+            ADD_FAILURE() << "imported";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_EQ(e.path, ffl);
+        }
+        EXPECT_TRUE(d.read("fastfile/" + std::string(c.name)) == c.bytes) << "the fast file changed";
+        EXPECT_FALSE(files::exists(d.file("fastfile/tmp.ffl")));
+    }
+}

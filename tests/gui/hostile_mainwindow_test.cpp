@@ -10,6 +10,7 @@
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/propform.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/snapshot.hpp"
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -68,8 +70,10 @@ std::vector<std::string> corpus(const std::string& folder) { return test::hostil
 
 std::string caseName(const std::string& path) { return fs::path(path).filename().string(); }
 
-// Clicks every sound in the list, so each one's details are read from the damaged file.
-void clickEverySound(Tmainform* main) {
+// Clicks every sound in the list with the properties window open, so each one's details are
+// read from the damaged file (the window reads them only for a properties window on show).
+void clickEverySound(Tmainform* main, Tpropform* props) {
+    props->show();
     const int n = std::min(main->wavlist->count(), 400);
     for (int i = 0; i < n; ++i) {
         main->wavlist->setCurrentRow(i);
@@ -80,6 +84,43 @@ void clickEverySound(Tmainform* main) {
 // The boxes shown must carry words, and an I/O error box the system's description.
 void checkBoxes(const ScriptedDialogs& dialogs, const std::string& what) {
     for (const auto& shown : dialogs.shown()) QVERIFY2(!shown.text.trimmed().isEmpty(), what.c_str());
+}
+
+// A box as the user sees it: its kind and its text.
+using Box = std::pair<QString, QString>;
+const Box kShortRead{"ioerror", "Read beyond end of file"};
+
+// Every box shown is one expected for this input, and every expected one was shown.
+void expectBoxes(const ScriptedDialogs& dialogs, const std::string& what, const std::set<Box>& expected) {
+    std::set<Box> shown;
+    for (const auto& box : dialogs.shown()) shown.insert({box.kind, box.text});
+    for (const Box& box : shown)
+        QVERIFY2(expected.count(box), qPrintable(QString::fromStdString(what) + ": unexpected box " + box.first + ": " + box.second));
+    for (const Box& box : expected)
+        QVERIFY2(shown.count(box), qPrintable(QString::fromStdString(what) + ": no box " + box.first + ": " + box.second));
+}
+
+// The boxes each damaged input must bring, worked out from how tests/hostile/generate.py builds
+// it: a file cut short, or whose listed sounds' headers run past its end, is a short read; the
+// wrong magic or kind is refused in a plain box; every other input opens without a word.
+std::set<Box> expectedFastFileBoxes(const std::string& name) {
+    static const std::set<std::string> shortReads = {
+        "empty.ffl",  "three_bytes.ffl",     "header_only.ffl",       "cut_in_header.ffl",   "cut_in_first_name.ffl",
+        "cut_in_second_name.ffl", "cut_in_table.ffl", "cut_in_last_sound.ffl", "cut_in_wav_header.ffl", "count_huge.ffl",
+        "length_min.ffl", "name_dot_at_end.ffl", "name_without_dot.ffl", "name_without_nul.ffl", "no_riff_at_all.ffl",
+        "oversized_sound_after_sound.ffl"};
+    if (name == "graphics_kind.ffl") return {{"message", "FFL SELECTED IS A GRAPHICS FFL!!!"}};
+    if (name == "not_rffl.ffl" || name == "magic_with_nul.ffl") return {{"message", "Not A Fast File - Incorrect Format"}};
+    if (shortReads.count(name)) return {kShortRead};
+    return {};
+}
+
+std::set<Box> expectedCommonBoxes(const std::string& name) {
+    static const std::set<std::string> shortReads = {
+        "empty.ffl", "one_byte.ffl", "lead_only.ffl", "cut_in_chunk_size.ffl", "not_a_wav.ffl", "chunk_past_end.ffl",
+        "many_records.ffl", "many_empty_names.ffl"};
+    if (shortReads.count(name)) return {kShortRead};
+    return {};
 }
 
 } // namespace
@@ -105,17 +146,14 @@ void HostileMainWindowTest::damagedFastFiles() {
         {
             Watchdog dog(what);
             f.main->OpenFastFile(path);
-            clickEverySound(f.main);
+            clickEverySound(f.main, f.props);
         }
         const rffl::FastFileListing listing = rffl::readFastFile(toPath(path));
         checkBoxes(f.h.dialogs, what);
-        // A file that is refused or cannot be read to its end says so in a box.
-        if (!listing.ok()) QVERIFY2(!f.h.dialogs.shown().empty(), what.c_str());
-        if (listing.error) {
-            const auto& box = f.h.dialogs.shown().front();
-            QCOMPARE(box.kind, QString("ioerror"));
-            QCOMPARE(box.text, QString::fromStdString(listing.error->message));
-        }
+        expectBoxes(f.h.dialogs, what, expectedFastFileBoxes(caseName(input)));
+        // The file this case names is the one the window tried, whatever followed.
+        QCOMPARE(f.main->OpenFastFilePath, path);
+        QVERIFY2(f.log().contains("Attempting to open " + path), what.c_str());
         QVERIFY2(f.main->wavlist->count() <= int(listing.recs.size()), what.c_str());
         QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
     }
@@ -133,12 +171,12 @@ void HostileMainWindowTest::damagedCommonArchives() {
             Watchdog dog(what);
             f.main->fflcombo->setCurrentIndex(0);  // "Common"
             f.main->fflcomboChange();
-            clickEverySound(f.main);
+            clickEverySound(f.main, f.props);
         }
         QCOMPARE(f.main->OpenFastFilePath, path);
         const commonffl::CommonListing listing = commonffl::readCommonFfl(toPath(path));
         checkBoxes(f.h.dialogs, what);
-        if (listing.error) QVERIFY2(!f.h.dialogs.shown().empty(), what.c_str());
+        expectBoxes(f.h.dialogs, what, expectedCommonBoxes(caseName(input)));
         // Every record found is listed, however many the archive holds.
         QVERIFY2(f.main->wavrec.size() >= listing.recs.size(), what.c_str());
         QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
@@ -156,16 +194,19 @@ void HostileMainWindowTest::hostileCatalogues() {
             Watchdog dog(what, std::chrono::seconds(20));
             f.main->LoadCatalogue();
             // Choosing a line opens every line of that path: a few hundred are enough to show it.
+            // Each line in turn opens nothing outside the fast-file folder, not only the last.
+            const QString inside = fromPath(f.fastfileDir) + "/";
             const int lines = std::min(f.main->fflcombo->count(), 200);
             for (int i = 1; i < lines; ++i) {
                 f.main->fflcombo->setCurrentIndex(i);
                 f.main->fflcomboChange();
+                const QString open = f.main->OpenFastFilePath;
+                QVERIFY2(open.isEmpty() || (open.startsWith(inside) && !open.mid(inside.size()).contains('/')),
+                         qPrintable(QString::fromStdString(what) + " line " + QString::number(i) + " opened " + open));
             }
         }
         checkBoxes(f.h.dialogs, what);
         QCOMPARE(f.h.terminations, 0);
-        // Nothing outside the folder was opened.
-        QVERIFY2(!f.main->OpenFastFilePath.contains("outside"), what.c_str());
         QVERIFY2(snapshot(f.h.dir.path()) == before, (what + ": a file changed").c_str());
     }
 }

@@ -13,6 +13,7 @@
 #include "tests/support/fflbuilder.hpp"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,6 +45,24 @@ QStringList listLines(const QListWidget* list) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether a process started with this launch record in its environment is running. The window
+// starts companions detached and learns at once whether the program was executed, so right
+// after a command returns, a companion it started is already in the process table (it lives
+// for seconds): no pause is needed to see that nothing was started.
+bool companionRunningFor(const QString& launchRecord) {
+    const QByteArray wanted = "YP_FAKE_LAUNCH=" + launchRecord.toUtf8();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toLongLong(&number);
+        if (!number) continue;
+        QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+        if (!environ.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& entry : environ.readAll().split('\0'))
+            if (entry == wanted) return true;
+    }
+    return false;
 }
 
 QByteArray le32(quint32 v) {
@@ -529,10 +548,11 @@ private slots:
             QCOMPARE(o.defaultExt, QStringLiteral("zfp"));
         }
         if (!started) {
-            QTest::qWait(300);
+            QVERIFY(!companionRunningFor(env.launch));
             QVERIFY(!QFile::exists(env.launch));
             return;
         }
+        QVERIFY(companionRunningFor(env.launch));
         stopLaunched(env.launch);
         QCOMPARE(launchedArguments(env.launch), arguments);
         QCOMPARE(QString::fromUtf8(readFile(env.launch).split('\n').value(1)),

@@ -8,10 +8,15 @@
 #include "skin/skinfile.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/skinfixture.hpp"
+#include "tests/support/readonlyfolder.hpp"
+#include "tests/support/snapshot.hpp"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QtTest>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace yp;
 using namespace yp::test;
@@ -24,6 +29,8 @@ QStringList controlsFrom(std::size_t first) {
     for (std::size_t i = first; i < kSkinPictureCount; ++i) names << QString::fromLatin1(kSkinPictures[i].control);
     return names;
 }
+
+QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
@@ -46,6 +53,9 @@ private slots:
     void defaultSkinFolderIsRealBitmapsThatLoadAgain();
     void startupSkin_data();
     void startupSkin();
+    void defaultSkinFolderInAReadOnlyProgramFolder_data();
+    void defaultSkinFolderInAReadOnlyProgramFolder();
+    void defaultSkinFolderWithTheDiskFullPartWay();
 };
 
 void SkinLoadTest::metalDiffersEverywhereFromTheBuiltInPictures() {
@@ -188,6 +198,83 @@ void SkinLoadTest::startupSkin() {
     // The default folder is made from the built-in pictures, whatever skin the window shows.
     if (defaultFolder)
         QCOMPARE(picturesDiffering(fromPath(h.dir.file("skins/default")), builtInPicture), QStringList{});
+}
+
+void SkinLoadTest::defaultSkinFolderInAReadOnlyProgramFolder_data() {
+    QTest::addColumn<QString>("locked");       // the folder that takes no new file
+    QTest::addColumn<QStringList>("present");  // files of skins/default there before the start
+    QTest::newRow("program folder, no skins folder yet") << "" << QStringList{};
+    QTest::newRow("skins/default missing two pictures")
+        << "skins/default" << QStringList{"bg.bmp", "skin.cfg", "Exppressed.bmp", "Helpunpressed.bmp"};
+}
+
+// The start that completes skins/default in a folder it may not write to: one I/O error box with
+// the system's description, nothing created or changed, and the window shows the built-in look.
+void SkinLoadTest::defaultSkinFolderInAReadOnlyProgramFolder() {
+    QFETCH(QString, locked);
+    QFETCH(QStringList, present);
+    Harness h;
+    writeCurrentSkin(h, "default\r\n");
+    const QString staged = stagedSkinFolder("default");
+    for (const QString& name : present) {
+        h.dir.mkdir("skins/default");
+        QVERIFY(QFile::copy(staged + "/" + name, fromPath(h.dir.file("skins/default/")) + name));
+    }
+    const auto before = snapshotTree(h.dir.path(), true);
+    ReadOnlyFolder guard(h.dir.file(toPath(locked)));
+    if (!guard.effective()) QSKIP("this process writes into any folder (root without chattr)");
+
+    Tmainform main(*h.ctx);
+    QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
+    QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
+    const QString text = h.dialogs.shown()[0].text;
+    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QVERIFY(snapshotTree(h.dir.path(), true) == before);
+    QCOMPARE(picturesDiffering(main, builtInPicture), QStringList{});
+}
+
+// The disk filling up at each step of completing skins/default in turn: one box with the
+// system's description, every file left in the folder whole (the shipped bytes) and no
+// temporary file; the next start completes the folder.
+void SkinLoadTest::defaultSkinFolderWithTheDiskFullPartWay() {
+    const QString staged = stagedSkinFolder("default");
+    const QStringList shipped = QDir(staged).entryList(QDir::Files);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 200, "the start never ran through");
+        Harness h;
+        writeCurrentSkin(h, "default\r\n");
+        faults::failStep(n);
+        bool reached = false;
+        {
+            Tmainform main(*h.ctx);
+            reached = faults::stepsSeen() >= n;
+            faults::disarm();
+            QCOMPARE(picturesDiffering(main, builtInPicture), QStringList{});
+        }
+        const QString folder = fromPath(h.dir.file("skins/default"));
+        if (!reached) {
+            QVERIFY(h.dialogs.shown().empty());
+            QCOMPARE(filesDiffering(folder, staged), QStringList{});
+            QVERIFY(failures > 0);
+            break;
+        }
+        ++failures;
+        QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
+        QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
+        QCOMPARE(h.dialogs.shown()[0].text, systemText(ENOSPC));
+        // Whatever is there is a whole shipped file; the rest is simply not there yet.
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QVERIFY2(shipped.contains(name), qPrintable("step " + QString::number(n) + ": left " + name));
+            QVERIFY2(h.dir.read(toPath("skins/default/" + name)) == files::readWholeFile(toPath(staged + "/" + name)),
+                     qPrintable("step " + QString::number(n) + ": " + name + " not whole"));
+        }
+        {
+            Tmainform again(*h.ctx);
+        }
+        QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
+        QCOMPARE(filesDiffering(folder, staged), QStringList{});
+    }
 }
 
 QTEST_MAIN(SkinLoadTest)

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace yp;
@@ -273,8 +274,10 @@ void StartupTest::markerActivationRestoresMainWindow() {
     app.start();
 
     // During the splash the main window stays hidden, whatever asks for it.
+    // Checked once the marker has handled the request, not after a guessed pause.
+    QSignalSpy handled(marker->endpoint(), &ActivationEndpoint::activated);
     QVERIFY(ActivationEndpoint::activate(h.ctx->activationName));
-    QTest::qWait(50);
+    QTRY_COMPARE(handled.count(), 1);
     QVERIFY(!h.ctx->windows.mainform->isVisible());
 
     while (h.ctx->windows.splash->Timer1->isActive()) h.ctx->windows.splash->Timer1Timer();

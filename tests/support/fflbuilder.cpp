@@ -30,13 +30,14 @@ std::string wavHeader(const WavSpec& w) {
     return s;
 }
 
-std::string tableEntry(std::int32_t dataOffset, std::int32_t dataLength, const std::string& name) {
+std::string tableEntry(std::int32_t dataOffset, std::int32_t dataLength, const std::string& name,
+                       std::size_t nameAlign = 4) {
     std::string s;
     putI32(s, dataOffset);
     putI32(s, dataLength);
     s += name;
     s += '\0';
-    while (s.size() % 4) s += '\0';
+    while ((s.size() - 8) % nameAlign) s += '\0';
     return s;
 }
 
@@ -98,11 +99,14 @@ RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& o
     RfflLayout out;
     std::string table;
     std::int32_t dataOffset = 0;
-    for (const auto& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FflEntry& e = entries[i];
         out.namePos.push_back(std::int32_t(20 + table.size() + 8));
-        table += tableEntry(dataOffset, std::int32_t(e.data.size()), e.internalName);
+        table += tableEntry(dataOffset, std::int32_t(e.data.size()), e.internalName, o.nameAlign);
         dataOffset += std::int32_t(e.data.size());
+        if (i + 1 < entries.size()) dataOffset += std::int32_t(o.gap);
     }
+    table.append(o.tableSlack, '\0');
     std::string magic = o.magic;
     magic.resize(4, '\0');
     std::string& s = out.bytes;
@@ -113,15 +117,26 @@ RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& o
     putI32(s, o.datasize.value_or(dataOffset));
     s += table;
     out.dataStart = std::int32_t(s.size());
-    for (const auto& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) s.append(o.gap, '\0');
         out.dataPos.push_back(std::int32_t(s.size()));
-        s += e.data;
+        s += entries[i].data;
     }
     if (o.kind) {
         if (s.size() <= 28) s.resize(29, '\0');
         s[28] = *o.kind;
     }
     return out;
+}
+
+std::vector<NamedLayout> foreignLayouts() {
+    return {
+        {"gaps between sounds", {.gap = 13}},
+        {"entry table longer than its entries", {.tableSlack = 36}},
+        {"names padded to 8", {.nameAlign = 8}},
+        {"names not padded", {.nameAlign = 1}},
+        {"all of these", {.nameAlign = 16, .tableSlack = 5, .gap = 3}},
+    };
 }
 
 void writeRfflFile(const std::string& path, const std::vector<std::string>& names,

@@ -58,6 +58,10 @@ struct RfflOptions {
     std::optional<std::int32_t> dirsize = std::nullopt;        // default: the table's real size
     std::optional<std::int32_t> datasize = std::nullopt;       // default: the data area's real size
     std::optional<char> kind = std::nullopt;                   // overwrites byte 28 (the first name's first byte)
+    // Layouts other programs write, which the game reads all the same:
+    std::size_t nameAlign = 4;    // each name field (name, NUL, padding) a multiple of this
+    std::size_t tableSlack = 0;   // unused bytes (NULs) at the end of the entry table, counted in dirsize
+    std::size_t gap = 0;          // NUL bytes between one sound's data and the next one's
 };
 
 // Where things landed in a file built by rfflBytes.
@@ -69,11 +73,19 @@ struct RfflLayout {
 };
 
 // Header, then per entry dataoffset, datalength, the name NUL-terminated and padded with NULs
-// to a multiple of 4, then the entries' data one after another.
+// to a multiple of 4, then the entries' data one after another (by default; see RfflOptions).
 RfflLayout rfflLayout(const std::vector<FflEntry>& entries, const RfflOptions& options = {});
 inline std::string rfflBytes(const std::vector<FflEntry>& entries, const RfflOptions& options = {}) {
     return rfflLayout(entries, options).bytes;
 }
+
+// Layouts of the same entries as other programs write them, one per way of differing from ours
+// (gaps between sounds, a longer entry table, names padded to 1 and 8 bytes) and all at once.
+struct NamedLayout {
+    const char* what;
+    RfflOptions options;
+};
+std::vector<NamedLayout> foreignLayouts();
 
 // Writes an RFFL file of `names.size()` entries straight to `path` without holding the sounds
 // in memory: entry i is a mono 8-bit WAV of lengths[i] bytes in all (at least 44).

@@ -10,8 +10,8 @@ namespace yp::test {
 
 namespace {
 
-bool setImmutable(const std::string& dir, bool on) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+bool setImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -25,17 +25,18 @@ bool setImmutable(const std::string& dir, bool on) {
 
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(std::string dir) : dir_(std::move(dir)) {
-    ::chmod(dir_.c_str(), 0555);
-    if (::geteuid() == 0) immutable_ = setImmutable(dir_, true);
+ReadOnlyEntry::ReadOnlyEntry(std::string path, mode_t locked, mode_t unlocked)
+    : path_(std::move(path)), unlocked_(unlocked) {
+    ::chmod(path_.c_str(), locked);
+    if (::geteuid() == 0) immutable_ = setImmutable(path_, true);
     if (!immutable_) user_ = std::make_unique<AsOrdinaryUser>();
 }
 
-ReadOnlyFolder::~ReadOnlyFolder() {
-    if (immutable_) setImmutable(dir_, false);
-    ::chmod(dir_.c_str(), 0755);
+ReadOnlyEntry::~ReadOnlyEntry() {
+    if (immutable_) setImmutable(path_, false);
+    ::chmod(path_.c_str(), unlocked_);
 }
 
-bool ReadOnlyFolder::effective() const { return immutable_ || user_->effective(); }
+bool ReadOnlyEntry::effective() const { return immutable_ || user_->effective(); }
 
 } // namespace yp::test
