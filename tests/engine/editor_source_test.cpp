@@ -248,6 +248,8 @@ TEST(EditorSource, FailedLoadKeepsTheRowsReadMarked) {
         EXPECT_EQ(doc.title(), kEditorTitlePrefix + path + (c.rows ? "*" : "")) << c.what;
         EXPECT_EQ(doc.savingEnabled, c.rows > 0) << c.what;
         // A part of the file must not go back over the whole of it without the user naming it.
-        if (c.rows) EXPECT_EQ(saveTarget(doc), SaveTarget::AskForName) << c.what;
+        if (c.rows) {
+            EXPECT_EQ(saveTarget(doc), SaveTarget::AskForName) << c.what;
+        }
     }
 }
