@@ -17,26 +17,16 @@ size_mb=${1:-500}
 reps=${2:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${BUILD_DIR:-$root/build}/yowlpad-cli
+fixture=${BUILD_DIR:-$root/build}/fixture_writer
 [[ -x $cli ]] || { echo "yowlpad-cli not found at $cli (build first, or set BUILD_DIR)" >&2; exit 1; }
+[[ -x $fixture ]] || { echo "fixture_writer not found at $fixture (build first, or set BUILD_DIR)" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed for peak memory" >&2; exit 1; }
 
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/yowlpad-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Little-endian fields, written straight to stdout (NUL bytes cannot pass through $(...)).
-byte() { printf "\\$(printf '%03o' "$1")"; }
-le16() { byte $(($1 & 255)); byte $((($1 >> 8) & 255)); }
-le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
 # A mono 8-bit 22050 Hz PCM WAV with N bytes of samples (not zeros, so nothing is sparse).
-make_wav() {
-    local out=$1 n=$2
-    {
-        printf 'RIFF'; le32 $((36 + n)); printf 'WAVEfmt '; le32 16
-        le16 1; le16 1; le32 22050; le32 22050; le16 1; le16 8
-        printf 'data'; le32 "$n"
-        head -c "$n" /dev/zero | tr '\0' 'x'
-    } > "$out"
-}
+make_wav() { "$fixture" wav "$1" "$2" --fill x; }
 
 sounds=100
 sound_bytes=$((size_mb * 1000000 / sounds))

@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cli="$build/yowlpad-cli"
+fixture="$build/fixture_writer"
 [ -x "$cli" ] || { echo "no $cli: build first (cmake --build $build)" >&2; exit 1; }
+[ -x "$fixture" ] || { echo "no $fixture: build first (cmake --build $build)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -15,24 +17,8 @@ trap 'rm -rf "$work"' EXIT
 ffl="$work/big.ffl"
 
 # The fast file, written the way the program lays one out: header, entry table (names padded
-# to a multiple of 4), then the WAVs one after another. perl is part of every Debian system.
-perl -e '
-  use strict; use warnings;
-  my ($count, $size) = (4096, 262144);
-  my ($table, $off) = ("", 0);
-  for my $i (0 .. $count - 1) {
-    my $name = sprintf("sound\\Env\\Level%d\\s%d.wav", $i % 40, $i);
-    my $e = pack("l<l<", $off, $size) . $name . "\0";
-    $e .= "\0" x ((4 - length($e) % 4) % 4);
-    $table .= $e; $off += $size;
-  }
-  binmode STDOUT;
-  print "RFFL", pack("l<l<l<l<", 0, $count, length($table), $off), $table;
-  my $data = $size - 44;
-  my $wav = "RIFF" . pack("V", 36 + $data) . "WAVEfmt " . pack("VvvVVvv", 16, 1, 2, 22050, 88200, 4, 16)
-          . "data" . pack("V", $data) . ("\0" x $data);
-  print $wav for 1 .. $count;
-' > "$ffl"
+# to a multiple of 4), then the WAVs (stereo 16-bit 22050 Hz silence) one after another.
+"$fixture" rffl "$ffl" 4096 262144 --channels 2 --bits 16
 
 echo "fast file: $(stat -c %s "$ffl") bytes, 4096 sounds"
 "$cli" list "$ffl" > /dev/null   # once to warm the page cache, as a user who just copied it

@@ -10,25 +10,20 @@ build=$(cd "${1:-build}" && pwd -P)
 total_mb=${2:-500}
 runs=${3:-5}
 cli="$build/yowlpad-cli"
+fixture="$build/fixture_writer"
 [ -x "$cli" ] || { echo "build yowlpad-cli first: cmake --build $build --target yowlpad-cli" >&2; exit 1; }
+[ -x "$fixture" ] || { echo "build fixture_writer first: cmake --build $build --target fixture_writer" >&2; exit 1; }
 
 work=$(mktemp -d "$build/bench-save.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# 50 WAV files of equal size: a canonical 44-byte header, then random sample bytes.
+# 50 WAV files of equal size: a canonical 44-byte header (stereo 16-bit 22050 Hz), then
+# pseudo-random sample bytes, a different sequence in each file.
 files=50
 per_file=$(( total_mb * 1024 * 1024 / files ))
 data=$(( per_file - 44 ))
-le32() {
-  local escaped
-  escaped=$(printf '\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )) $(( ($1 >> 16) & 255 )) $(( ($1 >> 24) & 255 )))
-  printf "$escaped"
-}
-header="$work/header"
-{ printf 'RIFF'; le32 $(( data + 36 )); printf 'WAVEfmt '; le32 16
-  printf '\x01\x00\x02\x00'; le32 22050; le32 88200; printf '\x04\x00\x10\x00data'; le32 "$data"; } > "$header"
 for i in $(seq -w 1 $files); do
-  { cat "$header"; head -c "$data" /dev/urandom; } > "$work/sound$i.wav"
+  "$fixture" wav "$work/sound$i.wav" "$data" --channels 2 --bits 16 --noise "$((10#$i))"
 done
 inputs=("$work"/sound*.wav)
 

@@ -17,10 +17,7 @@ std::vector<std::string> threeSounds() {
 }
 
 std::string rfflWith(const std::vector<std::string>& sounds) {
-    std::vector<FflEntry> entries;
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        entries.push_back({"sound\\Env\\s" + std::to_string(i) + ".wav", sounds[i]});
-    return rfflBytes(entries);
+    return rfflBytes(namedEntries(sounds, [](std::size_t i) { return "sound\\Env\\s" + std::to_string(i) + ".wav"; }));
 }
 
 } // namespace

@@ -12,16 +12,11 @@
 #include <filesystem>
 
 using namespace yp;
+using yp::test::le32;
 using yp::test::TempDir;
 using yp::test::wavBytes;
 
 namespace {
-
-std::string le32(std::int32_t v) {
-    std::string s(4, '\0');
-    writeLE32(reinterpret_cast<unsigned char*>(s.data()), v);
-    return s;
-}
 
 std::int32_t at32(const std::string& bytes, std::size_t pos) {
     return readLE32(reinterpret_cast<const unsigned char*>(bytes.data() + pos));

@@ -23,10 +23,9 @@ std::vector<std::string> sampleSounds() {
 }
 
 RfflLayout rfflLayoutWith(const std::vector<std::string>& sounds) {
-    std::vector<FflEntry> entries;
-    for (std::size_t i = 0; i < sounds.size(); ++i)
-        entries.push_back({"sound\\Env\\Level" + std::string(i, 'x') + "\\s" + std::to_string(i) + ".wav", sounds[i]});
-    return rfflLayout(entries);
+    return rfflLayout(namedEntries(sounds, [](std::size_t i) {
+        return "sound\\Env\\Level" + std::string(i, 'x') + "\\s" + std::to_string(i) + ".wav";
+    }));
 }
 
 std::string rfflWith(const std::vector<std::string>& sounds) { return rfflLayoutWith(sounds).bytes; }

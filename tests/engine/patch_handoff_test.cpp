@@ -1,5 +1,6 @@
 #include "patch/handoff.hpp"
 #include "platform/files.hpp"
+#include "tests/support/fflbuilder.hpp"
 #include "tests/support/ordinaryuser.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -12,17 +13,10 @@
 
 using namespace yp;
 using yp::test::AsOrdinaryUser;
+using yp::test::markedBytes;
 using yp::test::TempDir;
 
 namespace {
-
-// Bytes that look like a WAV and differ at every position, so a shifted copy shows.
-std::string wavBytes(std::size_t n, unsigned seed) {
-    std::string s = "RIFF";
-    for (std::size_t i = s.size(); i < n; ++i) s.push_back(char((i * 7 + seed) & 0xff));
-    s.resize(n);
-    return s;
-}
 
 // A member block read back from the hand-off block, independently of the builder.
 struct Member { std::string field; std::int32_t size; std::string data; };
@@ -52,7 +46,7 @@ std::string padded(const std::string& path) { return path + std::string(260 - pa
 
 TEST(PatchHandoff, OneMemberBlockCarriesPaddedPathSizeAndWav) {
     TempDir d;
-    const std::string wav = wavBytes(2000, 3);
+    const std::string wav = markedBytes(2000, 3);
     PatchTable t;
     t.append(d.write("boom.wav", wav), PatchR{"boom.wav", 4, "drip.wav", "MYLEVEL.FFL"});
     const std::vector<FflUp> catalogue = {{"sound\\Env\\Other", "other.ffl"}, {"sound\\Env\\MyLevel", "MyLevel.ffl"}};
@@ -90,7 +84,7 @@ TEST(PatchHandoff, MembersKeepOrderAndAShortPathFollowsALongOneWithNulsOnly) {
     TempDir d;
     const std::string longDir = "sound\\" + std::string(230, 'L');
     const std::vector<FflUp> catalogue = {{longDir, "long.ffl"}};
-    const std::string a = wavBytes(300, 1), b = wavBytes(17, 2);
+    const std::string a = markedBytes(300, 1), b = markedBytes(17, 2);
     PatchTable t;
     t.append(d.write("a.wav", a), PatchR{"a.wav", 0, "first.wav", "LONG.FFL"});
     t.append(d.write("b.wav", b), PatchR{"b.wav", 2, "x.wav", "COMMON.FFL"});
@@ -114,7 +108,7 @@ TEST(PatchHandoff, EmptyPatchIsMagicAndZero) {
 
 TEST(PatchHandoff, DestinationPathMustFitItsField) {
     TempDir d;
-    const std::string src = d.write("a.wav", wavBytes(10, 0));
+    const std::string src = d.write("a.wav", markedBytes(10, 0));
     struct Case { std::size_t pathLength; bool fits; };
     for (const Case c : {Case{259, true}, Case{260, false}, Case{400, false}}) {
         const std::string name = std::string(c.pathLength - 4, 'n') + ".wav";
@@ -136,8 +130,8 @@ TEST(PatchHandoff, DestinationPathMustFitItsField) {
 
 TEST(PatchHandoff, UnreadableOrOversizedSourceStopsTheBlock) {
     TempDir d;
-    const std::string good = d.write("good.wav", wavBytes(50, 0));
-    const std::string readOnly = d.write("locked.wav", wavBytes(50, 1));
+    const std::string good = d.write("good.wav", markedBytes(50, 0));
+    const std::string readOnly = d.write("locked.wav", markedBytes(50, 1));
     files::setReadOnly(readOnly, true);
     const std::string huge = d.file("huge.wav");
     std::filesystem::resize_file(d.write("huge.wav", ""), std::uintmax_t(1) << 31);  // sparse

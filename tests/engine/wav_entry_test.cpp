@@ -21,12 +21,6 @@ using namespace yp::test;
 
 namespace {
 
-std::string le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
 const WavSpec kPcm{.rate = 22050, .channels = 1, .bits = 16, .dataLength = 200, .fill = 'p'};
 const WavSpec kOdd{.rate = 11025, .channels = 1, .bits = 8, .dataLength = 101, .fill = 'o'};
 const WavSpec kWide{.rate = 48000, .channels = 2, .bits = 24, .dataLength = 96, .fill = 'w'};

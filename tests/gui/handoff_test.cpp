@@ -3,6 +3,7 @@
 #include "patch/handoff.hpp"
 #include "platform/companion_gui.hpp"
 #include "platform/files.hpp"
+#include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <QDir>
@@ -30,11 +31,7 @@ QString uniqueEndpoint() {
     return QStringLiteral("yowlpad-handoff-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n);
 }
 
-QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
+QByteArray le32(quint32 v) { return QByteArray::fromStdString(test::le32(v)); }
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -131,7 +128,7 @@ private slots:
         test::TempDir d;
         PatchTable table;
         if (members > 0) {
-            table.append(d.write("boom.wav", std::string("RIFF") + std::string(1996, '\x5a')),
+            table.append(d.write("boom.wav", test::markedBytes(2000, 0x5a)),
                          PatchR{"boom.wav", 1, "drip.wav", "MYLEVEL.FFL"});
             table.append(d.write("b.wav", "RIFF1234"), PatchR{"b.wav", 3, "door.wav", "COMMON.FFL"});
         }

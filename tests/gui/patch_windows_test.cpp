@@ -65,12 +65,6 @@ bool companionRunningFor(const QString& launchRecord) {
     return false;
 }
 
-QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xff);
-    return b;
-}
-
 // Stops a companion the window started, by the pid it wrote into its launch record.
 void stopLaunched(const QString& launchRecord) {
     QDeadlineTimer deadline(10000);
@@ -456,7 +450,7 @@ private slots:
         g.builder->handoffEndpoint = env.endpoint;
         if (companion != "missing key") g.registerCompanion(kPatchwright, companion == "present");
 
-        const QString boom = fromPath(g.f.h.dir.write("wavs/boom.wav", std::string("RIFF") + std::string(1996, 'z')));
+        const QString boom = fromPath(g.f.h.dir.write("wavs/boom.wav", markedBytes(2000, 'z')));
         const QString second = g.sourceWav("second.wav", 10);
         g.addMember(boom, 1, 1);
         g.addMember(second, 0, 2);
@@ -473,8 +467,8 @@ private slots:
 
         const QByteArray frame = readFile(env.received);
         const std::string built = BuildHandoffBlock(g.builder->members(), g.f.main->fflup);
-        QCOMPARE(frame.left(4), le32(2));
-        QCOMPARE(frame.mid(4, 4), le32(quint32(built.size())));
+        QCOMPARE(frame.left(4), QByteArray::fromStdString(le32(2)));
+        QCOMPARE(frame.mid(4, 4), QByteArray::fromStdString(le32(quint32(built.size()))));
         QCOMPARE(frame.mid(8), QByteArray(built.data(), qsizetype(built.size())));
         // The layout itself: the first member aimed at drip.wav of MyLevel.ffl.
         QCOMPARE(built.size(), std::size_t(8 + 264 + 2000 + 264 + 54));

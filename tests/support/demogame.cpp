@@ -3,6 +3,7 @@
 #include "editor/document.hpp"
 #include "editor/writer.hpp"
 #include "platform/files.hpp"
+#include "tests/support/fflbuilder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -151,18 +152,13 @@ DemoSound stereo(const std::string& name, const Track& left, const Track& right)
     return {name, pcm16Wav(kRate, 2, toPcm({&left, &right}))};
 }
 
-std::string put16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-std::string put32(std::uint32_t v) { return put16(std::uint16_t(v & 0xFFFF)) + put16(std::uint16_t(v >> 16)); }
-
 } // namespace
 
 std::string pcm16Wav(std::uint32_t rate, std::uint16_t channels, const std::vector<std::int16_t>& samples) {
-    const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
-    std::string out = "RIFF" + put32(36 + dataBytes) + "WAVE" + "fmt " + put32(16) + put16(1) + put16(channels) +
-                      put32(rate) + put32(rate * channels * 2) + put16(std::uint16_t(channels * 2)) + put16(16) +
-                      "data" + put32(dataBytes);
-    for (std::int16_t s : samples) out += put16(std::uint16_t(s));
-    return out;
+    std::string bytes;
+    bytes.reserve(samples.size() * 2);
+    for (std::int16_t s : samples) bytes += le16(std::uint16_t(s));
+    return wavWithSamples({.rate = rate, .channels = channels, .bits = 16}, bytes);
 }
 
 std::vector<DemoFastFile> demoFastFiles() {
@@ -230,10 +226,9 @@ void writeDemoGame(const std::string& dir) {
     fs::remove_all(scratch);
     files::atomicWrite((ff / "FFINFO.TXT").string(), catalogue);
 
-    // COMMON.FFL: two bytes, then per sound its name, a NUL, the WAV and a 2-byte separator.
-    std::string common(2, '\0');
-    for (const auto& sound : demoCommonSounds()) common += sound.name + std::string(1, '\0') + sound.bytes + "\xFF\xFF";
-    files::atomicWrite((ff / "COMMON.FFL").string(), common);
+    std::vector<CommonRecord> common;
+    for (const auto& sound : demoCommonSounds()) common.push_back({sound.name, sound.bytes});
+    files::atomicWrite((ff / "COMMON.FFL").string(), commonBytes(common));
 }
 
 } // namespace yp::test

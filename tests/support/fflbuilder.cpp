@@ -19,17 +19,6 @@ void putU32(std::string& s, std::uint32_t v) {
 
 void putI32(std::string& s, std::int32_t v) { putU32(s, static_cast<std::uint32_t>(v)); }
 
-std::string wavHeader(const WavSpec& w) {
-    std::string s = "RIFF";
-    putU32(s, 36 + w.dataLength);
-    s += "WAVEfmt ";
-    putU32(s, 16);
-    s += fmtChunk(w, false).body;
-    s += "data";
-    putU32(s, w.dataLength);
-    return s;
-}
-
 std::string tableEntry(std::int32_t dataOffset, std::int32_t dataLength, const std::string& name,
                        std::size_t nameAlign = 4) {
     std::string s;
@@ -42,6 +31,48 @@ std::string tableEntry(std::int32_t dataOffset, std::int32_t dataLength, const s
 }
 
 } // namespace
+
+std::string le16(std::uint16_t v) {
+    std::string s;
+    putU16(s, v);
+    return s;
+}
+
+std::string le32(std::uint32_t v) {
+    std::string s;
+    putU32(s, v);
+    return s;
+}
+
+std::string wavHeader(const WavSpec& w) {
+    std::string s = "RIFF";
+    putU32(s, 36 + w.dataLength);
+    s += "WAVEfmt ";
+    putU32(s, 16);
+    s += fmtChunk(w, false).body;
+    s += "data";
+    putU32(s, w.dataLength);
+    return s;
+}
+
+std::string wavWithSamples(WavSpec spec, const std::string& samples) {
+    spec.dataLength = std::uint32_t(samples.size());
+    return wavHeader(spec) + samples;
+}
+
+std::string markedBytes(std::size_t n, unsigned seed) {
+    std::string s = "RIFF";
+    for (std::size_t i = s.size(); i < n; ++i) s.push_back(char((i * 7 + seed) & 0xff));
+    s.resize(n);
+    return s;
+}
+
+std::vector<FflEntry> namedEntries(const std::vector<std::string>& sounds,
+                                   const std::function<std::string(std::size_t)>& nameOf) {
+    std::vector<FflEntry> entries;
+    for (std::size_t i = 0; i < sounds.size(); ++i) entries.push_back({nameOf(i), sounds[i]});
+    return entries;
+}
 
 std::string wavBytes(const WavSpec& spec) {
     std::string s = wavHeader(spec);
@@ -140,7 +171,7 @@ std::vector<NamedLayout> foreignLayouts() {
 }
 
 void writeRfflFile(const std::string& path, const std::vector<std::string>& names,
-                   const std::vector<std::int32_t>& lengths) {
+                   const std::vector<std::int32_t>& lengths, const WavSpec& format) {
     if (names.size() != lengths.size()) throw std::invalid_argument("one length per name");
     std::string table;
     std::int64_t dataOffset = 0;
@@ -158,16 +189,14 @@ void writeRfflFile(const std::string& path, const std::vector<std::string>& name
     File f(path, File::Mode::Create);
     f.append(head);
     f.append(table);
-    const std::string zeros(1 << 20, '\0');
+    const std::string samples(1 << 20, format.fill);
     for (std::int32_t len : lengths) {
-        WavSpec w;
-        w.channels = 1;
-        w.bits = 8;
+        WavSpec w = format;
         w.dataLength = std::uint32_t(len - 44);
         f.append(wavHeader(w));
         for (std::int64_t left = w.dataLength; left > 0;) {
-            const auto n = std::size_t(std::min<std::int64_t>(left, std::int64_t(zeros.size())));
-            f.append(zeros.data(), n);
+            const auto n = std::size_t(std::min<std::int64_t>(left, std::int64_t(samples.size())));
+            f.append(samples.data(), n);
             left -= std::int64_t(n);
         }
     }

@@ -8,11 +8,16 @@
 //
 // Every field can be overridden so a test can build a file that lies about itself.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace yp::test {
+
+// Little-endian fields, as every number in these files is stored.
+std::string le16(std::uint16_t v);
+std::string le32(std::uint32_t v);
 
 struct WavSpec {
     std::uint32_t rate = 22050;
@@ -27,6 +32,14 @@ struct WavSpec {
 // then the samples: 44 + dataLength bytes in all.
 std::string wavBytes(const WavSpec& spec);
 std::string wavBytes(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataLength);
+// The 44-byte header alone, for writers that stream the samples after it.
+std::string wavHeader(const WavSpec& spec);
+// The same WAV holding `samples` as its sample bytes (dataLength is their size).
+std::string wavWithSamples(WavSpec spec, const std::string& samples);
+
+// `n` bytes that begin with "RIFF" and otherwise differ from their neighbours at every position,
+// for paths that copy a sound's bytes without reading them: a shifted or cut copy shows.
+std::string markedBytes(std::size_t n, unsigned seed);
 
 // WAVs as audio editors write them, chunk by chunk:
 //   riffBytes({fmtChunk(spec), {"LIST", "INFOISFT..."}, dataChunk(spec)})
@@ -64,6 +77,10 @@ struct RfflOptions {
     std::size_t gap = 0;          // NUL bytes between one sound's data and the next one's
 };
 
+// One entry per sound, named by `nameOf(index)`.
+std::vector<FflEntry> namedEntries(const std::vector<std::string>& sounds,
+                                   const std::function<std::string(std::size_t)>& nameOf);
+
 // Where things landed in a file built by rfflBytes.
 struct RfflLayout {
     std::string bytes;
@@ -88,9 +105,11 @@ struct NamedLayout {
 std::vector<NamedLayout> foreignLayouts();
 
 // Writes an RFFL file of `names.size()` entries straight to `path` without holding the sounds
-// in memory: entry i is a mono 8-bit WAV of lengths[i] bytes in all (at least 44).
+// in memory: entry i is a WAV of lengths[i] bytes in all (at least 44), of the rate, channels,
+// bits and fill of `format` (by default mono 8-bit silence).
 void writeRfflFile(const std::string& path, const std::vector<std::string>& names,
-                   const std::vector<std::int32_t>& lengths);
+                   const std::vector<std::int32_t>& lengths,
+                   const WavSpec& format = {.channels = 1, .bits = 8});
 
 struct CommonRecord {
     std::string name;
