@@ -20,12 +20,9 @@ namespace {
 // A file whose canonical header fields say rate, channels and bits, `size` bytes long.
 std::string headerOnly(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::size_t size) {
     std::string b(size, 'x');
-    auto put = [&](std::size_t at, std::uint32_t v, int width) {
-        for (int i = 0; i < width; ++i) b[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    };
-    put(22, channels, 2);
-    put(24, rate, 4);
-    put(34, bits, 2);
+    b.replace(22, 2, yp::test::le16(channels));
+    b.replace(24, 4, yp::test::le32(rate));
+    b.replace(34, 2, yp::test::le16(bits));
     return b;
 }
 
