@@ -616,34 +616,40 @@ void EditorTest::registration_data() {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QByteArray>("after");    // the catalogue afterwards ("" for unchanged)
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("listed");  // the main window's fast-file box afterwards
 
     const QByteArray colony = "sound\\Env\\Colony;colony.ffl\r\n";
+    const QString colonyPath = QStringLiteral("sound\\Env\\Colony");
     const QString taken = QStringLiteral("Internal Path Already Registered To Fastfile: colony.ffl");
     const QString already = QStringLiteral("Fastfile Already Registered");
     const QString overwrite = QStringLiteral("Internal Path Is Different..Overwrite?");
     QTest::newRow("new path") << colony << "MyLevel" << false << QList<bool>{} << QStringList{}
-                              << colony + "sound\\Env\\MyLevel;mine.ffl\r\n" << "Yes";
+                              << colony + "sound\\Env\\MyLevel;mine.ffl\r\n" << "Yes"
+                              << QStringList{"Common", colonyPath, "sound\\Env\\MyLevel"};
     QTest::newRow("unsaved change") << colony << "MyLevel" << true << QList<bool>{}
-                                    << QStringList{"Save Fastfile First"} << QByteArray() << "No";
+                                    << QStringList{"Save Fastfile First"} << QByteArray() << "No"
+                                    << QStringList{"Common", colonyPath};
     QTest::newRow("path of another file, other case")
-        << colony << "COLONY" << false << QList<bool>{} << QStringList{taken} << QByteArray() << "No";
+        << colony << "COLONY" << false << QList<bool>{} << QStringList{taken} << QByteArray() << "No"
+        << QStringList{"Common", colonyPath};
     QTest::newRow("registered, same path in other case")
         << colony + "SOUND\\env\\MYLEVEL;MINE.FFL\r\n" << "MyLevel" << false << QList<bool>{} << QStringList{already}
-        << QByteArray() << "Yes";
+        << QByteArray() << "Yes" << QStringList{"Common", colonyPath, "SOUND\\env\\MYLEVEL"};
     const QByteArray changed = "sound\\Env\\Old;mine.ffl\r\n" + colony;
     QTest::newRow("changed path, yes") << changed << "MyLevel" << false << QList<bool>{true}
                                        << QStringList{already, overwrite} << "sound\\Env\\MyLevel;mine.ffl\r\n" + colony
-                                       << "Yes";
+                                       << "Yes" << QStringList{"Common", "sound\\Env\\MyLevel", colonyPath};
     QTest::newRow("changed path, no") << changed << "MyLevel" << false << QList<bool>{false}
-                                      << QStringList{already, overwrite} << QByteArray() << "Yes";
+                                      << QStringList{already, overwrite} << QByteArray() << "Yes"
+                                      << QStringList{"Common", "sound\\Env\\Old", colonyPath};
     QTest::newRow("changed path taken by another file")
         << changed << "Colony" << false << QList<bool>{true} << QStringList{already, overwrite, taken} << QByteArray()
-        << "Yes";
+        << "Yes" << QStringList{"Common", "sound\\Env\\Old", colonyPath};
     const QByteArray twice = colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\B;MINE.ffl\r\n";
     QTest::newRow("two lines for one file") << twice << "MyLevel" << false << QList<bool>{false, true}
                                             << QStringList{already, overwrite, overwrite}
                                             << colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\MyLevel;mine.ffl\r\n"
-                                            << "Yes";
+                                            << "Yes" << QStringList{"Common", colonyPath, "sound\\Env\\A", "sound\\Env\\MyLevel"};
 }
 
 void EditorTest::registration() {
@@ -654,6 +660,7 @@ void EditorTest::registration() {
     QFETCH(QStringList, boxes);
     QFETCH(QByteArray, after);
     QFETCH(QString, label);
+    QFETCH(QStringList, listed);
     EditorFixture f(catalogue.toStdString());
     f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
     f.editor->fflpathbox->setText(pathBox);
@@ -669,10 +676,7 @@ void EditorTest::registration() {
     QCOMPARE(QString::fromStdString(f.catalogueText()), QString::fromStdString(expected));
     QCOMPARE(f.editor->reglabel->text(), label);
     // The main window's fast-file box lists the catalogue as it is now.
-    QStringList paths{"Common"};
-    for (const std::string& line : splitLines(expected))
-        if (isSoundLine(line)) paths << fromGame(splitCatalogueLine(line).path);
-    QCOMPARE(comboLines(f.main->fflcombo), paths);
+    QCOMPARE(comboLines(f.main->fflcombo), listed);
 }
 
 void EditorTest::registrationWithoutCatalogue_data() {

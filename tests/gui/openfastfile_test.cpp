@@ -8,7 +8,6 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
-#include "sound/wavinfo.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 
@@ -68,7 +67,7 @@ QStringList comboLines(const QComboBox* box) {
 }
 
 QStringList detailLines(const char* rate, const char* channels, const char* bits, std::int32_t length) {
-    return {"YES", QString::fromStdString(wavinfo::rateLine(std::stoul(rate))), channels, bits, "", QString::number(length)};
+    return {"YES", QString(rate) + " Hz", channels, bits, "", QString::number(length)};
 }
 
 void chooseInBox(Tmainform* main, int line) {
@@ -681,7 +680,7 @@ void OpenFastFileTest::wavInfoErrorKeepsLinesRead() {
     const std::string wav = wavBytes(44100, 2, 16, 0).substr(0, 30);
     const QString path = f.writeFastFile("x.ffl", "0123" + wav);
     QVERIFY(!f.main->ShowWavInfo(4, path));
-    QCOMPARE(f.props->infoLines(), (QStringList{"YES", QString::fromStdString(wavinfo::rateLine(44100)), "2 Stereo"}));
+    QCOMPARE(f.props->infoLines(), (QStringList{"YES", "44100 Hz", "2 Stereo"}));
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
