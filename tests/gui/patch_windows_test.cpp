@@ -472,12 +472,17 @@ private slots:
         if (!received) return;
 
         const QByteArray frame = readFile(env.received);
-        const std::string built = BuildHandoffBlock(g.builder->members(), g.f.main->fflup);
+        // The block worked out from its layout: "RFFL", the member count, then per member its
+        // destination in a 260-byte field, its size and its bytes. The first member is aimed at
+        // drip.wav of MyLevel.ffl, the second at alarm.wav of the common archive.
+        const QByteArray block = "RFFL" + le32(2) +
+                                 QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0') + le32(2000) +
+                                 readFile(boom) + QByteArray("alarm.wav").leftJustified(260, '\0') + le32(54) +
+                                 readFile(second);
+        QCOMPARE(block.size(), 8 + 264 + 2000 + 264 + 54);
         QCOMPARE(frame.left(4), le32(2));
-        QCOMPARE(frame.mid(4, 4), le32(quint32(built.size())));
-        QCOMPARE(frame.mid(8), QByteArray(built.data(), qsizetype(built.size())));
-        // The layout itself: the first member aimed at drip.wav of MyLevel.ffl.
-        QCOMPARE(built.size(), std::size_t(8 + 264 + 2000 + 264 + 54));
+        QCOMPARE(frame.mid(4, 4), le32(quint32(block.size())));
+        QCOMPARE(frame.mid(8), block);
         QCOMPARE(frame.mid(16, 260), QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0'));
         QCOMPARE(frame.mid(8 + 8 + 264 + 2000, 260), QByteArray("alarm.wav").leftJustified(260, '\0'));
         // The companion was started in its folder with "-nosplash".
