@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 
 #include <QAction>
@@ -196,13 +197,32 @@ void EditorTest::controlsAndMenus() {
         {e->GroupBox3, "Options", ""},
         {e->GroupBox4, "Help", ""},
     };
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
     for (const auto& c : controls) {
+        const QString what = c.w->objectName();
         QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(c.w)) text = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(c.w)) text = l->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
+        if (auto* b = qobject_cast<QAbstractButton*>(c.w)) {
+            text = b->text();
+            // The caption shows whole beside the button's picture, if it has one.
+            const int icon = b->icon().isNull() ? 0 : b->iconSize().width();
+            QVERIFY2(b->fontMetrics().horizontalAdvance(QString(text).remove('&')) + icon <= b->contentsRect().width(),
+                     qPrintable(what));
+        } else if (auto* l = qobject_cast<QLabel*>(c.w)) {
+            text = l->text();
+            QVERIFY2(captionFits(l), qPrintable(what));
+        } else if (auto* g = qobject_cast<QGroupBox*>(c.w)) {
+            text = g->title();
+            QVERIFY2(g->fontMetrics().horizontalAdvance(text) < g->width(), qPrintable(what));
+        }
         QCOMPARE(text, QString::fromLatin1(c.text));
         QCOMPARE(c.w->toolTip(), QString::fromLatin1(c.hint));
+        // Inside the window, and what a press there reaches.
+        QVERIFY2(e->rect().contains(QRect(c.w->mapTo(e, QPoint()), c.w->size())), qPrintable(what));
+        if (!qobject_cast<QGroupBox*>(c.w)) {
+            QWidget* reached = pressTarget(e, centreIn(e, c.w));
+            QVERIFY2(reached == c.w || c.w->isAncestorOf(reached), qPrintable(what + " covered by " + reached->objectName()));
+        }
     }
     QCOMPARE(e->fflpathbox->text(), QStringLiteral("MyLevel"));
     QCOMPARE(e->statusText(), QStringLiteral("Ready"));
@@ -210,18 +230,22 @@ void EditorTest::controlsAndMenus() {
     QCOMPARE(e->sizeKB->text() + e->sizeMB->text(), QStringLiteral("KBMB"));
 
     QStringList headers;
-    QList<int> widths;
-    for (int i = 0; i < e->ffl->columnCount(); ++i) {
-        headers << e->ffl->headerItem()->text(i);
-        widths << e->ffl->columnWidth(i);
-    }
+    for (int i = 0; i < e->ffl->columnCount(); ++i) headers << e->ffl->headerItem()->text(i);
     QCOMPARE(headers, QStringList({"Filename", "Internal Path", "Rate", "Channels", "Bits", "File Size"}));
-    QCOMPARE(widths.mid(0, 4), QList<int>({120, 150, 70, 60}));
-    QCOMPARE(widths.at(5), 80);
     QCOMPARE(e->ffl->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(e->ffl->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(enablingOf(e), kFresh);
     QVERIFY(e->registerfflb->isEnabled() && e->registerinavpb->isEnabled() && e->RegisterFFL1->isEnabled());
+
+    // Each heading, and a row of a usual sound, shows whole in its column.
+    f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
+    QCOMPARE(f.rowTexts(0).size(), 1);
+    const QFontMetrics heading = e->ffl->header()->fontMetrics();
+    for (int i = 0; i < e->ffl->columnCount(); ++i) {
+        const QString cell = e->ffl->topLevelItem(0)->text(i);
+        QVERIFY2(heading.horizontalAdvance(headers[i]) < e->ffl->columnWidth(i), qPrintable(headers[i]));
+        QVERIFY2(e->ffl->fontMetrics().horizontalAdvance(cell) < e->ffl->columnWidth(i), qPrintable(cell));
+    }
 }
 
 void EditorTest::titleMarkAndEnabling() {
