@@ -23,7 +23,7 @@ void expectShortSound(const std::string& ffl, const WavRec& rec, const DemoSound
     const auto info = wavinfo::readWavInfo(ffl, rec.offset);
     ASSERT_FALSE(info.error) << sound.name;
     EXPECT_EQ(info.lines[0], "YES") << sound.name;
-    EXPECT_EQ(info.lines[1], wavinfo::rateLine(22050)) << sound.name;
+    EXPECT_EQ(info.lines[1], "22050 Hz") << sound.name;
     EXPECT_EQ(info.lines[3], "16 bit") << sound.name;
     const int channels = info.lines[2] == "2 Stereo" ? 2 : 1;
     const double seconds = double(sound.bytes.size() - 44) / (22050.0 * 2 * channels);

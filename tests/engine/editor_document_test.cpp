@@ -170,8 +170,9 @@ TEST(EditorDocument, RemoveKeepsEachRecordWithItsRow) {
     EXPECT_TRUE(doc.HasUnsavedMark());
     EXPECT_TRUE(doc.savingEnabled);
     EXPECT_TRUE(doc.removePlayEnabled);
-    EXPECT_EQ(doc.totalBytes(), std::int64_t(sounds[0].size() + sounds[2].size()));
-    EXPECT_EQ(doc.sizeDisplay(), sizeDisplayText(double(sounds[0].size() + sounds[2].size()), SizeUnit::KB));
+    // Two 44-byte headers with 100 and 300 data bytes: 488 bytes, 0.4765625 KB.
+    EXPECT_EQ(doc.totalBytes(), 488);
+    EXPECT_EQ(doc.sizeDisplay(), "0.48 KB");
 
     // The saved file holds the last row's own bytes after the first row's.
     WriteFastFile(doc.rows, doc.currentFileName, d.file("out.ffl"));

@@ -6,6 +6,7 @@
 #include "info/aboutform.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/reach.hpp"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -37,6 +38,7 @@ class AboutTest : public QObject {
     Q_OBJECT
 private slots:
     void factsAndLinksInTheirPlaces();
+    void looksAsReviewed();
     void creditsScrollAndWrap();
     void everyOpeningStartsAtTheBottom();
     void closeSpotTakesTheLeftPressOnly();
@@ -49,45 +51,68 @@ private slots:
 void AboutTest::factsAndLinksInTheirPlaces() {
     AboutFixture f;
     Tabout& a = f.about;
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
     QCOMPARE(a.windowTitle(), QString("About Yowlpad"));
-    QCOMPARE(a.size(), QSize(678, 482));
-    QCOMPARE(a.abtbg->geometry(), a.rect());
-    QVERIFY(a.abtbg->hasScaledContents());
+    // The picture fills the window at its own size: nothing stretched, nothing cut.
     QVERIFY(!a.abtbg->pixmap().isNull());
+    QCOMPARE(a.abtbg->pixmap().size(), a.size());
+    QCOMPARE(pressTarget(&a, QPoint(2, 2)), static_cast<QWidget*>(a.abtbg));
 
-    const struct { QLabel* label; const char* text; QRect place; int pixels; bool bold; bool underline; QColor colour; } labels[] = {
-        {a.Label1, "Version 2.01 (28/05/2000)", {408, 48, 209, 20}, 16, true, false, Qt::yellow},
-        {a.exesize, "EXE Size: 1.54MB", {408, 80, 148, 20}, 16, true, false, Qt::yellow},
-        {a.Label2, "5050 Lines Of Code", {408, 120, 160, 20}, 16, true, false, Qt::yellow},
-        {a.Label3, "Win32 Debug", {408, 160, 109, 20}, 16, true, false, Qt::yellow},
-        {a.zentrovawww, "Zentrova Homepage", {424, 240, 174, 24}, 19, false, true, Qt::red},
-        {a.support, "Support/Bug Reports", {424, 272, 175, 24}, 19, false, true, Qt::red},
+    const struct { QLabel* label; const char* text; bool underline; } labels[] = {
+        {a.Label1, "Version 2.01 (28/05/2000)", false},
+        {a.exesize, "EXE Size: 1.54MB", false},
+        {a.Label2, "5050 Lines Of Code", false},
+        {a.Label3, "Win32 Debug", false},
+        {a.zentrovawww, "Zentrova Homepage", true},
+        {a.support, "Support/Bug Reports", true},
     };
     for (const auto& l : labels) {
+        const QString what = l.label->objectName();
         QCOMPARE(l.label->text(), QString(l.text));
-        // At its place; as wide as designed, or wider where this desktop's face needs it.
-        QCOMPARE(l.label->pos(), l.place.topLeft());
-        QCOMPARE(l.label->height(), l.place.height());
-        QCOMPARE(l.label->width(), std::max(l.place.width(), l.label->sizeHint().width()));
-        QCOMPARE(l.label->font().pixelSize(), l.pixels);
-        QCOMPARE(l.label->font().bold(), l.bold);
+        // Each fact is there to read: inside the window, whole, not hidden under another control,
+        // and on the picture rather than on a box of its own.
+        QVERIFY2(a.rect().contains(l.label->geometry()), qPrintable(what));
+        QVERIFY2(captionFits(l.label), qPrintable(what));
+        QCOMPARE(pressTarget(&a, centreIn(&a, l.label)), static_cast<QWidget*>(l.label));
+        QVERIFY2(!l.label->autoFillBackground(), qPrintable(what));
+        // Links look like links.
         QCOMPARE(l.label->font().underline(), l.underline);
-        QCOMPARE(l.label->palette().color(QPalette::WindowText), l.colour);
-        QVERIFY(!l.label->autoFillBackground());  // the picture shows through
     }
+    // The facts do not run into one another.
+    for (const auto& one : labels)
+        for (const auto& other : labels)
+            QVERIFY2(one.label == other.label || !one.label->geometry().intersects(other.label->geometry()),
+                     qPrintable(one.label->objectName() + " meets " + other.label->objectName()));
     // Both links show the program's pointing hand, fingertip at (10, 1).
     for (QLabel* link : {static_cast<QLabel*>(a.zentrovawww), static_cast<QLabel*>(a.support)}) {
         QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
         QVERIFY(!link->cursor().pixmap().isNull());
         QCOMPARE(link->cursor().hotSpot(), QPoint(10, 1));
     }
-    QCOMPARE(a.Shape1->geometry(), QRect(640, 440, 41, 41));
+    // The close spot can be reached inside the window.
+    QVERIFY(a.rect().contains(centreIn(&a, a.Shape1)));
+    QCOMPARE(pressTarget(&a, centreIn(&a, a.Shape1)), static_cast<QWidget*>(a.Shape1));
     QCOMPARE(a.Shape1->toolTip(), QString("close"));
-    QCOMPARE(a.Panel1->geometry(), QRect(24, 157, 270, 234));
+    // The credits scroll inside their box, which lies in the window; they start just below
+    // it, so the box is empty at first, and they cannot be edited.
+    QVERIFY(a.rect().contains(a.Panel1->geometry()));
     QCOMPARE(a.Memo1->parentWidget(), static_cast<QWidget*>(a.Panel1));
-    QCOMPARE(a.Memo1->geometry(), QRect(0, 232, 273, 720));
+    QVERIFY(a.Memo1->width() >= a.Panel1->width());
+    QVERIFY(a.Memo1->height() > a.Panel1->height());
     QVERIFY(!a.Memo1->isEnabled());
     QVERIFY(a.Memo1->toPlainText().contains("Zentrova"));
+}
+
+// The faces, sizes and colours of the facts and links over the picture are the window's look:
+// the rendered window is held against the picture reviewed for it.
+void AboutTest::looksAsReviewed() {
+    AboutFixture f;
+    f.about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.about));
+    f.about.Timer1->stop();
+    const QString differs = lookDiffers(f.about.grab().toImage(), "about");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void AboutTest::creditsScrollAndWrap() {
@@ -139,13 +164,13 @@ void AboutTest::closeSpotTakesTheLeftPressOnly() {
     Tabout& a = f.about;
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
-    QTest::mousePress(a.Shape1, Qt::RightButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(a.Shape1, Qt::RightButton, {}, QPoint(20, 20));
+    const QPoint spot = centreIn(&a, a.Shape1);
+    pressAt(&a, spot, Qt::RightButton);
     QVERIFY(a.isVisible());
     QVERIFY(a.Timer1->isActive());
     QCOMPARE(f.beeps, 0);
     // The press alone closes it; no release is needed.
-    QTest::mousePress(a.Shape1, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mousePress(pressTarget(&a, spot), Qt::LeftButton, {}, pressTarget(&a, spot)->mapFrom(&a, spot));
     QVERIFY(!a.isVisible());
     QVERIFY(!a.Timer1->isActive());
     QCOMPARE(f.beeps, 1);
@@ -210,10 +235,12 @@ void AboutTest::links() {
     QVERIFY(QTest::qWaitForWindowExposed(&f.about));
     auto* label = f.about.findChild<QLabel*>(link);
     QVERIFY(label);
-    // A right click does nothing; the left click opens the link.
-    QTest::mouseClick(label, Qt::RightButton);
+    // A right click does nothing; the left click opens the link. Both are pressed where the
+    // link shows on the window.
+    const QPoint at = centreIn(&f.about, label);
+    pressAt(&f.about, at, Qt::RightButton);
     QVERIFY(f.h.shell.opened.isEmpty());
-    QTest::mouseClick(label, Qt::LeftButton);
+    pressAt(&f.about, at);
     QCOMPARE(f.h.shell.opened, QStringList{target});
     QCOMPARE(f.h.dialogs.texts(), messages);
     QVERIFY(f.about.isVisible());

@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 
 #include <QAction>
@@ -196,13 +197,32 @@ void EditorTest::controlsAndMenus() {
         {e->GroupBox3, "Options", ""},
         {e->GroupBox4, "Help", ""},
     };
+    e->show();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
     for (const auto& c : controls) {
+        const QString what = c.w->objectName();
         QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(c.w)) text = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(c.w)) text = l->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
+        if (auto* b = qobject_cast<QAbstractButton*>(c.w)) {
+            text = b->text();
+            // The caption shows whole beside the button's picture, if it has one.
+            const int icon = b->icon().isNull() ? 0 : b->iconSize().width();
+            QVERIFY2(b->fontMetrics().horizontalAdvance(QString(text).remove('&')) + icon <= b->contentsRect().width(),
+                     qPrintable(what));
+        } else if (auto* l = qobject_cast<QLabel*>(c.w)) {
+            text = l->text();
+            QVERIFY2(captionFits(l), qPrintable(what));
+        } else if (auto* g = qobject_cast<QGroupBox*>(c.w)) {
+            text = g->title();
+            QVERIFY2(g->fontMetrics().horizontalAdvance(text) < g->width(), qPrintable(what));
+        }
         QCOMPARE(text, QString::fromLatin1(c.text));
         QCOMPARE(c.w->toolTip(), QString::fromLatin1(c.hint));
+        // Inside the window, and what a press there reaches.
+        QVERIFY2(e->rect().contains(QRect(c.w->mapTo(e, QPoint()), c.w->size())), qPrintable(what));
+        if (!qobject_cast<QGroupBox*>(c.w)) {
+            QWidget* reached = pressTarget(e, centreIn(e, c.w));
+            QVERIFY2(reached == c.w || c.w->isAncestorOf(reached), qPrintable(what + " covered by " + reached->objectName()));
+        }
     }
     QCOMPARE(e->fflpathbox->text(), QStringLiteral("MyLevel"));
     QCOMPARE(e->statusText(), QStringLiteral("Ready"));
@@ -210,18 +230,22 @@ void EditorTest::controlsAndMenus() {
     QCOMPARE(e->sizeKB->text() + e->sizeMB->text(), QStringLiteral("KBMB"));
 
     QStringList headers;
-    QList<int> widths;
-    for (int i = 0; i < e->ffl->columnCount(); ++i) {
-        headers << e->ffl->headerItem()->text(i);
-        widths << e->ffl->columnWidth(i);
-    }
+    for (int i = 0; i < e->ffl->columnCount(); ++i) headers << e->ffl->headerItem()->text(i);
     QCOMPARE(headers, QStringList({"Filename", "Internal Path", "Rate", "Channels", "Bits", "File Size"}));
-    QCOMPARE(widths.mid(0, 4), QList<int>({120, 150, 70, 60}));
-    QCOMPARE(widths.at(5), 80);
     QCOMPARE(e->ffl->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(e->ffl->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(enablingOf(e), kFresh);
     QVERIFY(e->registerfflb->isEnabled() && e->registerinavpb->isEnabled() && e->RegisterFFL1->isEnabled());
+
+    // Each heading, and a row of a usual sound, shows whole in its column.
+    f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
+    QCOMPARE(f.rowTexts(0).size(), 1);
+    const QFontMetrics heading = e->ffl->header()->fontMetrics();
+    for (int i = 0; i < e->ffl->columnCount(); ++i) {
+        const QString cell = e->ffl->topLevelItem(0)->text(i);
+        QVERIFY2(heading.horizontalAdvance(headers[i]) < e->ffl->columnWidth(i), qPrintable(headers[i]));
+        QVERIFY2(e->ffl->fontMetrics().horizontalAdvance(cell) < e->ffl->columnWidth(i), qPrintable(cell));
+    }
 }
 
 void EditorTest::titleMarkAndEnabling() {
@@ -616,34 +640,40 @@ void EditorTest::registration_data() {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QByteArray>("after");    // the catalogue afterwards ("" for unchanged)
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("listed");  // the main window's fast-file box afterwards
 
     const QByteArray colony = "sound\\Env\\Colony;colony.ffl\r\n";
+    const QString colonyPath = QStringLiteral("sound\\Env\\Colony");
     const QString taken = QStringLiteral("Internal Path Already Registered To Fastfile: colony.ffl");
     const QString already = QStringLiteral("Fastfile Already Registered");
     const QString overwrite = QStringLiteral("Internal Path Is Different..Overwrite?");
     QTest::newRow("new path") << colony << "MyLevel" << false << QList<bool>{} << QStringList{}
-                              << colony + "sound\\Env\\MyLevel;mine.ffl\r\n" << "Yes";
+                              << colony + "sound\\Env\\MyLevel;mine.ffl\r\n" << "Yes"
+                              << QStringList{"Common", colonyPath, "sound\\Env\\MyLevel"};
     QTest::newRow("unsaved change") << colony << "MyLevel" << true << QList<bool>{}
-                                    << QStringList{"Save Fastfile First"} << QByteArray() << "No";
+                                    << QStringList{"Save Fastfile First"} << QByteArray() << "No"
+                                    << QStringList{"Common", colonyPath};
     QTest::newRow("path of another file, other case")
-        << colony << "COLONY" << false << QList<bool>{} << QStringList{taken} << QByteArray() << "No";
+        << colony << "COLONY" << false << QList<bool>{} << QStringList{taken} << QByteArray() << "No"
+        << QStringList{"Common", colonyPath};
     QTest::newRow("registered, same path in other case")
         << colony + "SOUND\\env\\MYLEVEL;MINE.FFL\r\n" << "MyLevel" << false << QList<bool>{} << QStringList{already}
-        << QByteArray() << "Yes";
+        << QByteArray() << "Yes" << QStringList{"Common", colonyPath, "SOUND\\env\\MYLEVEL"};
     const QByteArray changed = "sound\\Env\\Old;mine.ffl\r\n" + colony;
     QTest::newRow("changed path, yes") << changed << "MyLevel" << false << QList<bool>{true}
                                        << QStringList{already, overwrite} << "sound\\Env\\MyLevel;mine.ffl\r\n" + colony
-                                       << "Yes";
+                                       << "Yes" << QStringList{"Common", "sound\\Env\\MyLevel", colonyPath};
     QTest::newRow("changed path, no") << changed << "MyLevel" << false << QList<bool>{false}
-                                      << QStringList{already, overwrite} << QByteArray() << "Yes";
+                                      << QStringList{already, overwrite} << QByteArray() << "Yes"
+                                      << QStringList{"Common", "sound\\Env\\Old", colonyPath};
     QTest::newRow("changed path taken by another file")
         << changed << "Colony" << false << QList<bool>{true} << QStringList{already, overwrite, taken} << QByteArray()
-        << "Yes";
+        << "Yes" << QStringList{"Common", "sound\\Env\\Old", colonyPath};
     const QByteArray twice = colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\B;MINE.ffl\r\n";
     QTest::newRow("two lines for one file") << twice << "MyLevel" << false << QList<bool>{false, true}
                                             << QStringList{already, overwrite, overwrite}
                                             << colony + "sound\\Env\\A;mine.ffl\r\nsound\\Env\\MyLevel;mine.ffl\r\n"
-                                            << "Yes";
+                                            << "Yes" << QStringList{"Common", colonyPath, "sound\\Env\\A", "sound\\Env\\MyLevel"};
 }
 
 void EditorTest::registration() {
@@ -654,6 +684,7 @@ void EditorTest::registration() {
     QFETCH(QStringList, boxes);
     QFETCH(QByteArray, after);
     QFETCH(QString, label);
+    QFETCH(QStringList, listed);
     EditorFixture f(catalogue.toStdString());
     f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
     f.editor->fflpathbox->setText(pathBox);
@@ -669,10 +700,7 @@ void EditorTest::registration() {
     QCOMPARE(QString::fromStdString(f.catalogueText()), QString::fromStdString(expected));
     QCOMPARE(f.editor->reglabel->text(), label);
     // The main window's fast-file box lists the catalogue as it is now.
-    QStringList paths{"Common"};
-    for (const std::string& line : splitLines(expected))
-        if (isSoundLine(line)) paths << fromGame(splitCatalogueLine(line).path);
-    QCOMPARE(comboLines(f.main->fflcombo), paths);
+    QCOMPARE(comboLines(f.main->fflcombo), listed);
 }
 
 void EditorTest::registrationWithoutCatalogue_data() {

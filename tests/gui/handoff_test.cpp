@@ -133,6 +133,13 @@ private slots:
             table.append(d.write("b.wav", "RIFF1234"), PatchR{"b.wav", 3, "door.wav", "COMMON.FFL"});
         }
         const std::string block = BuildHandoffBlock(table, {{"sound\\Env\\MyLevel", "mylevel.ffl"}});
+        // What the companion must get, worked out from the layout: "RFFL", the member count,
+        // then per member its destination in a 260-byte field, its size and its bytes.
+        QByteArray expected = "RFFL" + le32(quint32(members));
+        if (members > 0)
+            expected += QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0') + le32(2000) + "RIFF" +
+                        QByteArray(1996, '\x5a') + QByteArray("door.wav").leftJustified(260, '\0') + le32(8) +
+                        "RIFF1234";
 
         const QString endpoint = uniqueEndpoint();
         const QString received = QString::fromStdString(d.file("received.bin"));
@@ -142,8 +149,8 @@ private slots:
         QCOMPARE(SendCopyData(endpoint, kHandoffDwData, block), taken);
         const QByteArray got = readFile(received);
         QCOMPARE(got.left(4), le32(2));
-        QCOMPARE(got.mid(4, 4), le32(quint32(block.size())));
-        QCOMPARE(got.mid(8), QByteArray(block.data(), qsizetype(block.size())));
+        QCOMPARE(got.mid(4, 4), le32(quint32(expected.size())));
+        QCOMPARE(got.mid(8), expected);
     }
 
     void nothingTakenWithoutAnAnswer() {

@@ -12,6 +12,7 @@
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
 
 #include <QComboBox>
@@ -148,13 +149,21 @@ void HostileMainWindowTest::damagedFastFiles() {
             f.main->OpenFastFile(path);
             clickEverySound(f.main, f.props);
         }
-        const rffl::FastFileListing listing = rffl::readFastFile(toPath(path));
+        // What the file holds, found the slow, obvious way rather than by the reader under test.
+        const rffl::FastFileListing listing = naiveReadFastFile(toPath(path));
         checkBoxes(f.h.dialogs, what);
         expectBoxes(f.h.dialogs, what, expectedFastFileBoxes(caseName(input)));
         // The file this case names is the one the window tried, whatever followed.
         QCOMPARE(f.main->OpenFastFilePath, path);
         QVERIFY2(f.log().contains("Attempting to open " + path), what.c_str());
-        QVERIFY2(f.main->wavlist->count() <= int(listing.recs.size()), what.c_str());
+        // The list shows each sound found, in order, and stops where the file stops making sense.
+        QStringList found;
+        for (const WavRec& rec : listing.recs) found << fromGame(rec.name);
+        QStringList listed;
+        for (int i = 0; i < f.main->wavlist->count(); ++i) listed << f.main->wavlist->item(i)->text();
+        QVERIFY2(listed == found, qPrintable(QString::fromStdString(what) + ": listed " + listed.mid(0, 5).join(',') +
+                                               "... (" + QString::number(listed.size()) + "), found " +
+                                               found.mid(0, 5).join(',') + "... (" + QString::number(found.size()) + ")"));
         QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
     }
 }

@@ -9,6 +9,7 @@
 #include "skin/skinfile.hpp"
 #include "sound/propform.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,9 +58,10 @@ class MainSkinTest : public QObject {
     Q_OBJECT
 private slots:
     void outline();
-    void controlPlaces_data();
-    void controlPlaces();
+    void hitAreasWhereTheyShow_data();
+    void hitAreasWhereTheyShow();
     void hints();
+    void looksAsReviewed();
     void skinPictures();
     void pressThenReleaseRunsTheCommandWhileHeld_data();
     void pressThenReleaseRunsTheCommandWhileHeld();
@@ -80,61 +82,56 @@ void MainSkinTest::outline() {
     for (const QPoint p : {QPoint(320, 166), QPoint(4, 166), QPoint(638, 166), QPoint(321, 5), QPoint(321, 326)})
         QVERIFY2(mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
     QVERIFY(f.main->acceptDrops());
+    // The background picture fills the outline, so no part of the window is left unpainted.
+    QVERIFY(f.main->bgimg->geometry().contains(mask.boundingRect()));
 }
 
-void MainSkinTest::controlPlaces_data() {
+void MainSkinTest::hitAreasWhereTheyShow_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("place");
-    const struct { const char* name; const char* parent; QRect place; } rows[] = {
-        {"bgimg", "mainform", {0, 0, 644, 329}},
-        {"Panel2", "mainform", {125, 57, 162, 37}},
-        {"importpressed", "Panel2", {0, 0, 82, 37}},   {"importun", "Panel2", {0, 0, 82, 37}},
-        {"import", "Panel2", {0, 0, 81, 37}},
-        {"extractpressed", "Panel2", {89, 0, 71, 37}}, {"extractun", "Panel2", {89, 0, 71, 37}},
-        {"extract", "Panel2", {89, 0, 71, 37}},
-        {"Panel3", "mainform", {325, 192, 78, 65}},
-        {"instpressed", "Panel3", {0, 0, 78, 31}},     {"instun", "Panel3", {0, 0, 78, 31}},
-        {"instpatch", "Panel3", {0, 0, 78, 31}},
-        {"createpressed", "Panel3", {0, 35, 78, 30}},  {"createun", "Panel3", {0, 35, 78, 30}},
-        {"createpatch", "Panel3", {0, 35, 78, 30}},
-        {"Panel4", "mainform", {526, 224, 60, 31}},
-        {"exitpressed", "Panel4", {0, 0, 60, 31}},     {"exitun", "Panel4", {0, 0, 60, 31}},
-        {"exitbut", "Panel4", {0, 0, 60, 31}},
-        {"Panel5", "mainform", {360, 271, 61, 35}},
-        {"openpressed", "Panel5", {0, 0, 61, 35}},     {"openun", "Panel5", {0, 0, 61, 35}},
-        {"open", "Panel5", {0, 0, 61, 35}},
-        {"Panel1", "mainform", {164, 0, 309, 34}},
-        {"filepressed", "Panel1", {0, 0, 58, 34}},     {"fileun", "Panel1", {0, 0, 58, 34}},
-        {"filemenu", "Panel1", {0, 10, 58, 19}},
-        {"actionpressed", "Panel1", {58, 0, 44, 34}},  {"actionun", "Panel1", {58, 0, 44, 34}},
-        {"actionmenu", "Panel1", {57, 0, 44, 26}},
-        {"viewpressed", "Panel1", {102, 0, 36, 34}},   {"viewun", "Panel1", {102, 0, 36, 34}},
-        {"viewmenu", "Panel1", {102, 0, 36, 25}},
-        {"optionspressed", "Panel1", {138, 0, 75, 34}}, {"optionsun", "Panel1", {138, 0, 75, 34}},
-        {"optionsmenu", "Panel1", {138, 0, 75, 23}},
-        {"helppressed", "Panel1", {213, 0, 96, 34}},   {"helpun", "Panel1", {213, 0, 96, 34}},
-        {"helpmenu", "Panel1", {213, 0, 96, 28}},
+    QTest::addColumn<QString>("picture");  // the unpressed picture the user sees and aims at
+    const struct { const char* name; const char* picture; } rows[] = {
+        {"import", "importun"},   {"extract", "extractun"}, {"instpatch", "instun"},
+        {"createpatch", "createun"}, {"exitbut", "exitun"}, {"open", "openun"},
+        {"filemenu", "fileun"},   {"actionmenu", "actionun"}, {"viewmenu", "viewun"},
+        {"optionsmenu", "optionsun"}, {"helpmenu", "helpun"},
     };
-    for (const auto& r : rows) QTest::newRow(r.name) << r.name << r.parent << r.place;
+    for (const auto& r : rows) QTest::newRow(r.name) << r.name << r.picture;
 }
 
-void MainSkinTest::controlPlaces() {
+// A press where a button or menu title shows reaches its command: nothing else sits over the
+// part of its picture inside the window's outline, and the pressed picture then takes the
+// place of the unpressed one exactly.
+void MainSkinTest::hitAreasWhereTheyShow() {
     QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, place);
+    QFETCH(QString, picture);
     MainWindowFixture f;
-    const QWidget* w = f.main->findChild<QWidget*>(name);
-    QVERIFY(w);
-    QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->geometry(), place);
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
+    ImageButton* b = hitArea(f.main, name);
+    const QWidget* shown = f.main->findChild<QWidget*>(picture);
+    QVERIFY(shown);
+    QCOMPARE(b->unpressed, shown);
+    // Aim at the middle of the largest part of the hit area that lies over its picture and
+    // inside the outline (which cuts into the titles near the top).
+    const QRegion visible = f.main->mask() & QRegion(QRect(shown->mapTo(f.main, QPoint()), shown->size())) &
+                            QRegion(QRect(b->mapTo(f.main, QPoint()), b->size()));
+    QRect aim;
+    for (const QRect& r : visible)
+        if (r.width() * r.height() > aim.width() * aim.height()) aim = r;
+    QVERIFY2(!aim.isEmpty(), "hidden by the outline");
+    const QPoint at = aim.center();
+    QCOMPARE(pressTarget(f.main, at), static_cast<QWidget*>(b));
+    QCOMPARE(b->pressed->geometry(), b->unpressed->geometry());
+    QCOMPARE(b->pressed->parentWidget(), b->unpressed->parentWidget());
     // Each title or button: pressed picture lowest, then the unpressed one, then the hit area.
-    if (const auto* b = dynamic_cast<const ImageButton*>(w)) {
-        const QObjectList& stack = w->parentWidget()->children();
-        QVERIFY(stack.indexOf(b->pressed) < stack.indexOf(b->unpressed));
-        QVERIFY(stack.indexOf(b->unpressed) < stack.indexOf(b));
-        QVERIFY(!b->isHeld());
-    }
+    const QObjectList& stack = b->parentWidget()->children();
+    QVERIFY(stack.indexOf(b->pressed) < stack.indexOf(b->unpressed));
+    QVERIFY(stack.indexOf(b->unpressed) < stack.indexOf(b));
+    int runs = 0;
+    b->onClick = [&] { ++runs; };
+    pressAt(f.main, at);
+    QCOMPARE(runs, 1);
+    QVERIFY(!b->isHeld());
 }
 
 void MainSkinTest::hints() {
@@ -152,6 +149,16 @@ void MainSkinTest::hints() {
     // Panels 2 to 4 are black behind their pictures.
     for (const QWidget* panel : {(QWidget*)f.main->Panel2, (QWidget*)f.main->Panel3, (QWidget*)f.main->Panel4})
         QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+// Where the pictures of the built-in skin sit on one another is the window's look: the
+// rendered window is held against the picture reviewed for it.
+void MainSkinTest::looksAsReviewed() {
+    MainWindowFixture f;
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
+    const QString differs = lookDiffers(f.main->grab().toImage(), "mainform");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void MainSkinTest::skinPictures() {

@@ -8,8 +8,8 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
-#include "sound/wavinfo.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 
 #include <QAction>
@@ -68,7 +68,7 @@ QStringList comboLines(const QComboBox* box) {
 }
 
 QStringList detailLines(const char* rate, const char* channels, const char* bits, std::int32_t length) {
-    return {"YES", QString::fromStdString(wavinfo::rateLine(std::stoul(rate))), channels, bits, "", QString::number(length)};
+    return {"YES", QString(rate) + " Hz", channels, bits, "", QString::number(length)};
 }
 
 void chooseInBox(Tmainform* main, int line) {
@@ -681,7 +681,7 @@ void OpenFastFileTest::wavInfoErrorKeepsLinesRead() {
     const std::string wav = wavBytes(44100, 2, 16, 0).substr(0, 30);
     const QString path = f.writeFastFile("x.ffl", "0123" + wav);
     QVERIFY(!f.main->ShowWavInfo(4, path));
-    QCOMPARE(f.props->infoLines(), (QStringList{"YES", QString::fromStdString(wavinfo::rateLine(44100)), "2 Stereo"}));
+    QCOMPARE(f.props->infoLines(), (QStringList{"YES", "44100 Hz", "2 Stereo"}));
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
@@ -728,23 +728,30 @@ void OpenFastFileTest::soundListPopup() {
 
 void OpenFastFileTest::labelsGrowWithTheirText() {
     MainWindowFixture f;
-    const struct { Caption* label; QPoint place; } labels[] = {
-        {f.main->fflname, {384, 92}},       {f.main->ffldesc, {440, 70}},      {f.main->numwavs, {544, 88}},
-        {f.main->wavlabel, {360, 128}},     {f.main->wavaddresslabel, {496, 144}}, {f.main->lengthlabel, {496, 168}},
-        {f.main->status, {520, 195}},
-    };
-    for (const auto& l : labels) {
-        QCOMPARE(l.label->pos(), l.place);
-        const QSize before = l.label->size();
-        QCOMPARE(before, l.label->sizeHint());
-        l.label->setText(l.label->text() + "AVeryMuchLongerText");
-        QVERIFY(l.label->width() > before.width());
-        QCOMPARE(l.label->pos(), l.place);
-        QCOMPARE(l.label->size(), l.label->sizeHint());
+    f.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.main));
+    const QRegion outline = f.main->mask();
+    Caption* const labels[] = {f.main->fflname, f.main->ffldesc, f.main->numwavs, f.main->wavlabel,
+                               f.main->wavaddresslabel, f.main->lengthlabel, f.main->status};
+    for (Caption* label : labels) {
+        const QString what = label->objectName();
+        const QPoint place = label->pos();
+        QVERIFY2(outline.contains(label->mapTo(f.main, label->rect().center())), qPrintable(what));
+        QVERIFY2(captionFits(label), qPrintable(what));
+        // A longer text widens the label in place, and it still shows whole.
+        const int before = label->width();
+        label->setText(label->text() + "AVeryMuchLongerText");
+        QVERIFY2(label->width() > before, qPrintable(what));
+        QCOMPARE(label->pos(), place);
+        QVERIFY2(captionFits(label), qPrintable(what));
     }
-    QCOMPARE(f.main->wavlist->geometry(), QRect(125, 94, 156, 164));
-    QCOMPARE(f.main->fflcombo->geometry(), QRect(152, 280, 169, 19));
-    QCOMPARE(f.main->progressbar->geometry(), QRect(224, 32, 193, 17));
+    // The sound list and the fast-file box are inside the outline, and a press on them reaches them.
+    for (QWidget* control : {static_cast<QWidget*>(f.main->wavlist), static_cast<QWidget*>(f.main->fflcombo)}) {
+        const QPoint at = centreIn(f.main, control);
+        QVERIFY2(outline.contains(at), qPrintable(control->objectName()));
+        QWidget* reached = pressTarget(f.main, at);
+        QVERIFY2(reached == control || control->isAncestorOf(reached), qPrintable(control->objectName()));
+    }
     QVERIFY(f.main->progressbar->isHidden());
     QCOMPARE(f.main->fflcombo->toolTip(), QString("Select A Fast File"));
 }

@@ -466,12 +466,18 @@ private slots:
         if (!received) return;
 
         const QByteArray frame = readFile(env.received);
-        const std::string built = BuildHandoffBlock(g.builder->members(), g.f.main->fflup);
-        QCOMPARE(frame.left(4), QByteArray::fromStdString(le32(2)));
-        QCOMPARE(frame.mid(4, 4), QByteArray::fromStdString(le32(quint32(built.size()))));
-        QCOMPARE(frame.mid(8), QByteArray(built.data(), qsizetype(built.size())));
-        // The layout itself: the first member aimed at drip.wav of MyLevel.ffl.
-        QCOMPARE(built.size(), std::size_t(8 + 264 + 2000 + 264 + 54));
+        // The block worked out from its layout: "RFFL", the member count, then per member its
+        // destination in a 260-byte field, its size and its bytes. The first member is aimed at
+        // drip.wav of MyLevel.ffl, the second at alarm.wav of the common archive.
+        const auto q32 = [](quint32 v) { return QByteArray::fromStdString(le32(v)); };
+        const QByteArray block = "RFFL" + q32(2) +
+                                 QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0') + q32(2000) +
+                                 readFile(boom) + QByteArray("alarm.wav").leftJustified(260, '\0') + q32(54) +
+                                 readFile(second);
+        QCOMPARE(block.size(), 8 + 264 + 2000 + 264 + 54);
+        QCOMPARE(frame.left(4), q32(2));
+        QCOMPARE(frame.mid(4, 4), q32(quint32(block.size())));
+        QCOMPARE(frame.mid(8), block);
         QCOMPARE(frame.mid(16, 260), QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0'));
         QCOMPARE(frame.mid(8 + 8 + 264 + 2000, 260), QByteArray("alarm.wav").leftJustified(260, '\0'));
         // The companion was started in its folder with "-nosplash".

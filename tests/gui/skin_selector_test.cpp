@@ -9,6 +9,7 @@
 #include "skin/skinfile.hpp"
 #include "skin/skinform.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
 
@@ -88,6 +89,7 @@ class SkinSelectorTest : public QObject {
     Q_OBJECT
 private slots:
     void controls();
+    void looksAsReviewed();
     void opensOnTheSkinInUse_data();
     void opensOnTheSkinInUse();
     void startedWithDefaultStaysOnDefault();
@@ -109,37 +111,69 @@ void SkinSelectorTest::controls() {
     Selector s("default\r\n");
     TSkinform& f = *s.form;
     QCOMPARE(f.windowTitle(), QString("Skin Selector:"));
-    QCOMPARE(f.size(), QSize(427, 253));
-    const struct { QWidget* control; QWidget* parent; QRect place; QString text; } places[] = {
-        {f.GroupBox1, &f, {8, 8, 409, 209}, "Skins:"},
-        {f.skinlist, f.GroupBox1, {8, 24, 105, 145}, ""},
-        {f.skindirlist, f.GroupBox1, {208, 120, 57, 33}, ""},
-        {f.GroupBox2, f.GroupBox1, {120, 16, 281, 153}, "Selected Skin Properties:"},
-        {f.ListBox2, f.GroupBox2, {8, 24, 81, 121}, ""},
-        {f.skindata, f.GroupBox2, {96, 24, 177, 121}, ""},
-        {f.preview, f.GroupBox1, {8, 176, 105, 25}, "Preview"},
-        {f.Button1, f.GroupBox1, {120, 176, 97, 25}, "Get New Skins"},
-        {f.Button4, &f, {264, 224, 75, 25}, "&OK"},
-        {f.Button5, &f, {344, 224, 75, 25}, "&Cancel"},
-    };
-    for (const auto& p : places) {
-        QCOMPARE(p.control->parentWidget(), p.parent);
-        QCOMPARE(p.control->geometry(), p.place);
-        if (auto* box = qobject_cast<QGroupBox*>(p.control)) QCOMPARE(box->title(), p.text);
-        if (auto* button = qobject_cast<QPushButton*>(p.control)) QCOMPARE(button->text(), p.text);
-    }
     QVERIFY(!f.GroupBox2->isEnabled());
     QVERIFY(!f.preview->isEnabled());
     QVERIFY(f.skindirlist->isHidden());
     QCOMPARE(rows(f.ListBox2), (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
     QCOMPARE(rows(f.skindata), (QStringList{"Default", "Guy Who Created Skin", "His Email, or Not Specified",
                                             "www.zentrova.example", "The Default Skin!"}));
-    for (QListWidget* list : {f.ListBox2, f.skindata}) {
-        QCOMPARE(list->font().pixelSize(), 16);
-        QCOMPARE(list->item(0)->sizeHint().height(), 19);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const struct { QWidget* control; QWidget* parent; QString text; } controls[] = {
+        {f.GroupBox1, &f, "Skins:"},
+        {f.skinlist, f.GroupBox1, ""},
+        {f.GroupBox2, f.GroupBox1, "Selected Skin Properties:"},
+        {f.ListBox2, f.GroupBox2, ""},
+        {f.skindata, f.GroupBox2, ""},
+        {f.preview, f.GroupBox1, "Preview"},
+        {f.Button1, f.GroupBox1, "Get New Skins"},
+        {f.Button4, &f, "&OK"},
+        {f.Button5, &f, "&Cancel"},
+    };
+    for (const auto& c : controls) {
+        const QString what = c.control->objectName();
+        QCOMPARE(c.control->parentWidget(), c.parent);
+        // Whole inside its box, clear of the controls beside it, and a press on it reaches it.
+        QVERIFY2(c.parent->rect().contains(c.control->geometry()), qPrintable(what));
+        for (const auto& other : controls)
+            if (other.control != c.control && other.parent == c.parent)
+                QVERIFY2(!c.control->geometry().intersects(other.control->geometry()),
+                         qPrintable(what + " meets " + other.control->objectName()));
+        if (!qobject_cast<QGroupBox*>(c.control)) {
+            QWidget* reached = pressTarget(&f, centreIn(&f, c.control));
+            QVERIFY2(reached == c.control || c.control->isAncestorOf(reached), qPrintable(what + " covered"));
+        }
+        // Captions show whole.
+        if (auto* box = qobject_cast<QGroupBox*>(c.control)) {
+            QCOMPARE(box->title(), c.text);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->title()) < box->width(), qPrintable(what));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(c.control)) {
+            QCOMPARE(button->text(), c.text);
+            QVERIFY2(textFits(button, QString(c.text).remove('&'), Qt::AlignCenter), qPrintable(what));
+        }
     }
-    QCOMPARE(f.skindata->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::red));
-    QCOMPARE(f.ListBox2->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+    // Every row of the names column shows whole, one under another.
+    for (int i = 0; i < f.ListBox2->count(); ++i) {
+        const QRect row = f.ListBox2->visualItemRect(f.ListBox2->item(i));
+        QVERIFY2(f.ListBox2->viewport()->rect().contains(row), qPrintable(f.ListBox2->item(i)->text()));
+        QVERIFY2(row.width() >= f.ListBox2->fontMetrics().horizontalAdvance(f.ListBox2->item(i)->text()),
+                 qPrintable(f.ListBox2->item(i)->text()));
+    }
+    // The two columns line up, row for row.
+    for (int i = 0; i < f.skindata->count(); ++i)
+        QCOMPARE(f.skindata->visualItemRect(f.skindata->item(i)).top(),
+                 f.ListBox2->visualItemRect(f.ListBox2->item(i)).top());
+}
+
+// The faces and colours of the description are the window's look: the rendered window is held
+// against the picture reviewed for it.
+void SkinSelectorTest::looksAsReviewed() {
+    Selector s("default\r\n");
+    s.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.form.get()));
+    const QString differs = lookDiffers(s.form->grab().toImage(), "skinform");
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void SkinSelectorTest::opensOnTheSkinInUse_data() {
@@ -176,7 +210,7 @@ void SkinSelectorTest::startedWithDefaultStaysOnDefault() {
     Selector s("default\r\n");
     s.form->show();
     s.choose("[Metal]");
-    s.form->Button4->click();
+    pressAt(s.form.get(), centreIn(s.form.get(), s.form->Button4));  // where OK shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(s.differsFromMetal(), QStringList{});
@@ -195,11 +229,11 @@ void SkinSelectorTest::previewThenCancelRestores() {
     QCOMPARE(rows(s.form->skindata), kDefaultRows);
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
     QCOMPARE(s.differsFromMetal(), QStringList{});  // choosing alone changes no picture
-    s.form->preview->click();
+    pressAt(s.form.get(), centreIn(s.form.get(), s.form->preview));  // where Preview shows
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
     QVERIFY(s.form->isVisible());
 
-    s.form->Button5->click();
+    pressAt(s.form.get(), centreIn(s.form.get(), s.form->Button5));  // where Cancel shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.differsFromMetal(), QStringList{});
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("Metal"));
