@@ -137,8 +137,8 @@ private slots:
         // then per member its destination in a 260-byte field, its size and its bytes.
         QByteArray expected = "RFFL" + le32(quint32(members));
         if (members > 0)
-            expected += QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0') + le32(2000) + "RIFF" +
-                        QByteArray(1996, '\x5a') + QByteArray("door.wav").leftJustified(260, '\0') + le32(8) +
+            expected += QByteArray("sound\\Env\\MyLevel\\drip.wav").leftJustified(260, '\0') + le32(2000) +
+                        QByteArray::fromStdString(test::markedBytes(2000, 0x5a)) + QByteArray("door.wav").leftJustified(260, '\0') + le32(8) +
                         "RIFF1234";
 
         const QString endpoint = uniqueEndpoint();
