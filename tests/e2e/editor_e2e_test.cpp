@@ -46,6 +46,9 @@ TEST_F(EndToEndEditor, SaveAfterAnImportInTheMainWindowAsksToReloadAndKeepsTheIm
     const std::string chirp = readFile(inst_->wavFolder + "/chirp.wav");
     const std::vector<test::DemoSound> sounds = test::demoFastFiles().at(0).sounds;
     startProgram();
+    // The empty sound list, taken while the window is known to be drawn whole: when the main
+    // window comes back after the editor it may still be painting.
+    const Shot empty = soundList();
 
     // The editor loads Colony.ffl, and is closed again.
     chooseFromMenu(kFileMenu, "n", "File");
@@ -59,7 +62,6 @@ TEST_F(EndToEndEditor, SaveAfterAnImportInTheMainWindowAsksToReloadAndKeepsTheIm
     require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after the editor");
 
     // The main window imports beep.wav over hum.wav: every later sound moves.
-    const Shot empty = soundList();
     chooseFastFile(1);
     waitLinesListed(empty, int(sounds.size()), "Colony.ffl chosen in the fast-file box");
     x_.click(soundLine(1));
