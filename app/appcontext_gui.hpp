@@ -15,6 +15,7 @@ class Dialogs;
 class SoundService;
 class Registry;
 class Shell;
+class SkinnedFace;
 
 class Tsplash;
 class Tmainform;
@@ -77,6 +78,8 @@ public:
     QString activationName;
 
     Windows windows;
+    // The main window as the skin selector may use it; null before the main window exists.
+    SkinnedFace* skinnedFace() const;
 
 private:
     Dialogs& dialogs_;

@@ -48,14 +48,14 @@ public:
     // Any attempt to close; true when the dialog may close.
     bool FormCloseQuery();
 
-    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox1;  // "Current AVP Dir:", framing olddir
     QLabel* olddir;
-    QTreeView* DirectoryListBox1;
-    QListWidget* FileListBox1;
-    QComboBox* DriveComboBox1;
+    QTreeView* DirectoryListBox1;  // the folder tree the user walks to the game folder
+    QListWidget* FileListBox1;     // avp.exe of the folder picked in the tree, if it has one
+    QComboBox* DriveComboBox1;     // the mounted volume the folder tree starts from
     QCheckBox* usereg;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPushButton* Button1;  // "&OK": the chosen avp.exe's folder, or the registry again with usereg ticked
+    QPushButton* Button2;  // "&Cancel"
 
 public slots:
     // Escape, the title bar's close button and both buttons all close through here.

@@ -34,11 +34,11 @@ public:
     void Button4Click();  // "Save &As"
     void Button5Click();  // "&Clear"
 
-    QGroupBox* GroupBox4;
+    QGroupBox* GroupBox4;  // "Log:", framing the text and the three buttons
     QPlainTextEdit* log;
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* BitBtn1;
+    QPushButton* Button4;  // "Save &As": the log to a text file
+    QPushButton* Button5;  // "&Clear": empties the log
+    QPushButton* BitBtn1;  // "&Close": hides the window, the log is kept
     FileDialogOptions logsave;
 
 private:

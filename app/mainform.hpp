@@ -8,6 +8,7 @@
 #include "fastfile/wavrec.hpp"
 
 #include "skin/skinfile.hpp"
+#include "skin/skinnedface_gui.hpp"
 
 #include <QPixmap>
 #include <QPoint>
@@ -32,7 +33,7 @@ class ImagePanel;
 class PictureControl;
 class SoundList;
 
-class Tmainform : public QWidget {
+class Tmainform : public QWidget, public SkinnedFace {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 641;
@@ -101,13 +102,13 @@ public:
 
     // Popup menus of the menu bar, and of the sound list.
     QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
-    QMenu *Patch3, *Run1;
+    QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
     QAction *NewFastFile1, *OpenFastFile1, *Exit2;
     QAction *ExtractWav2, *ImportWav2, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
     QAction *Log1, *Properties1;
     QAction *AvpPath2, *Skins1;
     QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
-    QMenu* PopupMenu1;
+    QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties
     QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
 
     // Opens `menu` with its top-left corner at the screen point `at` and returns when it has
@@ -134,10 +135,11 @@ public:
     void applyStoredSkin();
     // The skin in use: CurrentSkinName and StartedWithDefaultSkin, set by applyStoredSkin.
     SkinState skin;
+    SkinState& skinState() override { return skin; }
     // LoadSkin: the bitmaps of the skin in `folder` into the 23 pictures; false (after an
     // error box) when it stopped early. WriteDefaultSkin: whatever "skins/default" lacks, from
     // the built-in pictures (never from the skin on show, which would lose the built-in look).
-    bool LoadSkin(const QString& folder);
+    bool LoadSkin(const QString& folder) override;
     void WriteDefaultSkin();
 
     // --- Opening fast files ---------------------------------------------------------------

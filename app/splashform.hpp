@@ -23,8 +23,8 @@ public:
     void Timer1Timer();
     unsigned ticks() const { return ticks_; }
 
-    QLabel* Image1;
-    QTimer* Timer1;
+    QLabel* Image1;  // the splash picture, stretched over the whole window as it grows
+    QTimer* Timer1;  // the 80 ms tick that grows the window and ends the splash
 
 protected:
     void showEvent(QShowEvent* event) override;

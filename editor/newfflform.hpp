@@ -80,30 +80,30 @@ public:
 
     // --- Controls --------------------------------------------------------------------------
     QToolButton *newfflb, *openfflb, *savefflb, *registerfflb, *helpb;
-    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox1;  // "Fast File Contents": ffl and the Add, Remove and Play buttons
     QTreeWidget* ffl;
     QPushButton *addwavb, *removewavb, *playwavb;
-    QGroupBox* GroupBox2;
-    QLabel *Label1, *fflpath;
+    QGroupBox* GroupBox2;  // "Fast File Info:": the internal path and whether the file is registered
+    QLabel *Label1, *fflpath;  // Label1: the caption "Internal Path:" before fflpath
     QLineEdit* fflpathbox;
     QPushButton* setbutton;
-    QLabel *Label3, *reglabel;
-    QGroupBox* GroupBox3;
+    QLabel *Label3, *reglabel;  // Label3: the caption "Fast File Registered:" before reglabel
+    QGroupBox* GroupBox3;  // "Options", framing registerinavpb
     QPushButton* registerinavpb;
-    QGroupBox* GroupBox4;
-    QPushButton* SpeedButton4;
+    QGroupBox* GroupBox4;  // "Help", framing SpeedButton4
+    QPushButton* SpeedButton4;  // "Open &Help": the editor's help, as helpb
     QLabel *fslabel, *fsize;
     QGroupBox* sizefmt;
     QButtonGroup* sizefmtGroup;
     QRadioButton *sizeKB, *sizeMB;
-    QPushButton* BitBtn1;
-    QStatusBar* StatusBar1;
+    QPushButton* BitBtn1;  // "&Close": closes the editor, as File "&Exit"
+    QStatusBar* StatusBar1;  // one panel: "Ready", or what the editor is doing
 
     QMenu *File1, *Action1, *Help1;
     QAction *New1, *Open1, *Save1, *SaveAs1, *Exit1;
     QAction *AddWav1, *RemoveWav1, *RegisterFFL1;
     QAction *Contents1, *AboutFastfileEditor1;
-    QMenu* PopupMenu1;
+    QMenu* PopupMenu1;  // ffl's right-click menu: Add Wav, Remove Wav, Play Selected Wav
     QAction *AddWav2, *RemoveWav2, *PlaySelectedWav1;
 
     // When set, called instead of opening PopupMenu1, so window tests see the popup without a

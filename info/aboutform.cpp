@@ -1,7 +1,6 @@
 #include "info/aboutform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "info/help_gui.hpp"
 #include "info/weblinks.hpp"
 #include "platform/dialogs.hpp"
@@ -264,12 +263,6 @@ void Tabout::Shape1MouseDown(Qt::MouseButton button) {
     if (button == Qt::LeftButton) close();
 }
 
-void Tmainform::About1Click() {
-    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    Tabout* about = ctx_.windows.about;
-    if (!about) return;
-    about->exec();
-    about->Memo1->move(about->Memo1->x(), Tabout::kCreditsTop);
-}
+void Tabout::rewindCredits() { Memo1->move(Memo1->x(), kCreditsTop); }
 
 } // namespace yp

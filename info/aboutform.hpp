@@ -45,22 +45,24 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    QLabel* abtbg;
-    QLabel* Label1;
+    QLabel* abtbg;      // the about picture, filling the window
+    QLabel* Label1;     // "Version 2.01 (28/05/2000)"
     QLabel* exesize;
-    QLabel* Label2;
-    QLabel* Label3;
+    QLabel* Label2;     // "5050 Lines Of Code"
+    QLabel* Label3;     // "Win32 Debug"
     LinkLabel* zentrovawww;
     LinkLabel* support;
-    ClickSpot* Shape1;
-    QFrame* Panel1;
-    QPlainTextEdit* Memo1;
-    QTimer* Timer1;
+    ClickSpot* Shape1;  // the invisible close spot in the lower right corner (hint "close")
+    QFrame* Panel1;     // the black box that clips the credits
+    QPlainTextEdit* Memo1;  // the credits, taller than Panel1 and moved up inside it to scroll
+    QTimer* Timer1;     // the 150 ms tick that scrolls the credits while the window is shown
 
     void Timer1Timer();
     void zentrovawwwClick();
     void supportClick();
     void Shape1MouseDown(Qt::MouseButton button);
+    // Puts the credits back below their box, so the next opening starts them from the bottom.
+    void rewindCredits();
 
     // The closing sound's fallback when no "zoom" sound is found; the desktop's beep unless
     // replaced.

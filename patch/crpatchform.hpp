@@ -33,11 +33,11 @@ public:
     QPushButton* Createb;
     QPushButton* Button4;   // "CLOSE"
     QGroupBox* GroupBox2;   // "Selected File Info:"
-    QLabel* Label1;
+    QLabel* Label1;         // the caption "Filename:" before srcname
     QLineEdit* srcname;
     QGroupBox* GroupBox3;   // "To Replace:"
-    QLabel* Label3;
-    QLabel* Label5;
+    QLabel* Label3;         // the caption "Filename:" before tgtname
+    QLabel* Label5;         // the caption "In Fast File:" before tgtffl
     QLineEdit* tgtname;
     QLineEdit* tgtffl;
 

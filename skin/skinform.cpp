@@ -1,13 +1,13 @@
 #include "skin/skinform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "info/help_gui.hpp"
 #include "info/weblinks.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
+#include "skin/skinnedface_gui.hpp"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -159,8 +159,8 @@ void TSkinform::showEvent(QShowEvent* event) {
 }
 
 void TSkinform::FormShow() {
-    Tmainform* main = ctx_.windows.mainform;
-    if (!main) return;
+    SkinnedFace* face = ctx_.skinnedFace();
+    if (!face) return;
     {
         const QSignalBlocker quiet(skinlist);
         skinlist->clear();
@@ -174,11 +174,12 @@ void TSkinform::FormShow() {
         for (int i = 0; i < skindirlist->count(); ++i) skinlist->addItem(skindirlist->item(i)->text());
     }
 
-    const QString current = fromPath(main->skin.CurrentSkinName);
+    const SkinState& skin = face->skinState();
+    const QString current = fromPath(skin.CurrentSkinName);
     int chosen = -1;
     for (int i = 0; i < skinlist->count(); ++i) {
         const QString entry = skinlist->item(i)->text();
-        const bool match = main->skin.StartedWithDefaultSkin ? entry == QLatin1String("[default]")
+        const bool match = skin.StartedWithDefaultSkin ? entry == QLatin1String("[default]")
                                                              : entry.mid(1, entry.size() - 2) == current;
         if (match) chosen = i;
     }
@@ -199,12 +200,12 @@ void TSkinform::FormShow() {
 }
 
 void TSkinform::skinlistClick() {
-    Tmainform* main = ctx_.windows.mainform;
+    SkinnedFace* face = ctx_.skinnedFace();
     const QListWidgetItem* item = skinlist->currentItem();
-    if (!main || !item) return;
+    if (!face || !item) return;
     const QString entry = item->text();
     const QString name = entry.mid(1, entry.size() - 2);
-    main->skin.CurrentSkinName = toPath(name);
+    face->skinState().CurrentSkinName = toPath(name);
 
     const std::string folder = toPath(skinFolder(name));
     const auto skinFile = files::findCaseInsensitive(folder, kSkinFileName);
@@ -236,16 +237,16 @@ void TSkinform::skinlistClick() {
 }
 
 void TSkinform::previewClick() {
-    if (Tmainform* main = ctx_.windows.mainform) main->LoadSkin(skinFolder(fromPath(main->skin.CurrentSkinName)));
+    if (SkinnedFace* face = ctx_.skinnedFace()) face->LoadSkin(skinFolder(fromPath(face->skinState().CurrentSkinName)));
 }
 
 void TSkinform::Button4Click() {
-    Tmainform* main = ctx_.windows.mainform;
+    SkinnedFace* face = ctx_.skinnedFace();
     // Only a skin the user has in the list and whose skin file was read is saved.
-    if (main && skinlist->currentRow() >= 0 && preview->isEnabled()) {
+    if (face && skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
         try {
-            WriteCurrentSkin(toPath(ctx_.programFolder()), main->skin.CurrentSkinName);
+            WriteCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName);
         } catch (const IoError& e) {
             ctx_.dialogs().ioError(this, e);
         }

@@ -19,11 +19,11 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox1;  // "Skins:", framing the list, the description, Preview and Get New Skins
     QListWidget* skinlist;
     QListWidget* skindirlist;  // hidden: the folder listing the entries are copied from
-    QGroupBox* GroupBox2;
-    QListWidget* ListBox2;
+    QGroupBox* GroupBox2;  // "Selected Skin Properties:", framing the description; display only
+    QListWidget* ListBox2;  // the fixed captions "Skin Name:" to "Desc:" beside skindata's rows
     QListWidget* skindata;
     QPushButton* preview;
     QPushButton* Button1;  // "Get New Skins"

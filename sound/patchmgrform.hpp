@@ -26,11 +26,11 @@ public:
     void baklistdirChange();
     void restClick();
 
-    QGroupBox* GroupBox3;
-    QGroupBox* GroupBox4;
+    QGroupBox* GroupBox3;  // "Manual Bak Restore:", framing the backups, Restore and Close
+    QGroupBox* GroupBox4;  // "Backups Found:", framing baklistdir
     QListWidget* baklistdir;
     QPushButton* rest;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1;  // "&Close"
 
     // The folder baklistdir lists (the main window's fast-file folder when it was shown).
     QString folder() const { return folder_; }

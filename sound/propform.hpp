@@ -26,10 +26,10 @@ public:
 
     QLabel* selwav;
     QLabel* pathprop;
-    QWidget* Panel1;
-    QListWidget* ListBox1;
+    QWidget* Panel1;        // holds ListBox1 and infolist side by side as one table; takes no input
+    QListWidget* ListBox1;  // the fixed captions: "PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"
     QListWidget* infolist;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1;   // "&Close": hides the window
 
 protected:
     void showEvent(QShowEvent* event) override;

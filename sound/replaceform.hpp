@@ -33,7 +33,7 @@ public:
     QComboBox* THEFFL;         // "Common", then the catalogue's sound entries
     QListWidget* replacelist;  // the sounds of the chosen fast file
     QPushButton* okb;
-    QPushButton* Button2;
+    QPushButton* Button2;      // "&Cancel": closes without recording a member
     QStatusBar* StatusBar;
 
     QString statusText() const;

@@ -1,5 +1,6 @@
-// The about window: its facts and links, the scrolling credits, the close spot, the closing
-// sound and the Help menu's "&About".
+// The about window: its facts and links, what a press on each part of it reaches, the
+// scrolling credits and what of them shows, the close spot, the closing sound and the Help
+// menu's "&About".
 
 #include "app/appcontext_gui.hpp"
 #include "app/mainform.hpp"
@@ -8,10 +9,13 @@
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 
+#include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace yp;
 using namespace yp::test;
@@ -32,6 +36,40 @@ struct AboutFixture {
     int beeps = 0;
 };
 
+// The label the window shows with `text`, wherever it was put.
+QLabel* shownLabel(QWidget* window, const QString& text) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return label;
+    return nullptr;
+}
+
+// The box the credits scroll in, in window coordinates: the visible part of their text's parent.
+QRect creditsBox(const Tabout& a) {
+    const QWidget* box = a.Memo1->parentWidget();
+    return QRect(box->mapTo(&a, QPoint(0, 0)), box->size());
+}
+
+// How many pixels of `r` in `shot` are in the credits' yellow.
+int yellowPixels(const QImage& shot, const QRect& r) {
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 160 && qGreen(p) > 160 && qBlue(p) < 100) ++count;
+        }
+    return count;
+}
+
+// `shot` with `r` painted over, so two pictures can be compared everywhere else.
+QImage without(QImage shot, const QRect& r) {
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) shot.setPixel(x, y, qRgb(0, 0, 0));
+    return shot;
+}
+
+QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
 } // namespace
 
 class AboutTest : public QObject {
@@ -39,6 +77,9 @@ class AboutTest : public QObject {
 private slots:
     void factsAndLinksInTheirPlaces();
     void looksAsReviewed();
+    void pressesReachWhatTheyShow();
+    void creditsShowOnlyInsideTheirBox();
+    void shownWindowScrollsByItself();
     void creditsScrollAndWrap();
     void everyOpeningStartsAtTheBottom();
     void closeSpotTakesTheLeftPressOnly();
@@ -115,6 +156,89 @@ void AboutTest::looksAsReviewed() {
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
+// Where the user presses decides what happens: the links open their targets, the lower right
+// corner closes the window, and the picture, the facts and the credits do nothing at all. Each
+// place is found by what shows there, not by where the window was told to put it.
+void AboutTest::pressesReachWhatTheyShow() {
+    const QString web = "http://www.zentrova.example";
+    const QString mail = "mailto:support@zentrova.example?subject=Yowlpad Support";
+    const struct {
+        const char* area;
+        std::function<QPoint(Tabout&)> at;
+        QStringList opened;
+        bool closes;
+    } cases[] = {
+        {"the picture, top left", [](Tabout&) { return QPoint(2, 2); }, {}, false},
+        {"the picture, bottom left", [](Tabout& a) { return QPoint(2, a.height() - 3); }, {}, false},
+        {"the picture, top right", [](Tabout& a) { return QPoint(a.width() - 3, 2); }, {}, false},
+        {"the version", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Version 2.01 (28/05/2000)")); }, {}, false},
+        {"the size", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "EXE Size: 1.54MB")); }, {}, false},
+        {"the lines of code", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "5050 Lines Of Code")); }, {}, false},
+        {"the build", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Win32 Debug")); }, {}, false},
+        {"the credits box", [](Tabout& a) { return creditsBox(a).center(); }, {}, false},
+        {"the homepage link", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Zentrova Homepage")); }, {web}, false},
+        {"the support link", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Support/Bug Reports")); }, {mail}, false},
+        {"the lower right corner", [](Tabout& a) { return QPoint(a.width() - 3, a.height() - 3); }, {}, true},
+    };
+    for (const auto& c : cases) {
+        AboutFixture f;
+        Tabout& a = f.about;
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        const QPoint at = c.at(a);
+        QVERIFY2(a.rect().contains(at), c.area);
+        const QString text = a.Memo1->toPlainText();
+        pressAt(&a, at);
+        // Keys typed after the press go nowhere near the credits.
+        if (a.isVisible()) QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &a, "xy");
+        QVERIFY2(f.h.shell.opened == c.opened, qPrintable(QString(c.area) + ": opened " + f.h.shell.opened.join(", ")));
+        QVERIFY2(f.h.dialogs.texts().isEmpty(), c.area);
+        QVERIFY2(a.isVisible() != c.closes, c.area);
+        QVERIFY2(a.Timer1->isActive() != c.closes, c.area);
+        QVERIFY2(a.Memo1->toPlainText() == text, c.area);
+        QVERIFY2(QApplication::focusWidget() != a.Memo1, c.area);
+    }
+}
+
+// The credits are yellow text that shows only inside its box: none at first (they start below
+// it), some once they have moved up, and the rest of the window the same throughout.
+void AboutTest::creditsShowOnlyInsideTheirBox() {
+    AboutFixture f;
+    Tabout& a = f.about;
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    a.Timer1->stop();
+    const QRect box = creditsBox(a);
+    QVERIFY(a.rect().contains(box));
+    const QImage atRest = shot(a);
+    QCOMPARE(yellowPixels(atRest, box), 0);
+
+    // Ticks that bring the text into the box, well into it, and to its last lines leaving.
+    for (int ticks : {10, 60, 180}) {
+        a.rewindCredits();
+        for (int i = 0; i < ticks; ++i) a.Timer1Timer();
+        const QImage scrolled = shot(a);
+        QVERIFY2(yellowPixels(scrolled, box) > 0, qPrintable(QString("after %1 ticks").arg(ticks)));
+        QVERIFY2(without(scrolled, box) == without(atRest, box), qPrintable(QString("after %1 ticks").arg(ticks)));
+    }
+    // Once round, the box is empty again.
+    a.rewindCredits();
+    for (int i = 0; i < 191; ++i) a.Timer1Timer();
+    QCOMPARE(yellowPixels(shot(a), box), 0);
+}
+
+// Shown, the window scrolls its credits on its own timer; closed, it stops.
+void AboutTest::shownWindowScrollsByItself() {
+    AboutFixture f;
+    Tabout& a = f.about;
+    a.show();
+    const int start = a.Memo1->y();
+    QTRY_VERIFY(a.Memo1->y() < start);
+    QCOMPARE((start - a.Memo1->y()) % 5, 0);
+    a.close();
+    QVERIFY(!a.Timer1->isActive());
+}
+
 void AboutTest::creditsScrollAndWrap() {
     AboutFixture f;
     Tabout& a = f.about;
@@ -165,6 +289,12 @@ void AboutTest::closeSpotTakesTheLeftPressOnly() {
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
     const QPoint spot = centreIn(&a, a.Shape1);
+    // The spot is there to be found, not seen: the window looks the same without it.
+    const QImage withSpot = shot(a);
+    a.Shape1->hide();
+    const QImage withoutSpot = shot(a);
+    a.Shape1->show();
+    QVERIFY(withSpot == withoutSpot);
     pressAt(&a, spot, Qt::RightButton);
     QVERIFY(a.isVisible());
     QVERIFY(a.Timer1->isActive());
