@@ -237,7 +237,8 @@ void TSkinform::skinlistClick() {
 }
 
 void TSkinform::previewClick() {
-    if (SkinnedFace* face = ctx_.skinnedFace()) face->LoadSkin(skinFolder(fromPath(face->skinState().CurrentSkinName)));
+    if (SkinnedFace* face = ctx_.skinnedFace())
+        face->LoadSkin(skinFolder(fromPath(face->skinState().CurrentSkinName)));
 }
 
 void TSkinform::Button4Click() {

@@ -27,7 +27,7 @@ public:
     QLabel* selwav;
     QLabel* pathprop;
     QWidget* Panel1;        // holds ListBox1 and infolist side by side as one table; takes no input
-    QListWidget* ListBox1;  // the fixed captions: "PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"
+    QListWidget* ListBox1;  // the fixed captions "PCM", "Sample Rate:" ... "File Size" beside infolist
     QListWidget* infolist;
     QPushButton* BitBtn1;   // "&Close": hides the window
 

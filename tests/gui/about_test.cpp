@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace yp;
 using namespace yp::test;
@@ -162,32 +161,37 @@ void AboutTest::looksAsReviewed() {
 void AboutTest::pressesReachWhatTheyShow() {
     const QString web = "http://www.zentrova.example";
     const QString mail = "mailto:support@zentrova.example?subject=Yowlpad Support";
+    // A place is the centre of the label showing `text`, or else the point `at` gives.
     const struct {
         const char* area;
-        std::function<QPoint(Tabout&)> at;
+        const char* text;
+        QPoint (*at)(const Tabout&);
         QStringList opened;
         bool closes;
     } cases[] = {
-        {"the picture, top left", [](Tabout&) { return QPoint(2, 2); }, {}, false},
-        {"the picture, bottom left", [](Tabout& a) { return QPoint(2, a.height() - 3); }, {}, false},
-        {"the picture, top right", [](Tabout& a) { return QPoint(a.width() - 3, 2); }, {}, false},
-        {"the version", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Version 2.01 (28/05/2000)")); }, {}, false},
-        {"the size", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "EXE Size: 1.54MB")); }, {}, false},
-        {"the lines of code", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "5050 Lines Of Code")); }, {}, false},
-        {"the build", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Win32 Debug")); }, {}, false},
-        {"the credits box", [](Tabout& a) { return creditsBox(a).center(); }, {}, false},
-        {"the homepage link", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Zentrova Homepage")); }, {web}, false},
-        {"the support link", [](Tabout& a) { return centreIn(&a, shownLabel(&a, "Support/Bug Reports")); }, {mail}, false},
-        {"the lower right corner", [](Tabout& a) { return QPoint(a.width() - 3, a.height() - 3); }, {}, true},
+        {"the picture, top left", nullptr, [](const Tabout&) { return QPoint(2, 2); }, {}, false},
+        {"the picture, bottom left", nullptr, [](const Tabout& a) { return QPoint(2, a.height() - 3); }, {}, false},
+        {"the picture, top right", nullptr, [](const Tabout& a) { return QPoint(a.width() - 3, 2); }, {}, false},
+        {"the version", "Version 2.01 (28/05/2000)", nullptr, {}, false},
+        {"the size", "EXE Size: 1.54MB", nullptr, {}, false},
+        {"the lines of code", "5050 Lines Of Code", nullptr, {}, false},
+        {"the build", "Win32 Debug", nullptr, {}, false},
+        {"the credits box", nullptr, [](const Tabout& a) { return creditsBox(a).center(); }, {}, false},
+        {"the homepage link", "Zentrova Homepage", nullptr, {web}, false},
+        {"the support link", "Support/Bug Reports", nullptr, {mail}, false},
+        {"the lower right corner", nullptr, [](const Tabout& a) { return QPoint(a.width() - 3, a.height() - 3); },
+         {}, true},
     };
     for (const auto& c : cases) {
         AboutFixture f;
         Tabout& a = f.about;
         a.show();
         QVERIFY(QTest::qWaitForWindowExposed(&a));
-        const QPoint at = c.at(a);
+        QLabel* label = c.text ? shownLabel(&a, c.text) : nullptr;
+        QVERIFY2(!c.text || label, c.area);
+        const QPoint at = label ? centreIn(&a, label) : c.at(a);
         QVERIFY2(a.rect().contains(at), c.area);
-        const QString text = a.Memo1->toPlainText();
+        const QString credits = a.Memo1->toPlainText();
         pressAt(&a, at);
         // Keys typed after the press go nowhere near the credits.
         if (a.isVisible()) QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &a, "xy");
@@ -195,7 +199,7 @@ void AboutTest::pressesReachWhatTheyShow() {
         QVERIFY2(f.h.dialogs.texts().isEmpty(), c.area);
         QVERIFY2(a.isVisible() != c.closes, c.area);
         QVERIFY2(a.Timer1->isActive() != c.closes, c.area);
-        QVERIFY2(a.Memo1->toPlainText() == text, c.area);
+        QVERIFY2(a.Memo1->toPlainText() == credits, c.area);
         QVERIFY2(QApplication::focusWidget() != a.Memo1, c.area);
     }
 }
@@ -219,7 +223,8 @@ void AboutTest::creditsShowOnlyInsideTheirBox() {
         for (int i = 0; i < ticks; ++i) a.Timer1Timer();
         const QImage scrolled = shot(a);
         QVERIFY2(yellowPixels(scrolled, box) > 0, qPrintable(QString("after %1 ticks").arg(ticks)));
-        QVERIFY2(without(scrolled, box) == without(atRest, box), qPrintable(QString("after %1 ticks").arg(ticks)));
+        QVERIFY2(without(scrolled, box) == without(atRest, box),
+                 qPrintable(QString("after %1 ticks, outside the box").arg(ticks)));
     }
     // Once round, the box is empty again.
     a.rewindCredits();
