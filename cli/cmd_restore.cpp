@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace yp::cli {
 namespace {
@@ -34,23 +35,19 @@ int runRestore(const RestoreArgs& args) {
     }
     std::string dir = args.fastFileDir.empty() ? files::parentDir(args.backup) : args.fastFileDir;
     if (dir.empty()) dir = ".";
-    const backup::RestoreResult r = backup::restoreBackup(args.backup, dir);
-    switch (r.outcome) {
-    case backup::RestoreOutcome::NoneSelected:
-        std::cerr << r.message << '\n';
-        return kExitRefused;
-    case backup::RestoreOutcome::Failed:
-        std::cerr << r.message << '\n' << r.error->what() << '\n';
-        return kExitIoError;
-    case backup::RestoreOutcome::Restored:
-        std::cout << r.message << '\n';
-        if (r.removeError) {
-            std::cerr << r.removeError->what() << '\n';
-            return kExitIoError;
+    try {
+        std::optional<IoError> kept;
+        const backup::RestoreResult r = backup::restoreBackup(args.backup, dir, [&](const IoError& e) { kept = e; });
+        if (r.outcome == backup::RestoreOutcome::NoneSelected) {
+            std::cerr << r.message << '\n';
+            return kExitRefused;
         }
-        return kExitOk;
+        std::cout << r.message << '\n';
+        return kept ? reportError(*kept) : kExitOk;
+    } catch (const Error& e) {
+        // "Error Couldnt Restore..Possible Cause DiskFull?" and then why.
+        return reportError(e);
     }
-    return kExitIoError;
 }
 
 const CommandRegistration registration([](CLI::App& app, int& exitCode) {

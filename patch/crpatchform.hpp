@@ -46,7 +46,7 @@ public:
 
     const PatchTable& members() const { return members_; }
     // Adds a member at the end of the list and its slot; a full patch refuses with
-    // PatchRefused and stays as it was.
+    // Refused and stays as it was.
     void appendMember(const std::string& sourcePath, PatchR rec);
 
     void addwavbClick();

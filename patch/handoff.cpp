@@ -37,12 +37,12 @@ std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>&
         const std::int64_t size = source.size();
         source.close();
         if (size > std::numeric_limits<std::int32_t>::max())
-            throw PatchRefused("The WAV file " + table.line(k) + " is too large for a patch.");
+            throw Refused("The WAV file " + table.line(k) + " is too large for a patch.");
         sizes[k] = std::int32_t(size);
         total += kMemberPathField + 4 + std::uint64_t(size);
     }
     if (total > std::numeric_limits<std::int32_t>::max())
-        throw PatchRefused("The patch is too large to hand over: its WAV files come to more than 2 GB.");
+        throw Refused("The patch is too large to hand over: its WAV files come to more than 2 GB.");
 
     std::string block;
     block.reserve(std::size_t(total));
@@ -51,7 +51,7 @@ std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>&
     for (std::size_t k = 0; k < n; ++k) {
         const std::string path = DestinationPath(table.slot(k), catalogue);
         if (path.size() >= kMemberPathField)
-            throw PatchRefused("The destination path of " + table.slot(k).srcname + " is too long for a patch (" +
+            throw Refused("The destination path of " + table.slot(k).srcname + " is too long for a patch (" +
                                std::to_string(path.size()) + " characters; at most " +
                                std::to_string(kMemberPathField - 1) + " fit):\n" + path);
         block.append(path);

@@ -14,7 +14,7 @@ std::string PatchFullMessage() {
 }
 
 void PatchTable::append(const std::string& sourcePath, PatchR rec) {
-    if (full()) throw PatchRefused(PatchFullMessage());
+    if (full()) throw Refused(PatchFullMessage());
     slots_[lines_.size()] = std::move(rec);
     lines_.push_back(sourcePath);
 }

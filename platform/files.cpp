@@ -14,7 +14,7 @@
 namespace yp {
 
 IoError::IoError(std::string op, std::string p, std::string msg)
-    : std::runtime_error(msg + " (" + op + " " + p + ")"),
+    : Error(msg + " (" + op + " " + p + ")"),
       operation(std::move(op)), path(std::move(p)), message(std::move(msg)) {}
 
 IoError IoError::fromErrno(const std::string& op, const std::string& path, int err) {

@@ -387,79 +387,45 @@ bool RegistryStore::setString(std::string_view key, std::string_view name, std::
 
 FileRegistry::FileRegistry(std::string path) : path_(std::move(path)) {}
 
-bool FileRegistry::load(RegistryStore& store) {
-    error_.clear();
-    std::string text;
-    try {
-        if (!files::exists(path_)) {
-            store = RegistryStore();
-            return true;
-        }
-        text = files::readWholeFile(path_);
-    } catch (const IoError& e) {
-        error_ = e.what();
-        return false;
-    }
-    if (auto damage = RegistryStore::parse(text, store)) {
-        error_ = "Damaged registry store " + path_ + ", line " + std::to_string(damage->line) + ": " + damage->reason;
-        return false;
-    }
-    return true;
+RegistryStore FileRegistry::load() const {
+    RegistryStore store;
+    if (!files::exists(path_)) return store;
+    if (auto damage = RegistryStore::parse(files::readWholeFile(path_), store))
+        throw FormatError("Damaged registry store " + path_ + ", line " + std::to_string(damage->line) + ": " +
+                          damage->reason);
+    return store;
 }
 
-bool FileRegistry::save(const RegistryStore& store) {
+void FileRegistry::save(const RegistryStore& store) const {
     std::error_code ec;
     const std::string dir = files::parentDir(path_);
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error_ = IoError("create", dir, ec.message()).what();
-        return false;
-    }
-    try {
-        files::atomicWrite(path_, store.serialize());
-    } catch (const IoError& e) {
-        error_ = e.what();
-        return false;
-    }
-    return true;
+    if (ec) throw IoError("create", dir, ec.message());
+    files::atomicWrite(path_, store.serialize());
 }
 
-bool FileRegistry::openKey(const std::string& key) {
-    RegistryStore store;
-    return load(store) && store.hasKey(key);
-}
+bool FileRegistry::openKey(const std::string& key) { return load().hasKey(key); }
 
-bool FileRegistry::createKey(const std::string& key) {
-    RegistryStore store;
-    if (!load(store)) return false;
-    if (store.hasKey(key)) return true;
+void FileRegistry::createKey(const std::string& key) {
+    RegistryStore store = load();
+    if (store.hasKey(key)) return;
     store.createKey(key, std::time(nullptr));
-    return save(store);
+    save(store);
 }
 
 std::optional<std::string> FileRegistry::readString(const std::string& key, const std::string& name) {
-    RegistryStore store;
-    if (!load(store)) return std::nullopt;
-    auto v = store.value(key, name);
+    auto v = load().value(key, name);
     if (!v || v->type != RegValue::Type::String) return std::nullopt;
     return v->data;
 }
 
-bool FileRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
-    RegistryStore store;
-    if (!load(store)) return false;
-    if (!store.setString(key, name, data)) {
-        error_ = "No such registry key: " + key;
-        return false;
-    }
-    return save(store);
+void FileRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
+    RegistryStore store = load();
+    if (!store.setString(key, name, data)) throw Refused("No such registry key: " + key);
+    save(store);
 }
 
-std::optional<RegValue> FileRegistry::firstValue(const std::string& key) {
-    RegistryStore store;
-    if (!load(store)) return std::nullopt;
-    return store.firstValue(key);
-}
+std::optional<RegValue> FileRegistry::firstValue(const std::string& key) { return load().firstValue(key); }
 
 std::string defaultRegistryPath() {
     if (const char* p = std::getenv("YOWLPAD_REGISTRY"); p && *p) return p;

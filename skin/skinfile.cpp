@@ -82,7 +82,7 @@ void LoadSkinFolder(const std::string& folder, const std::function<void(std::siz
     for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
         const std::size_t line = kFirstPictureValue + i;
         if (line >= values.size())
-            throw SkinError("The skin file " + skinPath + " has only " + std::to_string(values.size()) +
+            throw FormatError("The skin file " + skinPath + " has only " + std::to_string(values.size()) +
                             " value lines; value line " + std::to_string(line) + " (the picture for " +
                             kSkinPictures[i].control + ") is missing.");
         const auto file = files::findCaseInsensitive(folder, values[line]);

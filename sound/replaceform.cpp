@@ -7,6 +7,7 @@
 #include "patch/crpatchform.hpp"
 #include "patch/patchtable.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
@@ -161,10 +162,7 @@ void Treplaceform::okbClick() {
     rec.tgtname = toGame(chosen->text());
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
     else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = UpperAscii(entries_[std::size_t(fastFile - 1)].filename);
-    try {
-        builder->appendMember(source, std::move(rec));
-    } catch (const PatchRefused& e) {
-        ctx_.dialogs().message(this, QString::fromUtf8(e.what()));
+    if (!guarded(ctx_.dialogs(), this, [&] { builder->appendMember(source, std::move(rec)); })) {
         reject();
         return;
     }
