@@ -2,6 +2,7 @@
 // (SND12.bak over SND12.ffl, matched in any case) and deletes the backup, as the Restore
 // Fastfiles window does.
 #include "cli/commands.hpp"
+#include "platform/ascii.hpp"
 #include "sound/backup.hpp"
 
 #include <CLI/CLI.hpp>
@@ -19,12 +20,8 @@ struct RestoreArgs {
 };
 
 bool isBackupName(const std::string& path) {
-    std::string name = files::fileName(path);
-    if (name.size() < 4) return false;
-    name = name.substr(name.size() - 4);
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return name == ".bak";
+    const std::string name = files::fileName(path);
+    return name.size() >= 4 && equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bak");
 }
 
 int runRestore(const RestoreArgs& args) {

@@ -25,13 +25,6 @@ std::string EditorRow::cell(int column) const {
 
 std::string EditorRow::internalName() const { return internalPath + "\\" + filename; }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 bool isOriginalFastFileName(std::string_view fileName) {
     const std::string name = upperAscii(fileName);
     if (name == "COMMON.FFL") return true;

@@ -6,6 +6,7 @@
 #include "editor/sizetext.hpp"
 #include "fastfile/fflup.hpp"
 #include "fastfile/wavrec.hpp"
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 
@@ -86,9 +87,6 @@ struct EditorRow {
 
     bool operator==(const EditorRow&) const = default;
 };
-
-// Upper-cases the ASCII letters of a single-byte text.
-std::string upperAscii(std::string_view text);
 
 // One of the game's own fast files: COMMON.FFL, or SND2.FFL to SND51.FFL (any case).
 bool isOriginalFastFileName(std::string_view fileName);

@@ -1,5 +1,6 @@
 #include "patch/handoff.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ std::string DestinationPath(const PatchR& rec, const std::vector<FflUp>& catalog
     if (rec.tgtffl == kCommonFfl) return rec.tgtname;
     std::string path;
     for (const FflUp& entry : catalogue)
-        if (UpperAscii(entry.filename) == rec.tgtffl) path = entry.path + "\\" + rec.tgtname;
+        if (upperAscii(entry.filename) == rec.tgtffl) path = entry.path + "\\" + rec.tgtname;
     return path;
 }
 

@@ -30,10 +30,4 @@ void PatchTable::remove(std::size_t k) {
 
 std::string SourceName(const std::string& sourcePath) { return files::fileName(sourcePath); }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 } // namespace yp

@@ -56,7 +56,4 @@ std::string PatchFullMessage();
 // The file-name part of a source path (after the last '/'), used as a member's srcname.
 std::string SourceName(const std::string& sourcePath);
 
-// ASCII upper case, as fast-file names are compared.
-std::string UpperAscii(std::string text);
-
 } // namespace yp

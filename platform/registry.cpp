@@ -1,5 +1,7 @@
 #include "platform/registry.hpp"
 
+#include "platform/ascii.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 
 #include <cstdio>
@@ -13,14 +15,6 @@ namespace {
 
 constexpr std::string_view kMagic = "WINE REGISTRY Version 2";
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // "\Software\Zentrova\" and "Software\Zentrova" name the same key.
 std::string_view trimKey(std::string_view key) {
@@ -315,7 +309,7 @@ std::string RegistryStore::serialize() const {
 RegistryStore::Section* RegistryStore::find(std::string_view key) {
     key = trimKey(key);
     for (auto& s : sections_)
-        if (equalsNoCase(s.name, key)) return &s;
+        if (equalsIgnoringCase(s.name, key)) return &s;
     return nullptr;
 }
 
@@ -327,9 +321,9 @@ bool RegistryStore::hasKey(std::string_view key) const {
     key = trimKey(key);
     if (key.empty()) return true;
     for (const auto& s : sections_) {
-        if (equalsNoCase(s.name, key)) return true;
+        if (equalsIgnoringCase(s.name, key)) return true;
         if (s.name.size() > key.size() && s.name[key.size()] == '\\' &&
-            equalsNoCase(std::string_view(s.name).substr(0, key.size()), key))
+            equalsIgnoringCase(std::string_view(s.name).substr(0, key.size()), key))
             return true;
     }
     return false;
@@ -352,7 +346,7 @@ std::optional<RegValue> RegistryStore::value(std::string_view key, std::string_v
     const Section* s = find(key);
     if (!s) return std::nullopt;
     for (const auto& item : s->items)
-        if (item.value && equalsNoCase(item.value->name, name)) return item.value;
+        if (item.value && equalsIgnoringCase(item.value->name, name)) return item.value;
     return std::nullopt;
 }
 
@@ -368,7 +362,7 @@ bool RegistryStore::setString(std::string_view key, std::string_view name, std::
     Section* s = find(key);
     if (!s) return false;
     for (auto& item : s->items) {
-        if (item.value && equalsNoCase(item.value->name, name)) {
+        if (item.value && equalsIgnoringCase(item.value->name, name)) {
             item.value->type = RegValue::Type::String;
             item.value->data = std::string(data);
             item.raw = valueLine(*item.value);

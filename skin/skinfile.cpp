@@ -1,6 +1,7 @@
 #include "skin/skinfile.hpp"
 
 #include "info/weblinks.hpp"
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -48,8 +49,6 @@ void makeFolder(const std::string& path) {
     if (ec) throw IoError("create folder", path, ec.message());
     if (!files::isDirectory(path)) throw IoError::fromErrno("create folder", path, ENOTDIR);
 }
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Without regard to case; names that differ only in case keep a fixed order between them.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {

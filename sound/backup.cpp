@@ -1,5 +1,7 @@
 #include "sound/backup.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <cerrno>
 #include <exception>
 
@@ -11,14 +13,8 @@ std::string withoutLastFour(const std::string& name) {
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 bool hasBakExtension(const std::string& name) {
-    return name.size() >= 4 && upperAscii(name.substr(name.size() - 4)) == ".BAK";
+    return name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".bak");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
+#include "platform/ascii.hpp"
 #include "sound/extract.hpp"
 #include "sound/wavimage.hpp"
 
@@ -11,12 +12,6 @@
 namespace yp::importer {
 
 namespace {
-
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 

@@ -6,6 +6,7 @@
 #include "fastfile/catalogue.hpp"
 #include "patch/crpatchform.hpp"
 #include "patch/patchtable.hpp"
+#include "platform/ascii.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
@@ -161,7 +162,7 @@ void Treplaceform::okbClick() {
     rec.tgtindex = replacelist->row(chosen);
     rec.tgtname = toGame(chosen->text());
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
-    else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = UpperAscii(entries_[std::size_t(fastFile - 1)].filename);
+    else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = upperAscii(entries_[std::size_t(fastFile - 1)].filename);
     if (!guarded(ctx_.dialogs(), this, [&] { builder->appendMember(source, std::move(rec)); })) {
         reject();
         return;
