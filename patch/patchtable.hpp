@@ -35,7 +35,7 @@ public:
     bool full() const { return lines_.size() >= kSlots; }
 
     // Adds a member at the end: fills slot count() with `rec` and appends `sourcePath` as its
-    // line. A full table refuses with Refused and stays unchanged.
+    // line. A full table throws Refused and stays unchanged.
     void append(const std::string& sourcePath, PatchR rec);
 
     // Removes member k: slots k+1 .. count()-1 move down one place with their lines.
