@@ -9,6 +9,7 @@
 #include "editor/newfflform.hpp"
 #include "info/aboutform.hpp"
 #include "info/help_gui.hpp"
+#include "platform/ascii.hpp"
 #include "patch/crpatchform.hpp"
 #include "skin/skinform.hpp"
 #include "sound/patchmgrform.hpp"
@@ -19,22 +20,11 @@
 
 namespace yp {
 
-namespace {
-
-// Only ASCII letters change: the switch is plain ASCII.
-QString upperAscii(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    return out;
-}
-
-} // namespace
-
 bool noSplashSwitch(const QStringList& args) {
     if (args.isEmpty()) return false;
-    const QString first = upperAscii(args.first());
-    return first == QLatin1String("-NOSPLASH") || first == QLatin1String("/NOSPLASH");
+    // Only ASCII letters change: the switch is plain ASCII.
+    const std::string first = args.first().toStdString();
+    return equalsIgnoringCase(first, "-NOSPLASH") || equalsIgnoringCase(first, "/NOSPLASH");
 }
 
 template <class W> W* Application::create(std::unique_ptr<W>& slot) {

@@ -38,8 +38,14 @@ std::optional<std::string> readFirstLine(const std::string& path) {
 }
 
 std::optional<std::string> registryGameDirectory(Registry& registry) {
-    if (!registry.openKey(kGameKey)) return std::nullopt;
-    const std::optional<RegValue> first = registry.firstValue(kGameKey);
+    std::optional<RegValue> first;
+    try {
+        if (!registry.openKey(kGameKey)) return std::nullopt;
+        first = registry.firstValue(kGameKey);
+    } catch (const Error&) {
+        // A store that cannot be read holds no entry the game could have made.
+        return std::nullopt;
+    }
     if (!first || first->type != RegValue::Type::String || first->data.empty()) return std::nullopt;
     return first->data;
 }

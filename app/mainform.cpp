@@ -3,6 +3,7 @@
 #include "app/appcontext_gui.hpp"
 #include "app/logform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/error.hpp"
 #include "platform/registry.hpp"
 #include "platform/text_gui.hpp"
 
@@ -50,14 +51,20 @@ void Tmainform::openProgramKey() {
     // The key is written only when it is created, on the first start on this machine; an
     // existing key is left exactly as it is, whatever it holds.
     Registry& reg = ctx_.registry();
-    if (reg.openKey(kProgramKey)) return;
-    reg.createKey(kProgramKey);
-    if (reg.openKey(kProgramKey)) {
+    try {
+        if (reg.openKey(kProgramKey)) return;
+        reg.createKey(kProgramKey);
+    } catch (const Error& e) {
+        ctx_.dialogs().message(this, QStringLiteral("error opening created yowlpad key"));
+        qWarning("%s", e.what());
+        return;
+    }
+    try {
         reg.writeString(kProgramKey, "Path", toPath(ctx_.programFile()));
         reg.writeString(kProgramKey, "Version", kProgramVersion);
-    } else {
-        ctx_.dialogs().message(this, QStringLiteral("error opening created yowlpad key"));
-        if (const std::string why = reg.lastError(); !why.empty()) qWarning("%s", why.c_str());
+    } catch (const Error& e) {
+        // The key is there; its values are for the user's information only.
+        qWarning("%s", e.what());
     }
 }
 

@@ -15,9 +15,8 @@ int runBackups(const std::string& dir) {
     try {
         for (const std::string& name : backup::listBackups(dir)) std::cout << name << '\n';
         return kExitOk;
-    } catch (const IoError& e) {
-        std::cerr << e.what() << '\n';
-        return kExitIoError;
+    } catch (const Error& e) {
+        return reportError(e);
     }
 }
 

@@ -26,17 +26,16 @@ struct BuildOptions {
 };
 
 int runBuild(const BuildOptions& o) {
-    if (const auto problem = names::internalPathProblem(o.path)) {
-        std::cerr << *problem << "\n";
-        return kExitRefused;
-    }
     try {
+        names::checkInternalPath(o.path);
         EditorDocument doc;
         doc.fflpath = o.path;
         for (const auto& wav : o.wavs) {
-            const AddWavDecision d = doc.examineWav(wav);
-            if (d.step == AddWavStep::Refuse) {
-                std::cerr << d.message << " (" << wav << ")\n";
+            try {
+                doc.examineWav(wav);
+            } catch (const Refused& e) {
+                // Which of the files given it was.
+                std::cerr << e.what() << " (" << wav << ")\n";
                 return kExitRefused;
             }
             doc.addWavRow(wav);
@@ -45,12 +44,9 @@ int runBuild(const BuildOptions& o) {
         std::cout << o.out << ": " << doc.rows.size() << " sounds, "
                   << files::fileSize(o.out) << " bytes\n";
         return kExitOk;
-    } catch (const IoError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitIoError;
     } catch (const Error& e) {
-        std::cerr << e.what() << "\n";
-        return kExitRefused;
+        // A file that is not a whole WAV is refused like a name.
+        return reportError(e, kExitRefused);
     }
 }
 

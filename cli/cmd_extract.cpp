@@ -50,9 +50,9 @@ public:
         std::cerr << message << '\n';
         if (code_ == kExitOk) code_ = kExitRefused;
     }
-    void failed(const IoError& e) {
-        std::cerr << e.what() << '\n';
-        if (code_ == kExitOk) code_ = kExitIoError;
+    void failed(const Error& e) {
+        const int code = reportError(e);
+        if (code_ == kExitOk) code_ = code;
     }
     int code() const { return code_; }
 
@@ -67,7 +67,7 @@ bool isIndex(const std::string& s) {
 void writeSound(const std::string& ffl, const WavRec& r, const std::string& out, Outcome& outcome) {
     try {
         extract::extractSound(ffl, r.offset, r.length, out);
-    } catch (const IoError& e) {
+    } catch (const Error& e) {
         outcome.failed(e);
     }
 }

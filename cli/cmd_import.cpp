@@ -84,9 +84,8 @@ int runImport(const ImportArgs& args) {
             std::cerr << (r.message.empty() ? "Import cancelled" : r.message) << '\n';
             return kExitRefused;
         }
-    } catch (const IoError& e) {
-        std::cerr << e.what() << '\n';
-        return kExitIoError;
+    } catch (const Error& e) {
+        return reportError(e);
     }
 }
 

@@ -61,9 +61,8 @@ int runRegister(const RegisterOptions& o) {
         return kExitOk;
     } catch (const Unanswered&) {
         return kExitRefused;
-    } catch (const IoError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitIoError;
+    } catch (const Error& e) {
+        return reportError(e);
     }
 }
 

@@ -2,12 +2,14 @@
 // (SND12.bak over SND12.ffl, matched in any case) and deletes the backup, as the Restore
 // Fastfiles window does.
 #include "cli/commands.hpp"
+#include "platform/ascii.hpp"
 #include "sound/backup.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace yp::cli {
 namespace {
@@ -18,12 +20,8 @@ struct RestoreArgs {
 };
 
 bool isBackupName(const std::string& path) {
-    std::string name = files::fileName(path);
-    if (name.size() < 4) return false;
-    name = name.substr(name.size() - 4);
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return name == ".bak";
+    const std::string name = files::fileName(path);
+    return name.size() >= 4 && equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bak");
 }
 
 int runRestore(const RestoreArgs& args) {
@@ -34,23 +32,19 @@ int runRestore(const RestoreArgs& args) {
     }
     std::string dir = args.fastFileDir.empty() ? files::parentDir(args.backup) : args.fastFileDir;
     if (dir.empty()) dir = ".";
-    const backup::RestoreResult r = backup::restoreBackup(args.backup, dir);
-    switch (r.outcome) {
-    case backup::RestoreOutcome::NoneSelected:
-        std::cerr << r.message << '\n';
-        return kExitRefused;
-    case backup::RestoreOutcome::Failed:
-        std::cerr << r.message << '\n' << r.error->what() << '\n';
-        return kExitIoError;
-    case backup::RestoreOutcome::Restored:
-        std::cout << r.message << '\n';
-        if (r.removeError) {
-            std::cerr << r.removeError->what() << '\n';
-            return kExitIoError;
+    try {
+        std::optional<IoError> kept;
+        const backup::RestoreResult r = backup::restoreBackup(args.backup, dir, [&](const IoError& e) { kept = e; });
+        if (r.outcome == backup::RestoreOutcome::NoneSelected) {
+            std::cerr << r.message << '\n';
+            return kExitRefused;
         }
-        return kExitOk;
+        std::cout << r.message << '\n';
+        return kept ? reportError(*kept) : kExitOk;
+    } catch (const Error& e) {
+        // "Error Couldnt Restore..Possible Cause DiskFull?" and then why.
+        return reportError(e);
     }
-    return kExitIoError;
 }
 
 const CommandRegistration registration([](CLI::App& app, int& exitCode) {

@@ -6,6 +6,10 @@
 
 namespace CLI { class App; }
 
+namespace yp {
+struct Error;
+}
+
 namespace yp::cli {
 
 // Adds a subcommand to `app`; the subcommand's callback stores its exit code in `exitCode`.
@@ -21,5 +25,11 @@ struct CommandRegistration {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitIoError = 1;  // the system's description on stderr
 inline constexpr int kExitRefused = 2;  // the program's own refusal message on stderr
+
+// Prints an engine's error on stderr, as it is, with the cause nested in it (if any) on the next
+// line, and gives the exit code for the innermost: kExitRefused for a refusal, kExitIoError for
+// a failed disk operation and, unless the command documents another code, for bytes that are
+// not what they claim.
+int reportError(const Error& e, int formatErrorExit = kExitIoError);
 
 } // namespace yp::cli

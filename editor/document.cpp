@@ -25,13 +25,6 @@ std::string EditorRow::cell(int column) const {
 
 std::string EditorRow::internalName() const { return internalPath + "\\" + filename; }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 bool isOriginalFastFileName(std::string_view fileName) {
     const std::string name = upperAscii(fileName);
     if (name == "COMMON.FFL") return true;
@@ -198,9 +191,9 @@ void EditorDocument::checkEntrySource(std::size_t row) const {
 AddWavDecision EditorDocument::examineWav(const std::string& wavPath) {
     const std::string name = files::fileName(wavPath);
     for (const auto& row : rows)
-        if (row.filename == name) return {AddWavStep::Refuse, kDuplicateWavMessage};
+        if (row.filename == name) throw Refused(kDuplicateWavMessage);
     // A name the saved file would list differently is refused before anything changes.
-    if (auto problem = names::soundNameProblem(name)) return {AddWavStep::Refuse, std::move(*problem)};
+    names::checkSoundName(name);
     // The mark comes before the file is looked at and stays whatever the answer.
     markChange();
     // Opened for reading only: the editor never writes a source, so a WAV the user may read but
@@ -251,14 +244,13 @@ bool EditorDocument::removeRow(int selected) {
     return true;
 }
 
-std::string EditorDocument::setInternalPath() {
+void EditorDocument::setInternalPath() {
     const std::string path = kSetPathPrefix + fflpathbox;
-    if (auto problem = names::internalPathProblem(path)) return std::move(*problem);
+    names::checkInternalPath(path);
     fflpath = path;
     for (auto& row : rows) row.internalPath = fflpath;
     markChange();
     EnableSaving(true);
-    return {};
 }
 
 std::string EditorDocument::entryBytes(std::size_t row) const {

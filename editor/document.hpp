@@ -6,6 +6,7 @@
 #include "editor/sizetext.hpp"
 #include "fastfile/fflup.hpp"
 #include "fastfile/wavrec.hpp"
+#include "platform/ascii.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 
@@ -87,9 +88,6 @@ struct EditorRow {
     bool operator==(const EditorRow&) const = default;
 };
 
-// Upper-cases the ASCII letters of a single-byte text.
-std::string upperAscii(std::string_view text);
-
 // One of the game's own fast files: COMMON.FFL, or SND2.FFL to SND51.FFL (any case).
 bool isOriginalFastFileName(std::string_view fileName);
 
@@ -97,9 +95,8 @@ bool isOriginalFastFileName(std::string_view fileName);
 // COMMON.FFL while the catalogue holds at least one entry.
 bool IsRegisteredName(std::string_view name, const std::vector<FflUp>& fflup, int count);
 
-// What Add Wav decides after examining a chosen file.
+// What Add Wav decides after examining a chosen file it does not refuse.
 enum class AddWavStep {
-    Refuse,   // `message` in a plain box; nothing changed
     Ask,      // `message` as a Yes/No question; on Yes call addWavRow, on No stop
     Add,      // call addWavRow
 };
@@ -162,10 +159,10 @@ struct EditorDocument {
     void checkEntrySource(std::size_t row) const;
 
     // Add Wav: first examine the chosen file (a duplicate Filename, or a file name the saved
-    // file would list differently, refuses; otherwise the change is marked before the file is
-    // opened, and a file of 1,000,000 bytes or more asks first), then addWavRow, whose File
-    // Size is the length of the WAV as the game walks it. Both throw IoError when the file
-    // cannot be opened or read, and FormatError when it is not a whole WAV.
+    // file would list differently, throws Refused with nothing changed; otherwise the change is
+    // marked before the file is opened, and a file of 1,000,000 bytes or more asks first), then
+    // addWavRow, whose File Size is the length of the WAV as the game walks it. Both throw
+    // IoError when the file cannot be opened or read, and FormatError when it is not a whole WAV.
     AddWavDecision examineWav(const std::string& wavPath);
     void addWavRow(const std::string& wavPath);
 
@@ -173,9 +170,8 @@ struct EditorDocument {
     bool removeRow(int selected);
 
     // Set: the internal path becomes "sound\Env\" and the path box's text, for every row.
-    // Returns why not when the saved file would list that path differently (nothing changes
-    // then), "" when set.
-    std::string setInternalPath();
+    // Throws Refused, with nothing changed, when the saved file would list that path differently.
+    void setInternalPath();
 
     // The WAV image an entry row plays: File Size bytes at its entryoffset in the current
     // file (opened for reading and writing, as the editor opens it), after checkEntrySource.

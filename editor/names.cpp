@@ -1,6 +1,10 @@
 #include "editor/names.hpp"
 
+#include "platform/error.hpp"
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace yp::names {
 
@@ -31,35 +35,33 @@ std::string quoted(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string> soundNameProblem(std::string_view name) {
+void checkSoundName(std::string_view name) {
     const std::string what = "The name " + quoted(name);
     const std::string rule = kSoundNameRule;
-    if (const auto c = controlCharacter(name)) return what + " holds the control character " + hexByte(*c) + ". " + rule;
+    if (const auto c = controlCharacter(name)) throw Refused(what + " holds the control character " + hexByte(*c) + ". " + rule);
     if (name.find('\\') != std::string_view::npos)
-        return what + " holds \"\\\", which the game reads as a folder separator. " + rule;
+        throw Refused(what + " holds \"\\\", which the game reads as a folder separator. " + rule);
     const auto dots = std::count(name.begin(), name.end(), '.');
-    if (dots == 0) return what + " has no extension. " + rule;
+    if (dots == 0) throw Refused(what + " has no extension. " + rule);
     if (dots > 1)
-        return what + " holds more than one \".\": the game's reader ends a name three characters after its "
-                      "first \".\". " + rule;
+        throw Refused(what + " holds more than one \".\": the game's reader ends a name three characters after its "
+                      "first \".\". " + rule);
     const std::size_t extension = name.size() - name.find('.') - 1;
     if (extension != 3)
-        return what + " has an extension of " + std::to_string(extension) + " characters, not 3. " + rule;
+        throw Refused(what + " has an extension of " + std::to_string(extension) + " characters, not 3. " + rule);
     if (name.find("RIFF") != std::string_view::npos)
-        return what + " holds \"RIFF\", which the game's reader takes for the start of a sound. " + rule;
-    return std::nullopt;
+        throw Refused(what + " holds \"RIFF\", which the game's reader takes for the start of a sound. " + rule);
 }
 
-std::optional<std::string> internalPathProblem(std::string_view path) {
+void checkInternalPath(std::string_view path) {
     const std::string what = "The internal path " + quoted(path);
     const std::string rule = kInternalPathRule;
-    if (const auto c = controlCharacter(path)) return what + " holds the control character " + hexByte(*c) + ". " + rule;
-    if (!path.starts_with("sound")) return what + " does not begin with \"sound\". " + rule;
+    if (const auto c = controlCharacter(path)) throw Refused(what + " holds the control character " + hexByte(*c) + ". " + rule);
+    if (!path.starts_with("sound")) throw Refused(what + " does not begin with \"sound\". " + rule);
     if (path.find('.') != std::string_view::npos)
-        return what + " holds \".\", which the game's reader takes for the start of a sound's extension. " + rule;
+        throw Refused(what + " holds \".\", which the game's reader takes for the start of a sound's extension. " + rule);
     if (path.find("RIFF") != std::string_view::npos)
-        return what + " holds \"RIFF\", which the game's reader takes for the start of a sound. " + rule;
-    return std::nullopt;
+        throw Refused(what + " holds \"RIFF\", which the game's reader takes for the start of a sound. " + rule);
 }
 
 } // namespace yp::names

@@ -9,8 +9,6 @@
 //
 // Only names entered anew are checked (Add, Set, yowlpad-cli build); rows read from an
 // existing fast file keep the names the reader gave them.
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace yp::names {
@@ -23,9 +21,9 @@ inline constexpr const char* kInternalPathRule =
     "An internal path begins with \"sound\" and may hold letters, digits, spaces, \"\\\" between folders and "
     "any other printable single-byte character except \".\", and never the text \"RIFF\".";
 
-// Why the game's reader would not list `name` (single-byte text) back as it is, with the rule,
-// or nothing when it would.
-std::optional<std::string> soundNameProblem(std::string_view name);
-std::optional<std::string> internalPathProblem(std::string_view path);
+// Throw Refused saying why the game's reader would not list `name` (single-byte text) back as
+// it is, followed by the rule; return when it would.
+void checkSoundName(std::string_view name);
+void checkInternalPath(std::string_view path);
 
 } // namespace yp::names

@@ -10,6 +10,7 @@
 #include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "platform/shell.hpp"
@@ -450,19 +451,12 @@ void Tnewffl::addwavbClick() {
     try {
         const AddWavDecision decision = doc_.examineWav(wavPath);
         showDocument();   // the mark comes before the file is examined
-        if (decision.step == AddWavStep::Refuse) {
-            ctx_.dialogs().message(this, fromGame(decision.message));
-            return;
-        }
         if (decision.step == AddWavStep::Ask && !ctx_.dialogs().warningYesNo(this, fromGame(decision.message))) return;
         doc_.addWavRow(wavPath);
-    } catch (const IoError& e) {
+    } catch (const Error& e) {
         showDocument();
-        ctx_.dialogs().ioError(this, e);
-        return;
-    } catch (const FormatError& e) {
-        showDocument();
-        ctx_.dialogs().error(this, fromPath(e.what()));
+        // A refusal quotes the file's name as the fast file will hold it.
+        showError(ctx_.dialogs(), this, e, fromGame);
         return;
     }
     showRows();
@@ -507,11 +501,7 @@ void Tnewffl::playwavbClick() {
 
 void Tnewffl::setbuttonClick() {
     doc_.fflpathbox = toGame(fflpathbox->text());
-    const std::string refusal = doc_.setInternalPath();
-    if (!refusal.empty()) {
-        ctx_.dialogs().message(this, fromGame(refusal));
-        return;
-    }
+    if (!guarded(ctx_.dialogs(), this, [&] { doc_.setInternalPath(); }, fromGame)) return;
     showRows();
     showDocument();
 }
@@ -616,14 +606,12 @@ void Tnewffl::registerinavpbClick() {
     ui.message = [this](const std::string& text) { ctx_.dialogs().message(this, fromGame(text)); };
     ui.ask = [this](const std::string& text) { return ctx_.dialogs().askYesNo(this, fromGame(text)); };
     bool written = false;
-    try {
+    // A refusal quotes a fast file's name as the catalogue holds it.
+    const bool decided = guarded(ctx_.dialogs(), this, [&] {
         written = registerFastFile(registrationInputOf(doc_, main->fflup, main->CatalogueCount), ui,
                                    toPath(main->FastFileFolder));
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
-    if (!written) return;
+    }, fromGame);
+    if (!decided || !written) return;
     doc_.reglabel = kRegisteredYes;
     reglabel->setText(QString::fromLatin1(kRegisteredYes));
     // The main window's fast-file box lists the new line at once.

@@ -1,5 +1,6 @@
 #include "editor/registration.hpp"
 
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 
 namespace yp {
@@ -31,24 +32,15 @@ RegistrationInput registrationInputOf(const EditorDocument& doc, const std::vect
 RegistrationDecision decideRegistration(const RegistrationInput& in, const RegistrationUi& ui,
                                         const std::function<std::optional<std::vector<std::string>>()>& readLines) {
     RegistrationDecision none;
-    if (in.untitled || in.unsavedMark) {
-        ui.message(kSaveFirstMessage);
-        return none;
-    }
+    if (in.untitled || in.unsavedMark) throw Refused(kSaveFirstMessage);
     if (in.reglabel == kRegisteredNo) {
-        if (const FflUp* owner = ownerOfPath(in, in.internalPath)) {
-            ui.message(kPathTakenMessage + owner->filename);
-            return none;
-        }
+        if (const FflUp* owner = ownerOfPath(in, in.internalPath)) throw Refused(kPathTakenMessage + owner->filename);
     }
     if (in.reglabel != kRegisteredYes) return {true, in.internalPath, in.fileName, -1};
 
     ui.message(kAlreadyRegisteredMessage);
     const auto lines = readLines();
-    if (!lines) {
-        ui.message(kCatalogueMissing);
-        return none;
-    }
+    if (!lines) throw Refused(kCatalogueMissing);
     const std::string file = upperAscii(in.fileName);
     const std::string path = upperAscii(in.internalPath);
     for (std::size_t i = 0; i < lines->size(); ++i) {
@@ -56,10 +48,7 @@ RegistrationDecision decideRegistration(const RegistrationInput& in, const Regis
         if (upperAscii(line.filename) != file) continue;
         if (upperAscii(line.path) == path) continue;
         if (!ui.ask(kOverwritePathQuestion)) continue;
-        if (const FflUp* owner = ownerOfPath(in, in.internalPath)) {
-            ui.message(kPathTakenMessage + owner->filename);
-            return none;
-        }
+        if (const FflUp* owner = ownerOfPath(in, in.internalPath)) throw Refused(kPathTakenMessage + owner->filename);
         return {true, in.internalPath, in.fileName, int(i)};
     }
     return none;
@@ -78,8 +67,8 @@ bool registerFastFile(const RegistrationInput& in, const RegistrationUi& ui, con
     if (!decision.write) return false;
     switch (applyRegistration(fastfileDir, decision)) {
     case CatalogueWrite::Written: return true;
-    case CatalogueWrite::Missing: ui.message(kCatalogueMissing); return false;
-    case CatalogueWrite::BadText: ui.message(kBadCatalogueTextMessage); return false;
+    case CatalogueWrite::Missing: throw Refused(kCatalogueMissing);
+    case CatalogueWrite::BadText: throw Refused(kBadCatalogueTextMessage);
     case CatalogueWrite::BadIndex: return false;  // the catalogue shrank since it was read
     }
     return false;

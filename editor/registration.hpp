@@ -5,7 +5,8 @@
 // upper case; the registered label is compared exactly with "No" and "Yes".
 //
 // decideRegistration walks the rules and talks to the user through the callbacks it is given,
-// in the order the boxes appear; it writes nothing. applyRegistration then writes the line it
+// in the order the boxes appear, and throws Refused with the message of a rule that stops it;
+// it writes nothing. applyRegistration then writes the line it
 // chose. registerFastFile runs both.
 #include "editor/document.hpp"
 #include "fastfile/catalogue.hpp"
@@ -56,9 +57,10 @@ RegistrationDecision decideRegistration(const RegistrationInput& in, const Regis
 // Writes the decided line into the catalogue of `fastfileDir`.
 CatalogueWrite applyRegistration(const std::string& fastfileDir, const RegistrationDecision& decision);
 
-// The whole registration: decides, writes, and reports a catalogue that went missing or a
-// refused line through `ui.message`. True when a line was written: the caller then sets the
-// registered label to "Yes" and reloads its catalogue. Throws IoError when the catalogue
+// The whole registration: decides and writes. True when a line was written: the caller then
+// sets the registered label to "Yes" and reloads its catalogue; false when the user's answers
+// left every line as it was. Throws Refused for a rule that says no (the document not saved,
+// the path taken, the catalogue gone, a line it cannot hold) and IoError when the catalogue
 // cannot be read or written.
 bool registerFastFile(const RegistrationInput& in, const RegistrationUi& ui, const std::string& fastfileDir);
 

@@ -1,22 +1,13 @@
 #include "fastfile/catalogue.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 
 #include <cctype>
 
 namespace yp {
 
-namespace {
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-} // namespace
-
-bool isSoundLine(std::string_view line) {
-    static constexpr std::string_view kSound = "SOUND";
-    if (line.size() < kSound.size()) return false;
-    for (std::size_t i = 0; i < kSound.size(); ++i)
-        if (upper(line[i]) != kSound[i]) return false;
-    return true;
-}
+bool isSoundLine(std::string_view line) { return startsWithIgnoringCase(line, "SOUND"); }
 
 FflUp splitCatalogueLine(std::string_view line) {
     const auto semi = line.find(';');

@@ -1,18 +1,14 @@
 #include "fastfile/commonffl.hpp"
 
 #include "fastfile/scanner.hpp"
+#include "platform/ascii.hpp"
 
 #include <cerrno>
 #include <limits>
 
 namespace yp::commonffl {
 
-bool isCommonFfl(const std::string& path) {
-    std::string name = files::fileName(path);
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return name == "COMMON.FFL";
-}
+bool isCommonFfl(const std::string& path) { return equalsIgnoringCase(files::fileName(path), "COMMON.FFL"); }
 
 CommonListing readCommonFfl(const File& file, const EntryCallback& onEntry) {
     CommonListing out;

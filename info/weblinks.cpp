@@ -1,18 +1,10 @@
 #include "info/weblinks.hpp"
 
+#include "platform/ascii.hpp"
+
 namespace yp {
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 // A scheme is a letter followed by letters, digits, '+', '-' or '.', then ':'. One letter
 // alone before ':' is a drive, not a scheme.

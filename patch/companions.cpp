@@ -1,5 +1,6 @@
 #include "patch/companions.hpp"
 
+#include "platform/error.hpp"
 #include "platform/registry.hpp"
 
 namespace yp {
@@ -9,8 +10,13 @@ std::string CompanionExecutable(const std::string& folderValue, const CompanionT
 }
 
 std::optional<std::string> FindCompanion(Registry& registry, const CompanionTool& tool) {
-    if (!registry.openKey(tool.key)) return std::nullopt;
-    return CompanionExecutable(registry.readString(tool.key, kCompanionPathValue).value_or(""), tool);
+    try {
+        if (!registry.openKey(tool.key)) return std::nullopt;
+        return CompanionExecutable(registry.readString(tool.key, kCompanionPathValue).value_or(""), tool);
+    } catch (const Error&) {
+        // A store that cannot be read holds no tool's key: the tool counts as not installed.
+        return std::nullopt;
+    }
 }
 
 } // namespace yp

@@ -6,6 +6,7 @@
 #include "patch/handoff.hpp"
 #include "platform/companion_gui.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/replaceform.hpp"
@@ -166,15 +167,7 @@ void Tcrpatchform::createbClick() {
     // Every source is read before the companion is looked for, so a missing WAV is reported
     // even when no patch editor is installed.
     std::string block;
-    try {
-        block = BuildHandoffBlock(members_, catalogue);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return;
-    } catch (const PatchRefused& e) {
-        ctx_.dialogs().message(this, QString::fromUtf8(e.what()));
-        return;
-    }
+    if (!guarded(ctx_.dialogs(), this, [&] { block = BuildHandoffBlock(members_, catalogue); })) return;
 
     const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kPatchwright);
     if (!exe) {

@@ -45,8 +45,8 @@ public:
     QString handoffEndpoint;
 
     const PatchTable& members() const { return members_; }
-    // Adds a member at the end of the list and its slot; a full patch refuses with
-    // PatchRefused and stays as it was.
+    // Adds a member at the end of the list and its slot; a full patch throws Refused and
+    // stays as it was.
     void appendMember(const std::string& sourcePath, PatchR rec);
 
     void addwavbClick();

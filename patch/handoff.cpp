@@ -1,5 +1,6 @@
 #include "patch/handoff.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ std::string DestinationPath(const PatchR& rec, const std::vector<FflUp>& catalog
     if (rec.tgtffl == kCommonFfl) return rec.tgtname;
     std::string path;
     for (const FflUp& entry : catalogue)
-        if (UpperAscii(entry.filename) == rec.tgtffl) path = entry.path + "\\" + rec.tgtname;
+        if (upperAscii(entry.filename) == rec.tgtffl) path = entry.path + "\\" + rec.tgtname;
     return path;
 }
 
@@ -37,12 +38,12 @@ std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>&
         const std::int64_t size = source.size();
         source.close();
         if (size > std::numeric_limits<std::int32_t>::max())
-            throw PatchRefused("The WAV file " + table.line(k) + " is too large for a patch.");
+            throw Refused("The WAV file " + table.line(k) + " is too large for a patch.");
         sizes[k] = std::int32_t(size);
         total += kMemberPathField + 4 + std::uint64_t(size);
     }
     if (total > std::numeric_limits<std::int32_t>::max())
-        throw PatchRefused("The patch is too large to hand over: its WAV files come to more than 2 GB.");
+        throw Refused("The patch is too large to hand over: its WAV files come to more than 2 GB.");
 
     std::string block;
     block.reserve(std::size_t(total));
@@ -51,7 +52,7 @@ std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>&
     for (std::size_t k = 0; k < n; ++k) {
         const std::string path = DestinationPath(table.slot(k), catalogue);
         if (path.size() >= kMemberPathField)
-            throw PatchRefused("The destination path of " + table.slot(k).srcname + " is too long for a patch (" +
+            throw Refused("The destination path of " + table.slot(k).srcname + " is too long for a patch (" +
                                std::to_string(path.size()) + " characters; at most " +
                                std::to_string(kMemberPathField - 1) + " fit):\n" + path);
         block.append(path);

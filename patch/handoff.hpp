@@ -28,7 +28,7 @@ std::string DestinationPath(const PatchR& rec, const std::vector<FflUp>& catalog
 
 // Builds the block for every member of `table`. First takes the size of every source file
 // (opening each for reading and writing), then writes the block, reading each source whole.
-// Throws IoError when a source is missing, read-only or shrinks in between, and PatchRefused
+// Throws IoError when a source is missing, read-only or shrinks in between, and Refused
 // when a destination path does not fit its field or the patch is too large to hand over.
 std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>& catalogue);
 

@@ -14,7 +14,7 @@ std::string PatchFullMessage() {
 }
 
 void PatchTable::append(const std::string& sourcePath, PatchR rec) {
-    if (full()) throw PatchRefused(PatchFullMessage());
+    if (full()) throw Refused(PatchFullMessage());
     slots_[lines_.size()] = std::move(rec);
     lines_.push_back(sourcePath);
 }
@@ -29,11 +29,5 @@ void PatchTable::remove(std::size_t k) {
 }
 
 std::string SourceName(const std::string& sourcePath) { return files::fileName(sourcePath); }
-
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 } // namespace yp

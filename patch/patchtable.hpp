@@ -2,9 +2,10 @@
 // The members of the sound patch being built. Line k of the patch builder's list is the full
 // path of member k's source WAV, and slot k of the member table holds where that WAV goes.
 // The two are kept together here so that a slot can never drift away from its line.
+#include "platform/error.hpp"
+
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,6 @@ struct PatchR {
     std::string tgtffl;         // "COMMON.FFL", or the catalogue filename of the fast file in upper case
 
     bool operator==(const PatchR&) const = default;
-};
-
-// The program's own refusal to build or grow a patch; what() is the message for the user.
-struct PatchRefused : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 // Fast file name that marks a member aimed at the common archive.
@@ -39,7 +35,7 @@ public:
     bool full() const { return lines_.size() >= kSlots; }
 
     // Adds a member at the end: fills slot count() with `rec` and appends `sourcePath` as its
-    // line. A full table refuses with PatchRefused and stays unchanged.
+    // line. A full table throws Refused and stays unchanged.
     void append(const std::string& sourcePath, PatchR rec);
 
     // Removes member k: slots k+1 .. count()-1 move down one place with their lines.
@@ -59,8 +55,5 @@ std::string PatchFullMessage();
 
 // The file-name part of a source path (after the last '/'), used as a member's srcname.
 std::string SourceName(const std::string& sourcePath);
-
-// ASCII upper case, as fast-file names are compared.
-std::string UpperAscii(std::string text);
 
 } // namespace yp

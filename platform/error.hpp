@@ -1,7 +1,9 @@
 #pragma once
-// Errors that are not failed disk operations: bytes that are not what they claim to be, and a
-// rule of the program or the game saying no. Each carries its whole message, ready for a box
-// or for stderr. A failed read, write, create, delete or rename stays an IoError (files.hpp).
+// The one family of errors the engines throw. Each carries its whole message, ready for a box
+// or for stderr: IoError (files.hpp) for a failed read, write, create, delete or rename,
+// FormatError for bytes that are not what they claim to be, and Refused for a rule of the
+// program or the game saying no. The windows show them through showError (errorbox_gui.hpp),
+// yowlpad-cli through reportError (cli/commands.hpp).
 #include <stdexcept>
 #include <string>
 

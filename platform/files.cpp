@@ -1,5 +1,7 @@
 #include "platform/files.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,7 +16,7 @@
 namespace yp {
 
 IoError::IoError(std::string op, std::string p, std::string msg)
-    : std::runtime_error(msg + " (" + op + " " + p + ")"),
+    : Error(msg + " (" + op + " " + p + ")"),
       operation(std::move(op)), path(std::move(p)), message(std::move(msg)) {}
 
 IoError IoError::fromErrno(const std::string& op, const std::string& path, int err) {
@@ -113,15 +115,6 @@ bool statPath(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
 } // namespace
 
 namespace files {
@@ -174,7 +167,7 @@ std::optional<std::string> findCaseInsensitive(const std::string& dir, const std
     if (!d) return std::nullopt;
     std::vector<std::string> matches;
     while (dirent* e = ::readdir(d))
-        if (equalsNoCase(e->d_name, name)) matches.emplace_back(e->d_name);
+        if (equalsIgnoringCase(e->d_name, name)) matches.emplace_back(e->d_name);
     ::closedir(d);
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());

@@ -3,6 +3,8 @@
 // these helpers so that every failure becomes an IoError with a name and a cause, and so
 // that no file of the user's is ever rewritten in place.
 
+#include "platform/error.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,7 +20,7 @@ class File;
 
 // A failed read, write, create, delete or rename. `message` is the system's description
 // of the error ("Read beyond end of file" for a short read).
-struct IoError : std::runtime_error {
+struct IoError : Error {
     IoError(std::string operation, std::string path, std::string message);
     static IoError fromErrno(const std::string& operation, const std::string& path, int err);
     static IoError readBeyondEnd(const std::string& path);

@@ -1,5 +1,7 @@
 #include "platform/registry.hpp"
 
+#include "platform/ascii.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 
 #include <cstdio>
@@ -13,14 +15,6 @@ namespace {
 
 constexpr std::string_view kMagic = "WINE REGISTRY Version 2";
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // "\Software\Zentrova\" and "Software\Zentrova" name the same key.
 std::string_view trimKey(std::string_view key) {
@@ -315,7 +309,7 @@ std::string RegistryStore::serialize() const {
 RegistryStore::Section* RegistryStore::find(std::string_view key) {
     key = trimKey(key);
     for (auto& s : sections_)
-        if (equalsNoCase(s.name, key)) return &s;
+        if (equalsIgnoringCase(s.name, key)) return &s;
     return nullptr;
 }
 
@@ -327,9 +321,9 @@ bool RegistryStore::hasKey(std::string_view key) const {
     key = trimKey(key);
     if (key.empty()) return true;
     for (const auto& s : sections_) {
-        if (equalsNoCase(s.name, key)) return true;
+        if (equalsIgnoringCase(s.name, key)) return true;
         if (s.name.size() > key.size() && s.name[key.size()] == '\\' &&
-            equalsNoCase(std::string_view(s.name).substr(0, key.size()), key))
+            equalsIgnoringCase(std::string_view(s.name).substr(0, key.size()), key))
             return true;
     }
     return false;
@@ -352,7 +346,7 @@ std::optional<RegValue> RegistryStore::value(std::string_view key, std::string_v
     const Section* s = find(key);
     if (!s) return std::nullopt;
     for (const auto& item : s->items)
-        if (item.value && equalsNoCase(item.value->name, name)) return item.value;
+        if (item.value && equalsIgnoringCase(item.value->name, name)) return item.value;
     return std::nullopt;
 }
 
@@ -368,7 +362,7 @@ bool RegistryStore::setString(std::string_view key, std::string_view name, std::
     Section* s = find(key);
     if (!s) return false;
     for (auto& item : s->items) {
-        if (item.value && equalsNoCase(item.value->name, name)) {
+        if (item.value && equalsIgnoringCase(item.value->name, name)) {
             item.value->type = RegValue::Type::String;
             item.value->data = std::string(data);
             item.raw = valueLine(*item.value);
@@ -387,79 +381,45 @@ bool RegistryStore::setString(std::string_view key, std::string_view name, std::
 
 FileRegistry::FileRegistry(std::string path) : path_(std::move(path)) {}
 
-bool FileRegistry::load(RegistryStore& store) {
-    error_.clear();
-    std::string text;
-    try {
-        if (!files::exists(path_)) {
-            store = RegistryStore();
-            return true;
-        }
-        text = files::readWholeFile(path_);
-    } catch (const IoError& e) {
-        error_ = e.what();
-        return false;
-    }
-    if (auto damage = RegistryStore::parse(text, store)) {
-        error_ = "Damaged registry store " + path_ + ", line " + std::to_string(damage->line) + ": " + damage->reason;
-        return false;
-    }
-    return true;
+RegistryStore FileRegistry::load() const {
+    RegistryStore store;
+    if (!files::exists(path_)) return store;
+    if (auto damage = RegistryStore::parse(files::readWholeFile(path_), store))
+        throw FormatError("Damaged registry store " + path_ + ", line " + std::to_string(damage->line) + ": " +
+                          damage->reason);
+    return store;
 }
 
-bool FileRegistry::save(const RegistryStore& store) {
+void FileRegistry::save(const RegistryStore& store) const {
     std::error_code ec;
     const std::string dir = files::parentDir(path_);
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error_ = IoError("create", dir, ec.message()).what();
-        return false;
-    }
-    try {
-        files::atomicWrite(path_, store.serialize());
-    } catch (const IoError& e) {
-        error_ = e.what();
-        return false;
-    }
-    return true;
+    if (ec) throw IoError("create", dir, ec.message());
+    files::atomicWrite(path_, store.serialize());
 }
 
-bool FileRegistry::openKey(const std::string& key) {
-    RegistryStore store;
-    return load(store) && store.hasKey(key);
-}
+bool FileRegistry::openKey(const std::string& key) { return load().hasKey(key); }
 
-bool FileRegistry::createKey(const std::string& key) {
-    RegistryStore store;
-    if (!load(store)) return false;
-    if (store.hasKey(key)) return true;
+void FileRegistry::createKey(const std::string& key) {
+    RegistryStore store = load();
+    if (store.hasKey(key)) return;
     store.createKey(key, std::time(nullptr));
-    return save(store);
+    save(store);
 }
 
 std::optional<std::string> FileRegistry::readString(const std::string& key, const std::string& name) {
-    RegistryStore store;
-    if (!load(store)) return std::nullopt;
-    auto v = store.value(key, name);
+    auto v = load().value(key, name);
     if (!v || v->type != RegValue::Type::String) return std::nullopt;
     return v->data;
 }
 
-bool FileRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
-    RegistryStore store;
-    if (!load(store)) return false;
-    if (!store.setString(key, name, data)) {
-        error_ = "No such registry key: " + key;
-        return false;
-    }
-    return save(store);
+void FileRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
+    RegistryStore store = load();
+    if (!store.setString(key, name, data)) throw Refused("No such registry key: " + key);
+    save(store);
 }
 
-std::optional<RegValue> FileRegistry::firstValue(const std::string& key) {
-    RegistryStore store;
-    if (!load(store)) return std::nullopt;
-    return store.firstValue(key);
-}
+std::optional<RegValue> FileRegistry::firstValue(const std::string& key) { return load().firstValue(key); }
 
 std::string defaultRegistryPath() {
     if (const char* p = std::getenv("YOWLPAD_REGISTRY"); p && *p) return p;

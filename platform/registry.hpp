@@ -73,43 +73,39 @@ std::optional<std::string> unquote(std::string_view text, std::size_t& pos);
 } // namespace regtext
 
 // What the windows use. Every call reads the store afresh; every change is written at once.
+// A store that cannot be read or written throws IoError, a damaged one FormatError.
 class Registry {
 public:
     virtual ~Registry() = default;
     // Opens a key without creating it: true when it exists.
     virtual bool openKey(const std::string& key) = 0;
-    // Creates a key (and its parents); true when it exists afterwards.
-    virtual bool createKey(const std::string& key) = 0;
+    // Creates a key (and its parents) unless it exists.
+    virtual void createKey(const std::string& key) = 0;
     virtual std::optional<std::string> readString(const std::string& key, const std::string& name) = 0;
-    // Writes a string value of an existing key; false when the key is missing or the store fails.
-    virtual bool writeString(const std::string& key, const std::string& name, const std::string& data) = 0;
+    // Writes a string value of an existing key; a missing key is Refused.
+    virtual void writeString(const std::string& key, const std::string& name, const std::string& data) = 0;
     // The value listed first for the key, whatever its name and type.
     virtual std::optional<RegValue> firstValue(const std::string& key) = 0;
-    // Why the last call that failed failed (a damaged store, a file that cannot be written);
-    // empty after a successful call.
-    virtual std::string lastError() const = 0;
 };
 
-// The registry kept in one store file. A damaged file makes every call fail with its
-// description in lastError(); it is never written over.
+// The registry kept in one store file. A damaged file makes every call throw FormatError
+// naming the line; it is never written over.
 class FileRegistry : public Registry {
 public:
     explicit FileRegistry(std::string path);
     const std::string& path() const { return path_; }
 
     bool openKey(const std::string& key) override;
-    bool createKey(const std::string& key) override;
+    void createKey(const std::string& key) override;
     std::optional<std::string> readString(const std::string& key, const std::string& name) override;
-    bool writeString(const std::string& key, const std::string& name, const std::string& data) override;
+    void writeString(const std::string& key, const std::string& name, const std::string& data) override;
     std::optional<RegValue> firstValue(const std::string& key) override;
-    std::string lastError() const override { return error_; }
 
 private:
-    bool load(RegistryStore& store);
-    bool save(const RegistryStore& store);
+    RegistryStore load() const;
+    void save(const RegistryStore& store) const;
 
     std::string path_;
-    std::string error_;
 };
 
 // $YOWLPAD_REGISTRY, else $XDG_CONFIG_HOME/yowlpad/system.reg, else ~/.config/yowlpad/system.reg.

@@ -1,6 +1,7 @@
 #include "skin/skinfile.hpp"
 
 #include "info/weblinks.hpp"
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -49,8 +50,6 @@ void makeFolder(const std::string& path) {
     if (!files::isDirectory(path)) throw IoError::fromErrno("create folder", path, ENOTDIR);
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // Without regard to case; names that differ only in case keep a fixed order between them.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -82,7 +81,7 @@ void LoadSkinFolder(const std::string& folder, const std::function<void(std::siz
     for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
         const std::size_t line = kFirstPictureValue + i;
         if (line >= values.size())
-            throw SkinError("The skin file " + skinPath + " has only " + std::to_string(values.size()) +
+            throw FormatError("The skin file " + skinPath + " has only " + std::to_string(values.size()) +
                             " value lines; value line " + std::to_string(line) + " (the picture for " +
                             kSkinPictures[i].control + ") is missing.");
         const auto file = files::findCaseInsensitive(folder, values[line]);

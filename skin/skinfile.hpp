@@ -3,13 +3,13 @@
 // bitmaps for the main window's 23 skinnable pictures, and "currentskin.cfg" in the program
 // folder naming the skin in use. This file holds everything about them except decoding and
 // drawing the bitmaps, which the main window does through the callbacks below.
+#include "platform/error.hpp"
 #include "platform/textlines.hpp"
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +32,6 @@ inline constexpr std::size_t kSkinDescriptionCount = 5; // name, creator, e-mail
 // also the order in which the default skin folder is written.
 extern const std::array<SkinPicture, kSkinPictureCount> kSkinPictures;
 
-// A skin file that lacks a value line the program needs.
-struct SkinError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 inline constexpr const char* kSkinFileName = "skin.cfg";
 inline constexpr const char* kCurrentSkinFileName = "currentskin.cfg";
 inline constexpr const char* kSkinsFolderName = "skins";
@@ -52,7 +47,7 @@ std::vector<std::string> ReadSkinValues(const std::string& path);
 // Applies the skin in `folder`: for value lines 5 to 27 in order, calls `load(i, file)` for
 // picture i whose named file exists in the folder (names matched without regard to case);
 // a missing file is skipped and the picture keeps what it shows. A missing skin.cfg throws
-// IoError before any picture; a value line missing throws SkinError after the pictures before
+// IoError before any picture; a value line missing throws FormatError after the pictures before
 // it were loaded. Whatever `load` throws (a file that is no bitmap) stops the walk there.
 void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);
 

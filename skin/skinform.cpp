@@ -4,6 +4,7 @@
 #include "info/help_gui.hpp"
 #include "info/weblinks.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
@@ -165,12 +166,10 @@ void TSkinform::FormShow() {
         const QSignalBlocker quiet(skinlist);
         skinlist->clear();
         skindirlist->clear();
-        try {
+        guarded(ctx_.dialogs(), this, [&] {
             for (const std::string& name : ListSkinFolders(toPath(ctx_.programFolder())))
                 skindirlist->addItem(QLatin1Char('[') + fromPath(name) + QLatin1Char(']'));
-        } catch (const IoError& e) {
-            ctx_.dialogs().ioError(this, e);
-        }
+        });
         for (int i = 0; i < skindirlist->count(); ++i) skinlist->addItem(skindirlist->item(i)->text());
     }
 
@@ -216,12 +215,7 @@ void TSkinform::skinlistClick() {
         return;
     }
     std::vector<std::string> values;
-    try {
-        values = ReadSkinValues(*skinFile);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
+    if (!guarded(ctx_.dialogs(), this, [&] { values = ReadSkinValues(*skinFile); })) return;
     QStringList rows;
     for (std::size_t i = 0; i < values.size() && i < kSkinDescriptionCount; ++i) rows << fromGame(values[i]);
     setRows(skindata, rows);
@@ -246,11 +240,7 @@ void TSkinform::Button4Click() {
     // Only a skin the user has in the list and whose skin file was read is saved.
     if (face && skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
-        try {
-            WriteCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName);
-        } catch (const IoError& e) {
-            ctx_.dialogs().ioError(this, e);
-        }
+        guarded(ctx_.dialogs(), this, [&] { WriteCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName); });
     }
     accept();
 }

@@ -4,6 +4,7 @@
 #include "app/appcontext_gui.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "skin/builtinskin_gui.hpp"
@@ -23,7 +24,7 @@ QImage readBitmap(const std::string& file, std::size_t picture) {
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())
-        throw SkinError("The picture for " + std::string(kSkinPictures[picture].control) + ", " + file +
+        throw FormatError("The picture for " + std::string(kSkinPictures[picture].control) + ", " + file +
                         ", is not a bitmap the program can read (" + toPath(reader.errorString()) + ").");
     return image;
 }
@@ -31,36 +32,24 @@ QImage readBitmap(const std::string& file, std::size_t picture) {
 } // namespace
 
 bool Tmainform::LoadSkin(const QString& folder) {
-    try {
+    return guarded(ctx_.dialogs(), this, [&] {
         LoadSkinFolder(toPath(folder), [this](std::size_t picture, const std::string& file) {
             setSkinPicture(picture, QPixmap::fromImage(readBitmap(file, picture)));
         });
-        return true;
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-    } catch (const SkinError& e) {
-        ctx_.dialogs().error(this, QString::fromStdString(e.what()));
-    }
-    return false;
+    });
 }
 
 void Tmainform::WriteDefaultSkin() {
-    try {
-        WriteBuiltInDefaultSkin(toPath(ctx_.programFolder()));
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-    }
+    guarded(ctx_.dialogs(), this, [&] { WriteBuiltInDefaultSkin(toPath(ctx_.programFolder())); });
 }
 
 void Tmainform::applyStoredSkin() {
-    try {
+    // "currentskin.cfg" there but unreadable is shown, and the built-in pictures stay.
+    guarded(ctx_.dialogs(), this, [&] {
         skin = ApplyStartupSkin(
             toPath(ctx_.programFolder()), [this](const std::string& folder) { LoadSkin(fromPath(folder)); },
             [this] { WriteDefaultSkin(); });
-    } catch (const IoError& e) {
-        // "currentskin.cfg" is there but cannot be read: start with the built-in pictures.
-        ctx_.dialogs().ioError(this, e);
-    }
+    });
 }
 
 void Tmainform::Skins1Click() {

@@ -1,6 +1,9 @@
 #include "sound/backup.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <cerrno>
+#include <exception>
 
 namespace yp::backup {
 
@@ -10,14 +13,8 @@ std::string withoutLastFour(const std::string& name) {
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 bool hasBakExtension(const std::string& name) {
-    return name.size() >= 4 && upperAscii(name.substr(name.size() - 4)) == ".BAK";
+    return name.size() >= 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".bak");
 }
 
 } // namespace
@@ -57,8 +54,7 @@ BackupResult backupFastFile(const std::string& fastFilePath, const std::string& 
         files::copyFile(fastFilePath, result.backupPath, true);
         result.outcome = BackupOutcome::Made;
         if (log) log(backedUpLogLine(shownName));
-    } catch (const IoError& e) {
-        result.error = e;
+    } catch (const IoError&) {
         const bool goOn = ask && ask(cannotBackupQuestion(shownName));
         result.outcome = goOn ? BackupOutcome::FailedGoOn : BackupOutcome::FailedAbandoned;
     }
@@ -72,7 +68,7 @@ std::vector<std::string> listBackups(const std::string& dir) {
     return out;
 }
 
-RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir) {
+RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir, const BackupKept& kept) {
     RestoreResult result;
     if (backupPath.empty()) {
         result.message = kNoBackupSelected;
@@ -83,11 +79,8 @@ RestoreResult restoreBackup(const std::string& backupPath, const std::string& fa
     try {
         const File backup(backupPath, File::Mode::Read);
         files::atomicReplace(result.restoredPath, [&](File& out) { out.appendRange(backup, 0, backup.size()); });
-    } catch (const IoError& e) {
-        result.outcome = RestoreOutcome::Failed;
-        result.message = kCouldNotRestore;
-        result.error = e;
-        return result;
+    } catch (const IoError&) {
+        std::throw_with_nested(Refused(kCouldNotRestore));
     }
     result.outcome = RestoreOutcome::Restored;
     result.message = name + " Restored!";
@@ -95,7 +88,7 @@ RestoreResult restoreBackup(const std::string& backupPath, const std::string& fa
         files::removeFile(backupPath);
         files::syncFolder(files::parentDir(backupPath));
     } catch (const IoError& e) {
-        result.removeError = e;
+        if (kept) kept(e);
     }
     return result;
 }

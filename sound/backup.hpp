@@ -13,10 +13,10 @@
 //
 // Callers: the import (through backupFastFile), the Restore Fastfiles window and yowlpad-cli's
 // `backups` and `restore`. The window resets its fast-file view before calling restoreBackup.
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +41,11 @@ enum class BackupOutcome {
     FailedAbandoned, // the copy failed and the user declined: nothing may be changed
 };
 
+// A backup that could not be made is not an error of the import: the user is asked and the
+// answer decides, so it comes back as an outcome.
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::Exists;
     std::string backupPath;          // where the backup is (or would have been)
-    std::optional<IoError> error;    // why the copy failed
 
     bool goOn() const { return outcome != BackupOutcome::FailedAbandoned; }
 };
@@ -67,23 +68,25 @@ inline constexpr const char* kCouldNotRestore = "Error Couldnt Restore..Possible
 enum class RestoreOutcome {
     NoneSelected, // no backup given: "No Backup Selected", nothing changed
     Restored,     // the fast file now equals the backup: "<restored name> Restored!"
-    Failed,       // "Error Couldnt Restore..Possible Cause DiskFull?": the fast file and the backup are as they were
 };
 
 struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::NoneSelected;
     std::string message;            // the message box text
-    std::string restoredPath;       // the fast file written (or that would have been)
-    std::optional<IoError> error;   // why the copy failed
-    // The restore itself succeeded but the backup could not be deleted afterwards; it stays,
-    // so restoring it again would do no harm.
-    std::optional<IoError> removeError;
+    std::string restoredPath;       // the fast file written
 };
+
+// Told when the restore itself succeeded but the backup could not be deleted afterwards; it
+// stays, so restoring it again would do no harm.
+using BackupKept = std::function<void(const IoError& why)>;
 
 // Copies the backup at `backupPath` over its fast file in `fastFileDir` (an existing file of
 // the restored name in any case, else a new one of exactly that name), then deletes the
-// backup. The fast file is replaced whole in one step: should anything fail it keeps its old
-// content. An empty `backupPath` means no backup was selected.
-RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir);
+// backup. The fast file is replaced whole in one step: should the copy fail it keeps its old
+// content, the backup stays, and Refused "Error Couldnt Restore..Possible Cause DiskFull?" is
+// thrown with the IoError nested in it as its cause. An empty `backupPath` means no backup was
+// selected.
+RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir,
+                            const BackupKept& kept = {});
 
 } // namespace yp::backup

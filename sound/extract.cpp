@@ -2,11 +2,13 @@
 
 namespace yp::extract {
 
+FormatError damagedFastFile(const std::string& path, const std::string& fault) {
+    return FormatError(fault + " (read " + path + ")");
+}
+
 void checkSoundRange(const File& file, std::int64_t offset, std::int64_t length) {
-    if (length < 0)
-        throw IoError("read", file.path(), "Invalid sound length " + std::to_string(length));
-    if (offset < 0)
-        throw IoError("read", file.path(), "Invalid sound offset " + std::to_string(offset));
+    if (length < 0) throw damagedFastFile(file.path(), "Invalid sound length " + std::to_string(length));
+    if (offset < 0) throw damagedFastFile(file.path(), "Invalid sound offset " + std::to_string(offset));
     if (offset + length > file.size()) throw IoError::readBeyondEnd(file.path());
 }
 

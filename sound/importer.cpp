@@ -2,6 +2,7 @@
 
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
+#include "platform/ascii.hpp"
 #include "sound/extract.hpp"
 #include "sound/wavimage.hpp"
 
@@ -11,12 +12,6 @@
 namespace yp::importer {
 
 namespace {
-
-std::string upperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
@@ -81,16 +76,17 @@ void completeSoundFastFile(File& tmp, const ImportRequest& request, std::int64_t
     // the import stops, and the error names the fast file whose content could not be read.
     if (listing.error) throw IoError(listing.error->operation, request.fastFilePath, listing.error->message);
     if (listing.refusal != rffl::Refusal::None)
-        throw IoError("read", request.fastFilePath, rffl::refusalMessage(listing.refusal));
+        throw extract::damagedFastFile(request.fastFilePath, rffl::refusalMessage(listing.refusal));
     if (listing.recs.size() <= *request.index) throw IoError::readBeyondEnd(request.fastFilePath);
     // The game reads each sound through the header and the table: every sound must lie in the
     // data area the header describes and end inside the file, or the result is a file the game
     // cannot read. A damaged file is refused here rather than written back still damaged.
     const std::int64_t size = tmp.size();
     if (dirsize < 0 || 20 + dirsize > listing.recs.front().offset)
-        throw IoError("read", request.fastFilePath, "Invalid directory size " + std::to_string(dirsize));
+        throw extract::damagedFastFile(request.fastFilePath, "Invalid directory size " + std::to_string(dirsize));
     for (const WavRec& r : listing.recs)
-        if (std::int64_t(r.offset) + r.length > size || r.length < 0) throw IoError::readBeyondEnd(request.fastFilePath);
+        if (std::int64_t(r.offset) + r.length > size || r.length < 0)
+            throw extract::damagedFastFile(request.fastFilePath, kReadBeyondEnd);
     for (std::size_t k = *request.index; k < listing.recs.size(); ++k) {
         const WavRec& r = listing.recs[k];
         tmp.writeI32At(std::int64_t(r.lengthpos) - 4, field32(std::int64_t(r.offset) - (dirsize + 20)));
@@ -104,9 +100,10 @@ void completeCommonArchive(File& tmp, const std::string& fastFilePath) {
     const std::int64_t size = tmp.size();
     const commonffl::CommonListing walk = commonffl::readCommonFfl(tmp);
     if (walk.error) throw IoError(walk.error->operation, fastFilePath, walk.error->message);
-    if (walk.ending == commonffl::Ending::Failed || walk.recs.empty()) throw IoError::readBeyondEnd(fastFilePath);
+    if (walk.ending == commonffl::Ending::Failed || walk.recs.empty())
+        throw extract::damagedFastFile(fastFilePath, kReadBeyondEnd);
     for (const WavRec& r : walk.recs)
-        if (r.length < 8) throw IoError("read", fastFilePath, "Invalid sound length " + std::to_string(r.length));
+        if (r.length < 8) throw extract::damagedFastFile(fastFilePath, "Invalid sound length " + std::to_string(r.length));
     // After the last record: nothing yet, its separator, or its separator and the end marker an
     // earlier import added.
     const std::int64_t lastEnd = std::int64_t(walk.recs.back().offset) + walk.recs.back().length;
@@ -114,7 +111,7 @@ void completeCommonArchive(File& tmp, const std::string& fastFilePath) {
     if (size >= 2) tmp.readAt(size - 2, last, 2);
     const bool marked = last[0] == 0xFF && last[1] == 0xFF;
     if (lastEnd != size && lastEnd + 2 != size && !(lastEnd + 4 == size && marked))
-        throw IoError::readBeyondEnd(fastFilePath);
+        throw extract::damagedFastFile(fastFilePath, kReadBeyondEnd);
     if (!marked) {
         const unsigned char marker[2] = {0xFF, 0xFF};
         tmp.writeAt(size, marker, 2);

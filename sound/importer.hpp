@@ -96,7 +96,9 @@ struct ImportResult {
 };
 
 // Runs the import. Refusals come back as outcomes; a failed read, write, create, delete or
-// rename throws IoError after "tmp.ffl" has been removed, with the fast file untouched.
+// rename throws IoError, and a fast file whose fields do not describe its bytes (which would be
+// written back still damaged) throws FormatError, after "tmp.ffl" has been removed, with the
+// fast file untouched.
 ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks);
 
 } // namespace yp::importer

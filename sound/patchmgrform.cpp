@@ -3,6 +3,7 @@
 #include "app/appcontext_gui.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/backup.hpp"
@@ -109,7 +110,10 @@ void Tpatchmgr::restClick() {
     // Whatever is restored, the main window no longer shows a fast file it may have changed.
     if (Tmainform* main = ctx_.windows.mainform) main->ResetFastFileView();
     const std::string dir = toPath(folder_);
-    const backup::RestoreResult result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir);
+    backup::RestoreResult result;
+    // A copy that failed is "Error Couldnt Restore..Possible Cause DiskFull?", in a plain box.
+    if (!guarded(ctx_.dialogs(), this, [&] { result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir); }))
+        return;
     ctx_.dialogs().message(this, fromPath(result.message));
     if (result.outcome == backup::RestoreOutcome::Restored) readBackups();
 }

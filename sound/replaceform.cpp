@@ -6,7 +6,9 @@
 #include "fastfile/catalogue.hpp"
 #include "patch/crpatchform.hpp"
 #include "patch/patchtable.hpp"
+#include "platform/ascii.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
@@ -160,11 +162,8 @@ void Treplaceform::okbClick() {
     rec.tgtindex = replacelist->row(chosen);
     rec.tgtname = toGame(chosen->text());
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
-    else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = UpperAscii(entries_[std::size_t(fastFile - 1)].filename);
-    try {
-        builder->appendMember(source, std::move(rec));
-    } catch (const PatchRefused& e) {
-        ctx_.dialogs().message(this, QString::fromUtf8(e.what()));
+    else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = upperAscii(entries_[std::size_t(fastFile - 1)].filename);
+    if (!guarded(ctx_.dialogs(), this, [&] { builder->appendMember(source, std::move(rec)); })) {
         reject();
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "platform/text_gui.hpp"
@@ -30,12 +31,9 @@ std::optional<std::size_t> selectedSound(const SoundList* list, const std::vecto
 // The bytes of a listed sound, read from the open fast file; a failed read is shown to the
 // user and gives nothing.
 std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, const QString& fastFile, const WavRec& rec) {
-    try {
-        return extract::readSound(toPath(fastFile), rec.offset, rec.length);
-    } catch (const IoError& e) {
-        ctx.dialogs().ioError(parent, e);
-        return std::nullopt;
-    }
+    std::optional<std::string> bytes;
+    guarded(ctx.dialogs(), parent, [&] { bytes = extract::readSound(toPath(fastFile), rec.offset, rec.length); });
+    return bytes;
 }
 
 } // namespace
@@ -121,13 +119,8 @@ void Tmainform::importClick() {
     };
 
     importer::ImportResult result;
-    try {
-        result = importer::importWav(request, hooks);
-    } catch (const IoError& e) {
-        // The fast file is as it was; the temporary file is gone.
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
+    // On an error the fast file is as it was; the temporary file is gone.
+    if (!guarded(ctx_.dialogs(), this, [&] { result = importer::importWav(request, hooks); })) return;
 
     switch (result.outcome) {
     case importer::ImportOutcome::NoWavSelected:

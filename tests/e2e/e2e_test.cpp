@@ -191,8 +191,8 @@ TEST_F(EndToEnd, PatchGoesToThePatchEditor) {
     std::filesystem::create_directories(companionFolder);
     std::filesystem::copy_file(fake, companionFolder + "/" + kPatchwright.executable);
     FileRegistry registry(inst_->registryFile);
-    ASSERT_TRUE(registry.createKey(kPatchwright.key));
-    ASSERT_TRUE(registry.writeString(kPatchwright.key, kCompanionPathValue, companionFolder + "/"));
+    ASSERT_NO_THROW(registry.createKey(kPatchwright.key));
+    ASSERT_NO_THROW(registry.writeString(kPatchwright.key, kCompanionPathValue, companionFolder + "/"));
     const std::string received = inst_->outFolder + "/received.bin";
     const std::string launched = inst_->outFolder + "/launched.txt";
     inst_->extraEnvironment = {{"YP_FAKE_RECEIVED", received}, {"YP_FAKE_LAUNCH", launched}};

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <optional>
 
 using namespace yp;
 using namespace yp::test;
@@ -77,7 +79,6 @@ TEST(Backup, FailedCopyAsksWhetherToGoOn) {
         faults::disarm();
         EXPECT_EQ(b.result.outcome, c.outcome);
         EXPECT_EQ(b.result.goOn(), c.answer);
-        EXPECT_TRUE(b.result.error.has_value());
         EXPECT_EQ(b.questions, std::vector<std::string>{"Cannot Backup SND12.FFL Proceed?"});
         EXPECT_TRUE(b.log.empty());
         EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"SND12.FFL"}) << "partial backup left";
@@ -112,7 +113,6 @@ TEST(Backup, OnlyAFileOfTheBackupNameCountsAsABackup) {
             } else {
                 EXPECT_EQ(b.result.outcome, answer ? BackupOutcome::FailedGoOn : BackupOutcome::FailedAbandoned);
                 EXPECT_EQ(b.result.goOn(), answer);
-                EXPECT_TRUE(b.result.error.has_value());
                 EXPECT_EQ(b.questions, std::vector<std::string>{"Cannot Backup SND12.FFL Proceed?"});
                 EXPECT_TRUE(b.log.empty());
             }
@@ -177,10 +177,21 @@ TEST(Restore, RefusalsAndFailuresChangeNothing) {
     EXPECT_EQ(none.outcome, RestoreOutcome::NoneSelected);
     EXPECT_EQ(none.message, "No Backup Selected");
 
-    const auto missing = backup::restoreBackup(d.file("fastfile/SND12.bak"), dir);
-    EXPECT_EQ(missing.outcome, RestoreOutcome::Failed);
-    EXPECT_EQ(missing.message, "Error Couldnt Restore..Possible Cause DiskFull?");
-    EXPECT_TRUE(missing.error.has_value());
+    // The box's text is the program's; the system's description of the failed copy is kept
+    // inside it as its cause.
+    try {
+        backup::restoreBackup(d.file("fastfile/SND12.bak"), dir);
+        ADD_FAILURE() << "a missing backup was restored";
+    } catch (const Refused& e) {
+        EXPECT_STREQ(e.what(), "Error Couldnt Restore..Possible Cause DiskFull?");
+        try {
+            std::rethrow_if_nested(e);
+            ADD_FAILURE() << "no cause";
+        } catch (const IoError& cause) {
+            EXPECT_EQ(cause.path, d.file("fastfile/SND12.bak"));
+            EXPECT_EQ(cause.operation, "open");
+        }
+    }
     EXPECT_EQ(d.read("fastfile/SND12.FFL"), "current");
     EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"SND12.FFL"});
 }
@@ -210,7 +221,13 @@ TEST(Restore, AFailureAtAnyStepLeavesTheOldFileOrTheBackup) {
         const std::string bak = d.write("fastfile/SND12.bak", backupContent);
 
         faults::failStep(k);
-        const auto r = backup::restoreBackup(bak, dir);
+        std::optional<backup::RestoreResult> r;
+        bool kept = false;
+        try {
+            r = backup::restoreBackup(bak, dir, [&](const IoError&) { kept = true; });
+        } catch (const Refused&) {
+            // The copy failed: checked below.
+        }
         const bool reached = faults::stepsSeen() >= k;
         faults::disarm();
 
@@ -219,18 +236,19 @@ TEST(Restore, AFailureAtAnyStepLeavesTheOldFileOrTheBackup) {
         sawOld |= now == oldContent;
         sawRestored |= now == backupContent;
         const auto names = files::listDir(dir);
-        if (r.outcome == RestoreOutcome::Failed) {
+        if (!r) {
             EXPECT_TRUE(now == oldContent) << "step " << k;
             EXPECT_EQ(names, (std::vector<std::string>{"SND12.FFL", "SND12.bak"})) << "step " << k;
         } else {
-            EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+            EXPECT_EQ(r->outcome, RestoreOutcome::Restored);
             EXPECT_TRUE(now == backupContent) << "step " << k;
             // Only a failed delete of the backup leaves it behind.
-            EXPECT_EQ(names.size(), r.removeError ? 2u : 1u) << "step " << k;
+            EXPECT_EQ(names.size(), kept ? 2u : 1u) << "step " << k;
         }
         if (!reached) {
-            EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
-            EXPECT_FALSE(r.removeError.has_value());
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->outcome, RestoreOutcome::Restored);
+            EXPECT_FALSE(kept);
             break;
         }
     }

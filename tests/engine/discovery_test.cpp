@@ -25,11 +25,10 @@ class SpyRegistry : public Registry {
 public:
     explicit SpyRegistry(std::string_view storeText = "") { RegistryStore::parse(storeText, store); }
     bool openKey(const std::string& key) override { ++reads; return store.hasKey(key); }
-    bool createKey(const std::string&) override { return false; }
+    void createKey(const std::string&) override {}
     std::optional<std::string> readString(const std::string&, const std::string&) override { ++reads; return {}; }
-    bool writeString(const std::string&, const std::string&, const std::string&) override { return false; }
+    void writeString(const std::string&, const std::string&, const std::string&) override {}
     std::optional<RegValue> firstValue(const std::string& key) override { ++reads; return store.firstValue(key); }
-    std::string lastError() const override { return {}; }
 
     RegistryStore store;
     int reads = 0;

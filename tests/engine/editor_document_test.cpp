@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
+#include "tests/support/thrown.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::string headerOnly(std::uint32_t rate, std::uint16_t channels, std::uint16_t
 }
 
 void addWav(EditorDocument& doc, const std::string& path) {
-    ASSERT_NE(doc.examineWav(path).step, AddWavStep::Refuse) << path;
+    ASSERT_NO_THROW(doc.examineWav(path)) << path;
     doc.addWavRow(path);
 }
 
@@ -76,9 +77,8 @@ TEST(EditorDocument, AddWavRefusalsAndQuestion) {
 
     // The same file name from another folder: refused, nothing changes.
     doc.unsavedMark = false;
-    const auto dup = doc.examineWav(d.write("b/drip.wav", wavBytes(22050, 1, 16, 20)));
-    EXPECT_EQ(dup.step, AddWavStep::Refuse);
-    EXPECT_EQ(dup.message, "Wav with Same Name Already In List");
+    const std::string dup = d.write("b/drip.wav", wavBytes(22050, 1, 16, 20));
+    EXPECT_EQ(yp::test::messageThrown<Refused>([&] { doc.examineWav(dup); }), "Wav with Same Name Already In List");
     EXPECT_FALSE(doc.HasUnsavedMark());
     EXPECT_EQ(doc.rows.size(), 1u);
     // Names compare with their case.

@@ -10,6 +10,7 @@
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
+#include "tests/support/thrown.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(EditorNames, EveryAcceptedNameIsListedBackExactly) {
         TempDir d;
         EditorDocument doc;
         doc.fflpathbox = box;
-        ASSERT_EQ(doc.setInternalPath(), "");
+        ASSERT_NO_THROW(doc.setInternalPath());
         const std::string internalPath = "sound\\Env\\" + box;
         EXPECT_EQ(doc.fflpath, internalPath);
         std::vector<Listed> expected;
@@ -98,9 +99,7 @@ TEST(EditorNames, SoundNamesTheReaderWouldChangeAreRefused) {
 
         // Add: refused before the document is marked.
         EditorDocument doc;
-        const AddWavDecision decision = doc.examineWav(wav);
-        EXPECT_EQ(decision.step, AddWavStep::Refuse);
-        EXPECT_EQ(decision.message, message);
+        EXPECT_EQ(messageThrown<Refused>([&] { doc.examineWav(wav); }), message);
         EXPECT_TRUE(doc.rows.empty());
         EXPECT_FALSE(doc.HasUnsavedMark());
 
@@ -144,7 +143,7 @@ TEST(EditorNames, InternalPathsTheReaderWouldChangeAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string message = c.fault + " " + names::kInternalPathRule;
-        EXPECT_EQ(names::internalPathProblem(c.path), message);
+        EXPECT_EQ(messageThrown<Refused>([&] { names::checkInternalPath(c.path); }), message);
         TempDir d;
         const std::string wav = d.write("in/drip.wav", kWav);
 
@@ -155,7 +154,7 @@ TEST(EditorNames, InternalPathsTheReaderWouldChangeAreRefused) {
             doc.unsavedMark = false;
             doc.EnableSaving(false);
             doc.fflpathbox = *c.box;
-            EXPECT_EQ(doc.setInternalPath(), message);
+            EXPECT_EQ(messageThrown<Refused>([&] { doc.setInternalPath(); }), message);
             EXPECT_EQ(doc.fflpath, "sound\\Env\\MyLevel");
             EXPECT_EQ(doc.rows[0].internalPath, "sound\\Env\\MyLevel");
             EXPECT_FALSE(doc.HasUnsavedMark());

@@ -1,6 +1,7 @@
 #include "editor/document.hpp"
 #include "editor/registration.hpp"
 #include "fastfile/catalogue.hpp"
+#include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -26,6 +27,16 @@ struct ScriptedUi {
                 }};
     }
 };
+
+// Registers as the editor does: a refusal is shown in a box of its own.
+bool registerShowingRefusals(const RegistrationInput& in, ScriptedUi& ui, const std::string& dir) {
+    try {
+        return registerFastFile(in, ui.ui(), dir);
+    } catch (const Refused& e) {
+        ui.seen.push_back(std::string("box: ") + e.what());
+        return false;
+    }
+}
 
 const std::string kSaved = "box: Fastfile Already Registered";
 const std::string kAsk = "ask: Internal Path Is Different..Overwrite?";
@@ -94,7 +105,7 @@ TEST(EditorRegistration, Branches) {
 
         ScriptedUi ui{c.answers, {}};
         bool written = false;
-        ASSERT_NO_THROW(written = registerFastFile(in, ui.ui(), d.path())) << c.what;
+        ASSERT_NO_THROW(written = registerShowingRefusals(in, ui, d.path())) << c.what;
         EXPECT_EQ(ui.seen, c.seen) << c.what;
         EXPECT_TRUE(ui.answers.empty()) << c.what << ": a question was not asked";
         EXPECT_EQ(written, c.after.has_value()) << c.what;
@@ -118,7 +129,7 @@ TEST(EditorRegistration, SecondRegistrationChangesNothing) {
         const RegistrationInput in = registrationInputOf(doc, cat->fflup, cat->count);
         EXPECT_EQ(in.internalPath, "sound\\Env\\MyLevel");
         EXPECT_EQ(in.fileName, "MyLevel.ffl");
-        return registerFastFile(in, ui.ui(), d.path());
+        return registerShowingRefusals(in, ui, d.path());
     };
     ScriptedUi first, second;
     EXPECT_TRUE(attempt(first));

@@ -29,25 +29,31 @@ TEST(Extract, RefusesRangesOutsideTheFileWithoutWriting) {
     TempDir d;
     const std::string ffl = d.write("x.ffl", rfflBytes({{"sound\\A\\a.wav", wavBytes(8000, 1, 8, 50)}}));
     const std::int64_t size = std::int64_t(d.read("x.ffl").size());
-    struct Case { const char* what; std::int64_t offset, length; const char* message; };
+    // A field that no file could hold is the file's fault (FormatError); a range that runs past
+    // this file's end is the read beyond its end.
+    struct Case { const char* what; std::int64_t offset, length; const char* message; bool damaged; };
     const std::vector<Case> cases = {
-        {"negative length", 0, -1, "Invalid sound length -1"},
-        {"most negative length", 0, -2147483648LL, "Invalid sound length -2147483648"},
-        {"negative offset", -4, 10, "Invalid sound offset -4"},
-        {"one byte past the end", 1, size, kReadBeyondEnd},
-        {"huge length", 0, 0x7FFFFFFF, kReadBeyondEnd},
-        {"offset past the end", size + 1, 0, kReadBeyondEnd},
+        {"negative length", 0, -1, "Invalid sound length -1", true},
+        {"most negative length", 0, -2147483648LL, "Invalid sound length -2147483648", true},
+        {"negative offset", -4, 10, "Invalid sound offset -4", true},
+        {"one byte past the end", 1, size, kReadBeyondEnd, false},
+        {"huge length", 0, 0x7FFFFFFF, kReadBeyondEnd, false},
+        {"offset past the end", size + 1, 0, kReadBeyondEnd, false},
     };
     const std::string out = d.write("keep.wav", "previous");
     for (const auto& c : cases) {
         try {
             extract::readSound(ffl, c.offset, c.length);
             ADD_FAILURE() << c.what << ": read accepted";
+        } catch (const FormatError& e) {
+            EXPECT_TRUE(c.damaged) << c.what;
+            EXPECT_EQ(e.what(), std::string(c.message) + " (read " + ffl + ")") << c.what;
         } catch (const IoError& e) {
+            EXPECT_FALSE(c.damaged) << c.what;
             EXPECT_EQ(e.message, c.message) << c.what;
         }
-        EXPECT_THROW(extract::extractSound(ffl, c.offset, c.length, out), IoError) << c.what;
-        EXPECT_THROW(extract::extractSound(ffl, c.offset, c.length, d.file("new.wav")), IoError) << c.what;
+        EXPECT_THROW(extract::extractSound(ffl, c.offset, c.length, out), Error) << c.what;
+        EXPECT_THROW(extract::extractSound(ffl, c.offset, c.length, d.file("new.wav")), Error) << c.what;
         EXPECT_EQ(d.read("keep.wav"), "previous") << c.what;
         EXPECT_FALSE(files::exists(d.file("new.wav"))) << c.what;
     }

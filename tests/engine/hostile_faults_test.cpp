@@ -238,12 +238,13 @@ TEST(HostileFaults, FileVanishingBetweenStepsIsReported) {
         {"the backup, while it is restored",
          [](TempDir& d) { ::unlink(d.file("fastfile/SND12.bak").c_str()); },
          [&](TempDir& d, const bool& removed) {
-             const auto r = backup::restoreBackup(d.file("fastfile/SND12.bak"), d.file("fastfile"));
-             EXPECT_FALSE(r.error.has_value()) << r.error->what();
+             std::optional<IoError> kept;
+             EXPECT_NO_THROW(backup::restoreBackup(d.file("fastfile/SND12.bak"), d.file("fastfile"),
+                                                   [&](const IoError& e) { kept = e; }));
              EXPECT_EQ(d.read("fastfile/SND12.ffl"), ffl + "older") << "the open backup no longer read whole";
              // A backup already gone cannot be removed: the restore says so.
-             EXPECT_EQ(r.removeError.has_value(), removed);
-             if (r.removeError) enoent(*r.removeError);
+             EXPECT_EQ(kept.has_value(), removed);
+             if (kept) enoent(*kept);
              EXPECT_EQ(files::listDir(d.file("fastfile")), (std::vector<std::string>{"FFINFO.TXT", "SND12.ffl"}));
              return false;
          },

@@ -351,9 +351,8 @@ TEST(Import, AFailedReadOfTheRebuiltFileStopsBeforeTheCommit) {
         try {
             runImport(request, wav);
             ADD_FAILURE() << "the import went through";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.path, ffl);
-            EXPECT_EQ(e.message, c.message);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message + " (read " + ffl + ")");
         }
         EXPECT_TRUE(d.read("fastfile/SND12.FFL") == before);
         EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", "SND12.bak"}));
@@ -455,8 +454,8 @@ TEST(Import, FastFilesLaidOutByOtherProgramsKeepTheirLayout) {
 
 // A damaged fast file is not written back still damaged: when the rebuilt file would not read
 // by the game's rules (a sound past the end, a table size that does not fit, a COMMON.FFL whose
-// walk by RIFF sizes does not reach its end), the import stops with the I/O error and the fast
-// file stays as it was, with no temporary file left.
+// walk by RIFF sizes does not reach its end), the import stops with an error naming the fault and
+// the file, and the fast file stays as it was, with no temporary file left.
 TEST(Import, DamagedFastFilesAreRefusedNotWrittenBackDamaged) {
     const auto sounds = sampleSounds();
     const std::string wav = wavBytes({.rate = 16000, .dataLength = 50, .fill = 'R'});
@@ -495,9 +494,8 @@ TEST(Import, DamagedFastFilesAreRefusedNotWrittenBackDamaged) {
         try {
             runImport(requestFor(ffl, dir, 0), wavPath);
             ADD_FAILURE() << "imported";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.message, c.message);
-            EXPECT_EQ(e.path, ffl);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message + " (read " + ffl + ")");
         }
         EXPECT_TRUE(d.read("fastfile/" + std::string(c.name)) == c.bytes) << "the fast file changed";
         EXPECT_FALSE(files::exists(d.file("fastfile/tmp.ffl")));

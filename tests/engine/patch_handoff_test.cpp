@@ -121,7 +121,7 @@ TEST(PatchHandoff, DestinationPathMustFitItsField) {
             try {
                 BuildHandoffBlock(t, {});
                 ADD_FAILURE() << "path of " << c.pathLength << " characters accepted";
-            } catch (const PatchRefused& e) {
+            } catch (const Refused& e) {
                 EXPECT_NE(std::string(e.what()).find("too long"), std::string::npos) << e.what();
             }
         }
@@ -151,7 +151,7 @@ TEST(PatchHandoff, UnreadableOrOversizedSourceStopsTheBlock) {
         t.append(good, PatchR{"good.wav", 0, "a.wav", "COMMON.FFL"});
         t.append(c.source, PatchR{"x.wav", 1, "b.wav", "COMMON.FFL"});
         if (c.refused)
-            EXPECT_THROW(BuildHandoffBlock(t, {}), PatchRefused) << c.what;
+            EXPECT_THROW(BuildHandoffBlock(t, {}), Refused) << c.what;
         else
             EXPECT_THROW(BuildHandoffBlock(t, {}), IoError) << c.what;
     }

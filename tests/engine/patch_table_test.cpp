@@ -56,7 +56,7 @@ TEST(PatchTable, RefusesMemberBeyondTheLastSlot) {
     try {
         t.append("/w/extra.wav", member("extra.wav", 0));
         FAIL() << "member 1446 accepted";
-    } catch (const PatchRefused& e) {
+    } catch (const Refused& e) {
         EXPECT_NE(std::string(e.what()).find("1445"), std::string::npos) << e.what();
     }
     EXPECT_EQ(t.count(), PatchTable::kSlots);

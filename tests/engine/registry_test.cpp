@@ -1,11 +1,16 @@
+#include "platform/error.hpp"
+#include "platform/files.hpp"
 #include "platform/registry.hpp"
 #include "tests/support/tempdir.hpp"
+#include "tests/support/thrown.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace yp;
+using yp::test::messageThrown;
 using yp::test::TempDir;
 
 namespace {
@@ -116,10 +121,11 @@ TEST(FileRegistry, CreatesWritesAndReadsBackThroughTheFile) {
     {
         FileRegistry reg(path);
         EXPECT_FALSE(reg.openKey("Software\\Zentrova\\Yowlpad"));
-        EXPECT_FALSE(reg.writeString("Software\\Zentrova\\Yowlpad", "Path", "x"));
-        ASSERT_TRUE(reg.createKey("Software\\Zentrova\\Yowlpad")) << reg.lastError();
-        ASSERT_TRUE(reg.writeString("Software\\Zentrova\\Yowlpad", "Path", "/opt/y\xC3\xA9/yowlpad"));
-        ASSERT_TRUE(reg.writeString("Software\\Zentrova\\Yowlpad", "Version", "1.2"));
+        EXPECT_THROW(reg.writeString("Software\\Zentrova\\Yowlpad", "Path", "x"), Refused);
+        EXPECT_FALSE(files::exists(path)) << "a refused write wrote the store";
+        ASSERT_NO_THROW(reg.createKey("Software\\Zentrova\\Yowlpad"));
+        ASSERT_NO_THROW(reg.writeString("Software\\Zentrova\\Yowlpad", "Path", "/opt/y\xC3\xA9/yowlpad"));
+        ASSERT_NO_THROW(reg.writeString("Software\\Zentrova\\Yowlpad", "Version", "1.2"));
     }
     FileRegistry reg(path);
     EXPECT_TRUE(reg.openKey("Software\\Zentrova"));
@@ -150,17 +156,24 @@ TEST(FileRegistry, DamagedStoreIsReportedAndNeverWritten) {
         TempDir d;
         const std::string path = d.write("system.reg", c.text);
         FileRegistry reg(path);
-        EXPECT_FALSE(reg.openKey("K")) << c.name;
-        EXPECT_FALSE(reg.createKey("Software\\Zentrova\\Yowlpad")) << c.name;
-        EXPECT_FALSE(reg.writeString("K", "a", "b")) << c.name;
-        EXPECT_FALSE(reg.firstValue("K")) << c.name;
-        EXPECT_NE(reg.lastError().find("line " + std::to_string(c.line)), std::string::npos) << reg.lastError();
+        const std::string message = "Damaged registry store " + path + ", line " + std::to_string(c.line) + ": " +
+                                    damage->reason;
+        const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+            {"openKey", [&] { reg.openKey("K"); }},
+            {"createKey", [&] { reg.createKey("Software\\Zentrova\\Yowlpad"); }},
+            {"readString", [&] { reg.readString("K", "a"); }},
+            {"writeString", [&] { reg.writeString("K", "a", "b"); }},
+            {"firstValue", [&] { reg.firstValue("K"); }},
+        };
+        for (const auto& [call, run] : calls) {
+            EXPECT_EQ(messageThrown<FormatError>(run), message) << c.name << ": " << call;
+        }
         EXPECT_EQ(d.read("system.reg"), c.text) << c.name;
     }
     // An empty file holds nothing yet and may be written.
     TempDir d;
     FileRegistry reg(d.write("system.reg", ""));
-    EXPECT_TRUE(reg.createKey("K"));
+    EXPECT_NO_THROW(reg.createKey("K"));
     EXPECT_TRUE(reg.openKey("K"));
 }
 

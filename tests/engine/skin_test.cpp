@@ -137,7 +137,7 @@ TEST(SkinFile, LoadStopsAtMissingSkinFileMissingValueOrBadPicture) {
     try {
         LoadSkinFolder(shortSkin, [&](std::size_t i, const std::string& f) { loads.emplace_back(i, files::fileName(f)); });
         FAIL() << "a skin file with 27 value lines loaded whole";
-    } catch (const SkinError& e) {
+    } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("helpun"), std::string::npos) << e.what();
     }
     Loads expected = allPictures();

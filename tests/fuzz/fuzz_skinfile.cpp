@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string seen = file.c_str();
             if (yp::files::parentDir(seen) != folder || !yp::files::isRegularFile(seen)) std::abort();
         });
-    } catch (const yp::SkinError&) {
+    } catch (const yp::FormatError&) {
     }
     return 0;
 }

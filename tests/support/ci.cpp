@@ -1,7 +1,7 @@
 #include "tests/support/ci.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/ascii.hpp"
+
 #include <cstdlib>
 #include <string>
 
@@ -10,8 +10,7 @@ namespace yp::test {
 bool underCi() {
     const char* value = std::getenv("CI");
     if (!value) return false;
-    std::string v(value);
-    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string v = lowerAscii(value);
     return !v.empty() && v != "0" && v != "false";
 }
 

@@ -212,8 +212,11 @@ void writeDemoGame(const std::string& dir) {
             for (const auto& sound : fastFile.sounds) {
                 const std::string wav = (scratch / sound.name).string();
                 files::atomicWrite(wav, sound.bytes);
-                if (doc.examineWav(wav).step == AddWavStep::Refuse)
+                try {
+                    doc.examineWav(wav);
+                } catch (const Refused&) {
                     throw std::logic_error("demo sound listed twice: " + sound.name);
+                }
                 doc.addWavRow(wav);
             }
             WriteFastFile(doc.rows, doc.currentFileName, (ff / fastFile.fileName).string());

@@ -3,6 +3,7 @@
 #include "platform/files.hpp"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace yp::test {
 
@@ -100,16 +101,12 @@ QStringList RecordingSound::fileNames() const {
 
 bool MemoryRegistry::openKey(const std::string& key) { return store.hasKey(key); }
 
-bool MemoryRegistry::createKey(const std::string& key) {
-    if (failCreate) {
-        error_ = "cannot create " + key;
-        return false;
-    }
+void MemoryRegistry::createKey(const std::string& key) {
+    if (failCreate) throw IoError::fromErrno("write", "system.reg", EACCES);
     if (!store.hasKey(key)) {
         store.createKey(key, 0);
         writes << QStringLiteral("create ") + QString::fromStdString(key);
     }
-    return true;
 }
 
 std::optional<std::string> MemoryRegistry::readString(const std::string& key, const std::string& name) {
@@ -118,11 +115,10 @@ std::optional<std::string> MemoryRegistry::readString(const std::string& key, co
     return v->data;
 }
 
-bool MemoryRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
-    if (!store.setString(key, name, data)) return false;
+void MemoryRegistry::writeString(const std::string& key, const std::string& name, const std::string& data) {
+    if (!store.setString(key, name, data)) throw Refused("No such registry key: " + key);
     writes << QStringLiteral("set %1 %2=%3").arg(QString::fromStdString(key), QString::fromStdString(name),
                                                  QString::fromStdString(data));
-    return true;
 }
 
 std::optional<RegValue> MemoryRegistry::firstValue(const std::string& key) { return store.firstValue(key); }

@@ -113,18 +113,14 @@ public:
 class MemoryRegistry : public Registry {
 public:
     bool openKey(const std::string& key) override;
-    bool createKey(const std::string& key) override;
+    void createKey(const std::string& key) override;
     std::optional<std::string> readString(const std::string& key, const std::string& name) override;
-    bool writeString(const std::string& key, const std::string& name, const std::string& data) override;
+    void writeString(const std::string& key, const std::string& name, const std::string& data) override;
     std::optional<RegValue> firstValue(const std::string& key) override;
-    std::string lastError() const override { return error_; }
 
     RegistryStore store;
     bool failCreate = false;
     QStringList writes;  // "create KEY" and "set KEY NAME=DATA", in order
-
-private:
-    std::string error_;
 };
 
 } // namespace yp::test
