@@ -3,6 +3,7 @@
 // folder, the activity log, the interface sounds and the windows themselves (each created
 // once at start-up and kept to the end). Window tests build one around doubles.
 
+#include "app/gamesession.hpp"
 #include "skin/interfacesound.hpp"
 
 #include <QString>
@@ -65,6 +66,9 @@ public:
     void AppendLog(const QString& line);
     void logWindowCreated();
 
+    // The state the windows share: folders, catalogue, the open fast file, the patch.
+    GameSession& session() { return session_; }
+
     InterfaceSounds& interfaceSounds() { return interfaceSounds_; }
     void PlayInterfaceSound(const QString& fileName);
     QString InterfaceSoundFolder() const;
@@ -85,6 +89,7 @@ private:
     Shell& shell_;
     QString programFile_;
     InterfaceSounds interfaceSounds_;
+    GameSession session_;
     QStringList pendingLog_;
 };
 

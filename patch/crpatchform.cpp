@@ -97,8 +97,10 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 }
 
+const PatchTable& Tcrpatchform::members() const { return ctx_.session().patch(); }
+
 void Tcrpatchform::appendMember(const std::string& sourcePath, PatchR rec) {
-    members_.append(sourcePath, std::move(rec));
+    ctx_.session().appendPatchMember(sourcePath, std::move(rec));
     patchlist->addItem(fromPath(sourcePath));
     patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(sourcePath));
 }
@@ -111,7 +113,7 @@ void Tcrpatchform::clearBoxes() {
 
 void Tcrpatchform::addwavbClick() {
     // Refused before anything is chosen: slot k must always exist for line k.
-    if (members_.full()) {
+    if (members().full()) {
         ctx_.dialogs().message(this, QString::fromStdString(PatchFullMessage()));
         return;
     }
@@ -128,13 +130,13 @@ void Tcrpatchform::addwavbClick() {
 }
 
 void Tcrpatchform::remwavbClick() {
-    if (members_.count() == 0) {
+    if (members().count() == 0) {
         ctx_.dialogs().message(this, QStringLiteral("No Entries In List"));
         return;
     }
     const int k = selectedLine();
     if (k < 0) return;
-    members_.remove(std::size_t(k));
+    ctx_.session().removePatchMember(std::size_t(k));
     delete patchlist->takeItem(k);
     patchlist->setCurrentRow(-1);
     clearBoxes();
@@ -147,8 +149,8 @@ int Tcrpatchform::selectedLine() const {
 
 void Tcrpatchform::patchlistClick() {
     const int k = selectedLine();
-    if (k < 0 || std::size_t(k) >= members_.count()) return;
-    const PatchR& rec = members_.slot(std::size_t(k));
+    if (k < 0 || std::size_t(k) >= members().count()) return;
+    const PatchR& rec = members().slot(std::size_t(k));
     srcname->setText(fromPath(rec.srcname));
     tgtname->setText(fromGame(rec.tgtname));
     tgtffl->setText(fromGame(rec.tgtffl));
@@ -167,7 +169,7 @@ void Tcrpatchform::createbClick() {
     // even when no patch editor is installed.
     std::string block;
     try {
-        block = BuildHandoffBlock(members_, catalogue);
+        block = BuildHandoffBlock(members(), catalogue);
     } catch (const IoError& e) {
         ctx_.dialogs().ioError(this, e);
         return;
