@@ -81,8 +81,7 @@ void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tpatchmgr::FormShow() {
-    const Tmainform* main = ctx_.windows.mainform;
-    folder_ = main ? main->FastFileFolder : QString();
+    folder_ = fromPath(ctx_.session().fastFileFolder());
     readBackups();
 }
 
@@ -109,7 +108,7 @@ void Tpatchmgr::restClick() {
     // Whatever is restored, the main window no longer shows a fast file it may have changed.
     if (Tmainform* main = ctx_.windows.mainform) main->ResetFastFileView();
     const std::string dir = toPath(folder_);
-    const backup::RestoreResult result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir);
+    const backup::RestoreResult result = ctx_.session().restoreBackup(files::join(dir, toPath(chosen->text())));
     ctx_.dialogs().message(this, fromPath(result.message));
     if (result.outcome == backup::RestoreOutcome::Restored) readBackups();
 }
