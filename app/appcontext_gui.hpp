@@ -3,6 +3,8 @@
 // folder, the activity log, the interface sounds and the windows themselves (each created
 // once at start-up and kept to the end). Window tests build one around doubles.
 
+#include "app/gamesession.hpp"
+#include "app/sessionsignals_gui.hpp"
 #include "skin/interfacesound.hpp"
 
 #include <QString>
@@ -66,6 +68,11 @@ public:
     void AppendLog(const QString& line);
     void logWindowCreated();
 
+    // The state the windows share: folders, catalogue, the open fast file, the patch.
+    GameSession& session() { return session_; }
+    // The session's changes as signals; its log lines go to the activity log.
+    SessionSignals& sessionSignals() { return sessionSignals_; }
+
     InterfaceSounds& interfaceSounds() { return interfaceSounds_; }
     void PlayInterfaceSound(const QString& fileName);
     QString InterfaceSoundFolder() const;
@@ -88,6 +95,8 @@ private:
     Shell& shell_;
     QString programFile_;
     InterfaceSounds interfaceSounds_;
+    GameSession session_;
+    SessionSignals sessionSignals_{session_};
     QStringList pendingLog_;
 };
 

@@ -1,51 +1,33 @@
 #include "editor/loader.hpp"
 
 #include "editor/writer.hpp"
-#include "fastfile/commonffl.hpp"
-#include "fastfile/rffl.hpp"
 #include "sound/wavinfo.hpp"
 
 namespace yp {
-
-std::string describeInternalPath(const std::string& path) {
-    std::string rest = path;
-    for (int i = 0; i < 2; ++i) {
-        const auto slash = rest.find('\\');
-        if (slash == std::string::npos) break;
-        rest.erase(0, slash + 1);
-    }
-    return rest;
-}
-
-std::string describeFastFile(const std::string& path, const std::string& firstPath) {
-    return commonffl::isCommonFfl(path) ? kCommonDescription : describeInternalPath(firstPath);
-}
 
 std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
     doc.beginLoad(path, fflup, count);
     std::vector<WavRec> recs;
     std::optional<IoError> failure;
-    if (commonffl::isCommonFfl(path)) {
-        auto listing = commonffl::readCommonFfl(path);
-        recs = std::move(listing.recs);
-        failure = std::move(listing.error);
-    } else {
-        auto listing = rffl::readFastFile(path);
-        if (listing.refusal != rffl::Refusal::None) {
-            doc.finishLoad(path);
-            return rffl::refusalMessage(listing.refusal);
-        }
-        recs = std::move(listing.recs);
-        failure = std::move(listing.error);
+    try {
+        recs = listSounds(path).recs;
+    } catch (const FastFileRefused& e) {
+        doc.finishLoad(path);
+        return e.what();
+    } catch (const PartialListing& e) {
+        recs = e.sofar.recs;
+        failure = e;
     }
     const std::string ffldesc = recs.empty() ? std::string() : describeFastFile(path, recs.front().path);
     for (const auto& rec : recs) {
-        auto info = wavinfo::readWavInfo(path, rec.offset);
-        if (info.error) {
-            failure = std::move(info.error);
+        std::vector<std::string> lines;
+        try {
+            lines = wavinfo::readWavInfo(path, rec.offset);
+        } catch (const IoError& e) {
+            failure = e;
             break;
         }
-        doc.addEntryRow(rec, info.lines.at(1), info.lines.at(2), info.lines.at(3), ffldesc);
+        doc.addEntryRow(rec, lines.at(1), lines.at(2), lines.at(3), ffldesc);
     }
     if (failure) {
         doc.finishFailedLoad(path);

@@ -392,7 +392,7 @@ void Tnewffl::New1Click() { NewDocument(); }
 bool Tnewffl::LoadIntoEditor(const QString& path) {
     Tmainform* main = mainWindow();
     const std::string diskPath = toPath(path);
-    doc_.beginLoad(diskPath, main ? main->fflup : std::vector<FflUp>{}, main ? main->CatalogueCount : 0);
+    doc_.beginLoad(diskPath, ctx_.session().catalogue(), ctx_.session().catalogueCount());
     showRows();
     showDocument();
     bool whole = true;
@@ -402,8 +402,8 @@ bool Tnewffl::LoadIntoEditor(const QString& path) {
         main->ResetFastFileView();
         whole = main->OpenFastFile(path);
         const int listed = main->wavlist->count();
-        for (int i = 0; i < listed && std::size_t(i) < main->wavrec.size(); ++i) {
-            const WavRec rec = main->wavrec[std::size_t(i)];
+        for (int i = 0; i < listed && std::size_t(i) < ctx_.session().listing().wavrec.size(); ++i) {
+            const WavRec rec = ctx_.session().listing().wavrec[std::size_t(i)];
             // The I/O error box has been shown; the rows read so far stay.
             if (!main->ShowWavInfo(rec.offset, path)) {
                 whole = false;
@@ -414,7 +414,7 @@ bool Tnewffl::LoadIntoEditor(const QString& path) {
             // After a failed read the main window describes no file: the description is the
             // one it would have given, never its "No FFL Opened".
             const std::string description =
-                whole ? toGame(main->ffldesc->text()) : describeFastFile(diskPath, main->wavrec.front().path);
+                whole ? toGame(main->ffldesc->text()) : describeFastFile(diskPath, ctx_.session().listing().wavrec.front().path);
             doc_.addEntryRow(rec, toGame(lines.value(1)), toGame(lines.value(2)), toGame(lines.value(3)), description);
         }
     }
@@ -565,9 +565,8 @@ bool Tnewffl::WriteFastFile(const QString& path) {
         ctx_.dialogs().error(this, fromPath(e.what()));
         return false;
     }
-    Tmainform* main = mainWindow();
-    const std::vector<FflUp> fflup = main ? main->fflup : std::vector<FflUp>{};
-    const int count = main ? main->CatalogueCount : 0;
+    const std::vector<FflUp> fflup = ctx_.session().catalogue();
+    const int count = ctx_.session().catalogueCount();
     if (doc_.rows.empty()) {
         // A file without sounds lists nothing when read back: the document simply names it.
         doc_.beginLoad(target, fflup, count);
@@ -608,8 +607,8 @@ void Tnewffl::registerinavpbClick() {
     bool written = false;
     // A refusal quotes a fast file's name as the catalogue holds it.
     const bool decided = guarded(ctx_.dialogs(), this, [&] {
-        written = registerFastFile(registrationInputOf(doc_, main->fflup, main->CatalogueCount), ui,
-                                   toPath(main->FastFileFolder));
+        written = registerFastFile(registrationInputOf(doc_, ctx_.session().catalogue(), ctx_.session().catalogueCount()),
+                                   ui, ctx_.session().fastFileFolder());
     }, fromGame);
     if (!decided || !written) return;
     doc_.reglabel = kRegisteredYes;
@@ -635,7 +634,7 @@ void Tnewffl::showEvent(QShowEvent* event) {
 }
 
 void Tnewffl::FormShow() {
-    if (const Tmainform* main = mainWindow()) openFolder_ = main->FastFileFolder;
+    if (mainWindow()) openFolder_ = fromPath(ctx_.session().fastFileFolder());
 }
 
 void Tnewffl::closeEvent(QCloseEvent* event) {

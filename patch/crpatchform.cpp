@@ -96,12 +96,22 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
     connect(remb, &QPushButton::clicked, this, [this] { remwavbClick(); });
     connect(Createb, &QPushButton::clicked, this, [this] { createbClick(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    // Members are added from the destination picker too: the list follows the session's patch.
+    connect(&ctx_.sessionSignals(), &SessionSignals::patchChangedSignal, this, &Tcrpatchform::showMembers);
 }
 
+const PatchTable& Tcrpatchform::members() const { return ctx_.session().patch(); }
+
 void Tcrpatchform::appendMember(const std::string& sourcePath, PatchR rec) {
-    members_.append(sourcePath, std::move(rec));
-    patchlist->addItem(fromPath(sourcePath));
-    patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(sourcePath));
+    ctx_.session().appendPatchMember(sourcePath, std::move(rec));
+}
+
+void Tcrpatchform::showMembers() {
+    patchlist->clear();
+    for (const std::string& line : members().lines()) {
+        patchlist->addItem(fromPath(line));
+        patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(line));
+    }
 }
 
 void Tcrpatchform::clearBoxes() {
@@ -112,7 +122,7 @@ void Tcrpatchform::clearBoxes() {
 
 void Tcrpatchform::addwavbClick() {
     // Refused before anything is chosen: slot k must always exist for line k.
-    if (members_.full()) {
+    if (members().full()) {
         ctx_.dialogs().message(this, QString::fromStdString(PatchFullMessage()));
         return;
     }
@@ -124,19 +134,18 @@ void Tcrpatchform::addwavbClick() {
     if (!chosen) return;
     Treplaceform* picker = ctx_.windows.replaceform;
     if (!picker) return;
-    picker->srcwav->setText(*chosen);
+    picker->setSource(*chosen);
     picker->exec();
 }
 
 void Tcrpatchform::remwavbClick() {
-    if (members_.count() == 0) {
+    if (members().count() == 0) {
         ctx_.dialogs().message(this, QStringLiteral("No Entries In List"));
         return;
     }
     const int k = selectedLine();
     if (k < 0) return;
-    members_.remove(std::size_t(k));
-    delete patchlist->takeItem(k);
+    ctx_.session().removePatchMember(std::size_t(k));
     patchlist->setCurrentRow(-1);
     clearBoxes();
 }
@@ -148,8 +157,8 @@ int Tcrpatchform::selectedLine() const {
 
 void Tcrpatchform::patchlistClick() {
     const int k = selectedLine();
-    if (k < 0 || std::size_t(k) >= members_.count()) return;
-    const PatchR& rec = members_.slot(std::size_t(k));
+    if (k < 0 || std::size_t(k) >= members().count()) return;
+    const PatchR& rec = members().slot(std::size_t(k));
     srcname->setText(fromPath(rec.srcname));
     tgtname->setText(fromGame(rec.tgtname));
     tgtffl->setText(fromGame(rec.tgtffl));
@@ -158,16 +167,12 @@ void Tcrpatchform::patchlistClick() {
 }
 
 void Tcrpatchform::createbClick() {
-    std::vector<FflUp> catalogue;
-    if (const Tmainform* main = ctx_.windows.mainform) {
-        const std::size_t n = std::min(main->fflup.size(), std::size_t(std::max(main->CatalogueCount, 0)));
-        catalogue.assign(main->fflup.begin(), main->fflup.begin() + std::ptrdiff_t(n));
-    }
+    const std::vector<FflUp> catalogue = ctx_.session().catalogue();
 
     // Every source is read before the companion is looked for, so a missing WAV is reported
     // even when no patch editor is installed.
     std::string block;
-    if (!guarded(ctx_.dialogs(), this, [&] { block = BuildHandoffBlock(members_, catalogue); })) return;
+    if (!guarded(ctx_.dialogs(), this, [&] { block = BuildHandoffBlock(members(), catalogue); })) return;
 
     const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kPatchwright);
     if (!exe) {

@@ -1,7 +1,7 @@
 #pragma once
 // The patch builder: replacement WAVs aimed at sounds of the game's fast files, handed as one
-// block to the companion patch editor. It owns the patch's members; they stay for the whole
-// run, also while the window is hidden.
+// block to the companion patch editor. The patch's members live in the game session; they stay for
+// the whole run, also while the window is hidden.
 
 #include "patch/patchtable.hpp"
 
@@ -44,7 +44,7 @@ public:
     // The socket the patch editor takes hand-offs on once it is ready.
     QString handoffEndpoint;
 
-    const PatchTable& members() const { return members_; }
+    const PatchTable& members() const;
     // Adds a member at the end of the list and its slot; a full patch throws Refused and
     // stays as it was.
     void appendMember(const std::string& sourcePath, PatchR rec);
@@ -60,10 +60,10 @@ public:
 private:
     void FormClose();
     void clearBoxes();
+    void showMembers();
     int selectedLine() const;  // the picked line of patchlist, -1 for none
 
     AppContext& ctx_;
-    PatchTable members_;
 };
 
 } // namespace yp

@@ -82,8 +82,7 @@ void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tpatchmgr::FormShow() {
-    const Tmainform* main = ctx_.windows.mainform;
-    folder_ = main ? main->FastFileFolder : QString();
+    folder_ = fromPath(ctx_.session().fastFileFolder());
     readBackups();
 }
 
@@ -112,7 +111,7 @@ void Tpatchmgr::restClick() {
     const std::string dir = toPath(folder_);
     backup::RestoreResult result;
     // A copy that failed is "Error Couldnt Restore..Possible Cause DiskFull?", in a plain box.
-    if (!guarded(ctx_.dialogs(), this, [&] { result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir); }))
+    if (!guarded(ctx_.dialogs(), this, [&] { result = ctx_.session().restoreBackup(files::join(dir, toPath(chosen->text()))); }))
         return;
     ctx_.dialogs().message(this, fromPath(result.message));
     if (result.outcome == backup::RestoreOutcome::Restored) readBackups();

@@ -1,10 +1,8 @@
 #include "sound/replaceform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "fastfile/catalogue.hpp"
-#include "patch/crpatchform.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "patch/patchtable.hpp"
 #include "platform/ascii.hpp"
 #include "platform/dialogs.hpp"
@@ -28,12 +26,6 @@ namespace {
 constexpr const char* kReady = "Ready";
 constexpr const char* kLoading = "Loading WavList Please Wait";
 constexpr const char* kCommonFileName = "common.ffl";
-
-QStringList listLines(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
 
 } // namespace
 
@@ -84,6 +76,11 @@ Treplaceform::Treplaceform(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+void Treplaceform::setSource(const QString& wavPath) {
+    source_ = wavPath;
+    srcwav->setText(wavPath);
+}
+
 QString Treplaceform::statusText() const { return StatusBar->currentMessage(); }
 
 void Treplaceform::setStatus(const QString& text) { StatusBar->showMessage(text); }
@@ -100,50 +97,54 @@ void Treplaceform::showEvent(QShowEvent* event) {
 void Treplaceform::FormShow() {
     // Filled once: later showings keep the fast file and sounds chosen last time.
     if (THEFFL->count() > 0) return;
-    const Tmainform* main = ctx_.windows.mainform;
-    if (!main) return;
-    for (int i = 0; i < main->fflcombo->count(); ++i) THEFFL->addItem(main->fflcombo->itemText(i));
-    const std::size_t entries = std::min(main->fflup.size(), std::size_t(std::max(main->CatalogueCount, 0)));
-    entries_.assign(main->fflup.begin(), main->fflup.begin() + std::ptrdiff_t(entries));
+    entries_ = ctx_.session().catalogue();
+    THEFFL->addItem(QStringLiteral("Common"));
+    for (const FflUp& entry : entries_) THEFFL->addItem(fromGame(entry.path));
     THEFFL->setCurrentIndex(-1);
 }
 
 void Treplaceform::listFastFile(const QString& path) {
-    Tmainform* main = ctx_.windows.mainform;
+    GameSession& session = ctx_.session();
     const bool exists = files::isRegularFile(toPath(path));
-    main->OpenFastFile(path);
+    openFastFileInSession(ctx_, this, path);
     replacelist->clear();
-    if (exists) replacelist->addItems(listLines(main->wavlist));
+    shown_.clear();
+    // A file that could not be listed lists nothing here, rather than another file's sounds.
+    if (!exists || !session.isOpen() || session.listing().path != toPath(path)) return;
+    const SessionListing& listing = session.listing();
+    shown_.assign(listing.wavrec.begin(), listing.wavrec.begin() + std::ptrdiff_t(listing.listed));
+    for (const WavRec& rec : shown_) replacelist->addItem(fromGame(rec.name));
 }
 
 void Treplaceform::THEFFLChange() {
     const int chosen = THEFFL->currentIndex();
-    Tmainform* main = ctx_.windows.mainform;
-    if (chosen < 0 || !main) return;
-    const std::string folder = toPath(main->FastFileFolder);
+    if (chosen < 0) return;
+    GameSession& session = ctx_.session();
+    const std::string folder = session.fastFileFolder();
     if (chosen > 0) {
         setStatus(QString::fromLatin1(kLoading));
-        // The main window's box shows the same entry while its fast file is open.
-        if (chosen < main->fflcombo->count() && main->fflcombo->itemText(chosen) == THEFFL->itemText(chosen))
-            main->fflcombo->setCurrentIndex(chosen);
+        const std::size_t entryIndex = std::size_t(chosen - 1);
+        session.beginFastFileChoice(entryIndex < entries_.size() ? std::optional<std::size_t>(entryIndex) : std::nullopt);
         // Opening the chosen catalogue entry sounds as choosing it in the main window's box does.
         ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
-        const FflUp entry = std::size_t(chosen - 1) < entries_.size() ? entries_[std::size_t(chosen - 1)] : FflUp{};
+        const FflUp entry = entryIndex < entries_.size() ? entries_[entryIndex] : FflUp{};
         // The catalogue is outside input: a name may only lead to a file of the fast-file folder.
         if (const auto resolved = resolveCatalogueFile(folder, entry.filename)) {
             listFastFile(fromPath(*resolved));
         } else {
             replacelist->clear();
+            shown_.clear();
             ctx_.dialogs().message(this, QStringLiteral("FFINFO.TXT gives the fast file name \"%1\", which is not a "
                                                         "file inside the fastfile folder. Not Opened.")
                                              .arg(fromGame(entry.filename)));
         }
     } else {
+        session.beginFastFileChoice(std::nullopt);
         const auto found = files::findCaseInsensitive(folder, kCommonFileName);
         listFastFile(fromPath(found ? *found : files::join(folder, kCommonFileName)));
     }
     setStatus(QString::fromLatin1(kReady));
-    main->progressbar->hide();
+    session.endFastFileChoice();
 }
 
 void Treplaceform::okbClick() {
@@ -153,17 +154,16 @@ void Treplaceform::okbClick() {
         ctx_.dialogs().message(this, QStringLiteral("Select A Wav to REPLACE"));
         return;
     }
-    Tcrpatchform* builder = ctx_.windows.crpatchform;
-    if (!builder) return;
-
-    const std::string source = toPath(srcwav->text());
+    const int row = replacelist->row(chosen);
+    if (row < 0 || std::size_t(row) >= shown_.size()) return;
+    const std::string source = toPath(source_);
     PatchR rec;
     rec.srcname = SourceName(source);
-    rec.tgtindex = replacelist->row(chosen);
-    rec.tgtname = toGame(chosen->text());
+    rec.tgtindex = row;
+    rec.tgtname = shown_[std::size_t(row)].name;
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
     else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = upperAscii(entries_[std::size_t(fastFile - 1)].filename);
-    if (!guarded(ctx_.dialogs(), this, [&] { builder->appendMember(source, std::move(rec)); })) {
+    if (!guarded(ctx_.dialogs(), this, [&] { ctx_.session().appendPatchMember(source, std::move(rec)); })) {
         reject();
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The destination picker: which sound of which fast file a patch member replaces. It reads
-// fast files through the main window: choosing one opens it there, and the picker copies the
-// main window's sound list.
+// The destination picker: which sound of which fast file a patch member replaces. It opens
+// the chosen fast file through the game session (the main window, observing, shows it too) and
+// lists the session's listing; the member goes into the session's patch.
 
 #include "fastfile/fflup.hpp"
+#include "fastfile/wavrec.hpp"
 
 #include <QDialog>
 #include <QString>
@@ -37,8 +38,10 @@ public:
     QStatusBar* StatusBar;
 
     QString statusText() const;
+    // The WAV being added (its full path), shown in srcwav.
+    void setSource(const QString& wavPath);
 
-    // Lists the sounds of the fast file chosen in THEFFL, opening it in the main window.
+    // Lists the sounds of the fast file chosen in THEFFL, opening it through the session.
     void THEFFLChange();
     // Records the chosen sound as the next member of the patch and closes the window.
     void okbClick();
@@ -50,15 +53,17 @@ protected:
 private:
     void FormShow();
     void setStatus(const QString& text);
-    // Opens `path` in the main window and lists what it lists; a file that does not exist is
-    // reported by the main window and leaves the list empty rather than showing another
-    // fast file's sounds under this name.
+    // Opens `path` through the session and lists what it lists; a file that cannot be listed
+    // leaves the list empty rather than showing another fast file's sounds under this name.
     void listFastFile(const QString& path);
 
     AppContext& ctx_;
     // The catalogue entries behind THEFFL's lines 1.., taken together with the lines, so the
     // line chosen, the fast file listed and the member's fast file are always the same one.
     std::vector<FflUp> entries_;
+    // The source WAV, and the sounds behind replacelist's lines as they were listed.
+    QString source_;
+    std::vector<WavRec> shown_;
 };
 
 } // namespace yp
