@@ -1,6 +1,7 @@
 #include "app/appcontext_gui.hpp"
 
 #include "app/logform.hpp"
+#include "app/mainform.hpp"
 #include "platform/activation_gui.hpp"
 #include "platform/text_gui.hpp"
 
@@ -22,6 +23,8 @@ QString AppContext::programFolder() const {
     if (!folder.endsWith('/')) folder += '/';
     return folder;
 }
+
+QWidget* AppContext::mainWindow() const { return windows.mainform; }
 
 void AppContext::AppendLog(const QString& line) {
     if (windows.logform)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace yp {
 
 class Dialogs;
@@ -81,6 +83,9 @@ public:
     QString activationName;
 
     Windows windows;
+    // The main window as the windows that hide it while they are shown use it: null before it
+    // exists.
+    QWidget* mainWindow() const;
 
 private:
     Dialogs& dialogs_;

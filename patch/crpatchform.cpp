@@ -1,7 +1,6 @@
 #include "patch/crpatchform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "patch/companions.hpp"
 #include "patch/handoff.hpp"
 #include "platform/companion_gui.hpp"
@@ -159,11 +158,7 @@ void Tcrpatchform::patchlistClick() {
 }
 
 void Tcrpatchform::createbClick() {
-    std::vector<FflUp> catalogue;
-    if (const Tmainform* main = ctx_.windows.mainform) {
-        const std::size_t n = std::min(main->fflup.size(), std::size_t(std::max(main->CatalogueCount, 0)));
-        catalogue.assign(main->fflup.begin(), main->fflup.begin() + std::ptrdiff_t(n));
-    }
+    const std::vector<FflUp> catalogue = ctx_.session().catalogue();
 
     // Every source is read before the companion is looked for, so a missing WAV is reported
     // even when no patch editor is installed.
@@ -199,11 +194,9 @@ void Tcrpatchform::done(int result) {
 }
 
 void Tcrpatchform::FormClose() {
-    // The destination picker opened fast files in the main window.
-    if (Tmainform* main = ctx_.windows.mainform) {
-        main->ResetFastFileView();
-        main->show();
-    }
+    // The destination picker opened fast files in the session, which the main window shows.
+    ctx_.session().resetView();
+    if (QWidget* main = ctx_.mainWindow()) main->show();
 }
 
 } // namespace yp

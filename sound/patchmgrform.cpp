@@ -1,7 +1,7 @@
 #include "sound/patchmgrform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
+#include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
@@ -73,7 +73,7 @@ void Tpatchmgr::showEvent(QShowEvent* event) {
 void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
     // The list and the buttons leave F1 to the window.
     if (event->key() == Qt::Key_F1) {
-        if (Tmainform* main = ctx_.windows.mainform) main->Contents2Click();
+        OpenMainHelp(ctx_);
         event->accept();
         return;
     }
@@ -81,8 +81,7 @@ void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tpatchmgr::FormShow() {
-    const Tmainform* main = ctx_.windows.mainform;
-    folder_ = main ? main->FastFileFolder : QString();
+    folder_ = fromPath(ctx_.session().fastFileFolder());
     readBackups();
 }
 
@@ -107,9 +106,10 @@ void Tpatchmgr::restClick() {
         return;
     }
     // Whatever is restored, the main window no longer shows a fast file it may have changed.
-    if (Tmainform* main = ctx_.windows.mainform) main->ResetFastFileView();
+    ctx_.session().resetView();
     const std::string dir = toPath(folder_);
-    const backup::RestoreResult result = backup::restoreBackup(files::join(dir, toPath(chosen->text())), dir);
+    // The session tells every window holding data from the restored file (the editor's rows).
+    const backup::RestoreResult result = ctx_.session().restoreBackup(files::join(dir, toPath(chosen->text())));
     ctx_.dialogs().message(this, fromPath(result.message));
     if (result.outcome == backup::RestoreOutcome::Restored) readBackups();
 }
@@ -120,7 +120,7 @@ void Tpatchmgr::done(int result) {
 }
 
 void Tpatchmgr::FormClose() {
-    if (Tmainform* main = ctx_.windows.mainform) main->show();
+    if (QWidget* main = ctx_.mainWindow()) main->show();
     hide();
 }
 
