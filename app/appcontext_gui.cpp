@@ -16,7 +16,11 @@ AppContext::AppContext(Dialogs& dialogs, SoundService& sound, Registry& registry
     : onTerminate([] { QCoreApplication::exit(0); }),
       activationName(QString::fromLatin1(kActivationName)),
       dialogs_(dialogs), sound_(sound), registry_(registry), shell_(shell),
-      programFile_(std::move(programFile)), interfaceSounds_(sound) {}
+      programFile_(std::move(programFile)), interfaceSounds_(sound) {
+    QObject::connect(&sessionSignals_, &SessionSignals::logLineSignal, [this](const std::string& line) {
+        AppendLog(fromPath(line));
+    });
+}
 
 QString AppContext::programFolder() const {
     QString folder = QFileInfo(programFile_).absolutePath();

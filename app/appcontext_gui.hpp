@@ -4,6 +4,7 @@
 // once at start-up and kept to the end). Window tests build one around doubles.
 
 #include "app/gamesession.hpp"
+#include "app/sessionsignals_gui.hpp"
 #include "skin/interfacesound.hpp"
 
 #include <QString>
@@ -70,6 +71,8 @@ public:
 
     // The state the windows share: folders, catalogue, the open fast file, the patch.
     GameSession& session() { return session_; }
+    // The session's changes as signals; its log lines go to the activity log.
+    SessionSignals& sessionSignals() { return sessionSignals_; }
 
     InterfaceSounds& interfaceSounds() { return interfaceSounds_; }
     void PlayInterfaceSound(const QString& fileName);
@@ -95,6 +98,7 @@ private:
     QString programFile_;
     InterfaceSounds interfaceSounds_;
     GameSession session_;
+    SessionSignals sessionSignals_{session_};
     QStringList pendingLog_;
 };
 

@@ -126,7 +126,7 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 }
 
 QString Tavpdirdlg::gameDirectory() const {
-    return ctx_.windows.mainform ? ctx_.windows.mainform->GameDirectory : QString();
+    return fromPath(ctx_.session().gameDirectory());
 }
 
 void Tavpdirdlg::fillDrives() {
@@ -250,9 +250,9 @@ void Tavpdirdlg::Button1Click() {
         ctx_.dialogs().ioError(this, e);
         return;
     }
-    if (Tmainform* main = ctx_.windows.mainform) {
-        main->GameDirectory = fromPath(folder);
-        main->FastFileFolder = fromPath(discovery::fastFileFolderOfSeparated(folder));
+    if (ctx_.windows.mainform) {
+        ctx_.session().setGameDirectory(folder);
+        ctx_.session().setFastFileFolder(discovery::fastFileFolderOfSeparated(folder));
     }
     closeIfAllowed();
 }

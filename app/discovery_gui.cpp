@@ -25,8 +25,8 @@ void Tmainform::runGameDirectoryDiscovery() {
         return;
     }
     const auto take = [this, &found] {
-        GameDirectory = fromPath(found.directory);
-        FastFileFolder = fromPath(found.fastFileFolder);
+        session().setGameDirectory(found.directory);
+        session().setFastFileFolder(found.fastFileFolder);
         directoryKnown = true;
     };
     switch (found.source) {
@@ -48,7 +48,7 @@ void Tmainform::runGameDirectoryDiscovery() {
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kNothingFound));
         if (dlg) dlg->exec();
         // The dialog is left with a game directory, or the program is ending.
-        if (GameDirectory.isEmpty()) return;
+        if (session().gameDirectory().empty()) return;
         break;
     }
     ctx_.interfaceSounds().setFolderFromProgramFolder(toPath(ProgramFolder));
@@ -60,9 +60,9 @@ void Tmainform::AvpPath1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
     Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
     if (!dlg) return;
-    if (!GameDirectory.isEmpty()) {
-        dlg->olddir->setText(GameDirectory);
-        dlg->setDirectory(GameDirectory);
+    if (!session().gameDirectory().empty()) {
+        dlg->olddir->setText(fromPath(session().gameDirectory()));
+        dlg->setDirectory(fromPath(session().gameDirectory()));
         dlg->selectFirstFile();
         dlg->Button1->setEnabled(true);
         dlg->setDriveOf(dlg->directory());

@@ -1,10 +1,15 @@
 #include "app/gamesession.hpp"
 
 #include "fastfile/catalogue.hpp"
+#include "fastfile/commonffl.hpp"
+#include "sound/wavinfo.hpp"
 
 #include <algorithm>
 
 namespace yp {
+
+SoundDetailsError::SoundDetailsError(const IoError& error, SoundDetails partial)
+    : IoError(error), partial(std::move(partial)) {}
 
 GameSession::GameSession() = default;
 
@@ -47,6 +52,155 @@ void GameSession::loadCatalogue() {
         catalogueMissing_ = false;
     }
     notify([](SessionListener& l) { l.catalogueChanged(); });
+}
+
+void GameSession::log(const std::string& line) {
+    notify([&](SessionListener& l) { l.logLine(line); });
+}
+
+void GameSession::open(const std::string& path) {
+    if (!files::isRegularFile(path)) throw Refused(kMissingFastFile);
+    openPath_ = path;
+
+    // Fast files are opened for writing too; one copied from a CD comes read-only.
+    if (files::isReadOnly(path)) {
+        log(path + " Is Read Only, Fixing");
+        files::setReadOnly(path, false);
+    }
+    log("Attempting to open " + path);
+    selected_.reset();
+    notify([&](SessionListener& l) { l.openStarted(path); });
+    std::optional<File> file;
+    file.emplace(path, File::Mode::ReadWrite);
+    const files::FileIdentity identity = files::identityOf(path);
+
+    SoundListingEvents events;
+    events.onFileId = [&](const std::string& id) { log("File Id = " + latin1ToUtf8(id)); };
+    events.onAccepted = [&](FastFileKind kind, std::int32_t count) {
+        SessionListing started;
+        started.path = path;
+        started.kind = kind;
+        started.identity = identity;
+        started.shownName = importer::shownFastFileName(path);
+        if (kind == FastFileKind::Common) {
+            log(started.shownName);
+            // The window's table for COMMON.FFL has 136 records, the ones after the last sound
+            // empty; an archive with more sounds gets a record for each.
+            started.wavrec.assign(commonffl::kDesignedRecords, WavRec{});
+        } else {
+            log("Is A Fast File");
+            // A negative count lists no sounds at all.
+            started.count = std::max(count, 0);
+        }
+        listing_ = std::move(started);
+        open_ = true;
+        notify([&](SessionListener& l) { l.listingStarted(listing_); });
+    };
+    events.onSound = [&](const WavRec& rec, std::size_t index) {
+        if (index < listing_.wavrec.size() && listing_.kind == FastFileKind::Common)
+            listing_.wavrec[index] = rec;
+        else
+            listing_.wavrec.push_back(rec);
+        listing_.listed = index + 1;
+        if (listing_.kind == FastFileKind::Common) listing_.count = std::int32_t(index + 1);
+        // A sound fast file selects its first sound as soon as it is listed.
+        if (index == 0 && listing_.kind == FastFileKind::Sound) selected_ = 0;
+        notify([&](SessionListener& l) { l.soundListed(rec, index); });
+    };
+
+    SoundListing read;
+    try {
+        read = listSounds(*file, path, events);
+    } catch (const FastFileRefused& e) {
+        log(e.reason == rffl::Refusal::NotFastFile ? "Is Not Fast File" : "Is Not SOUND Fast File");
+        file.reset();
+        resetView();
+        throw;
+    }
+    // A failed read leaves the sounds read so far listed and the listing incomplete.
+    file.reset();
+    listing_.complete = true;
+    if (listing_.listed > 0) listing_.description = describeFastFile(path, listing_.wavrec.front().path);
+    else if (listing_.kind == FastFileKind::Common) listing_.description = kCommonDescription;
+    // COMMON.FFL selects its first sound once it is read to its end; an end inside a name
+    // selects nothing.
+    listing_.endedInsideName = read.endedInsideName;
+    if (listing_.kind == FastFileKind::Common && !read.endedInsideName && listing_.listed > 0) selected_ = 0;
+    notify([&](SessionListener& l) { l.listingFinished(listing_); });
+}
+
+void GameSession::reload() {
+    if (openPath_.empty()) throw Refused(importer::kNoFastFileOpen);
+    open(openPath_);
+}
+
+bool GameSession::changedOnDisk() const {
+    if (!open_) return false;
+    try {
+        return files::identityOf(listing_.path) != listing_.identity;
+    } catch (const IoError&) {
+        return true; // gone or unreadable: not the file that was listed
+    }
+}
+
+void GameSession::resetView() {
+    open_ = false;
+    selected_.reset();
+    notify([](SessionListener& l) { l.viewReset(); });
+}
+
+void GameSession::beginFastFileChoice(std::optional<std::size_t> entry) {
+    notify([&](SessionListener& l) { l.fastFileChoiceStarted(entry); });
+}
+
+void GameSession::endFastFileChoice() {
+    notify([](SessionListener& l) { l.fastFileChoiceEnded(); });
+}
+
+SoundDetails GameSession::soundDetails(std::size_t index) const {
+    if (index >= listing_.wavrec.size()) throw Refused(importer::kNoWavSelected);
+    return readSoundDetails(openPath_, listing_.wavrec[index]);
+}
+
+SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
+    SoundDetails details;
+    details.name = rec.name;
+    details.path = rec.path;
+    details.length = rec.length;
+    wavinfo::WavInfo info = wavinfo::readWavInfo(fflPath, rec.offset);
+    details.lines = std::move(info.lines);
+    if (info.error) throw SoundDetailsError(*info.error, std::move(details));
+    return details;
+}
+
+importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks) {
+    importer::ImportRequest request;
+    request.index = selected_;
+    request.shownName = open_ ? listing_.shownName : importer::kNoFflOpened;
+    request.fastFilePath = openPath_;
+    request.fastFileDir = fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
+    if (const WavRec* rec = selectedRecord()) {
+        request.sound = *rec;
+        // The log line names the sound as the list shows it; every line goes to the log as UTF-8.
+        request.sound.name = latin1ToUtf8(rec->name);
+        request.shownLength = rec->length;
+    }
+    importer::ImportResult result = importer::importWav(request, hooks);
+    if (result.outcome == importer::ImportOutcome::Imported) fastFileWritten(request.fastFilePath);
+    return result;
+}
+
+backup::RestoreResult GameSession::restoreBackup(const std::string& backupPath) {
+    backup::RestoreResult result = backup::restoreBackup(backupPath, fastFileFolder_);
+    if (result.outcome == backup::RestoreOutcome::Restored) fastFileWritten(result.restoredPath);
+    return result;
+}
+
+bool GameSession::registerFastFile(const EditorDocument& doc, const RegistrationUi& ui) {
+    const bool written =
+        yp::registerFastFile(registrationInputOf(doc, catalogue_, catalogueCount()), ui, fastFileFolder_);
+    if (written) loadCatalogue();
+    return written;
 }
 
 void GameSession::select(std::optional<std::size_t> index) {

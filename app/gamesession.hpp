@@ -10,6 +10,7 @@
 // no (its text is the message the windows show).
 #include "editor/registration.hpp"
 #include "fastfile/fflup.hpp"
+#include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
 #include "patch/patchtable.hpp"
 #include "platform/error.hpp"
@@ -27,9 +28,27 @@ namespace yp {
 
 class EditorDocument;
 
-// Which reader a fast file is listed with: chosen by its name alone (COMMON.FFL in any case is
-// the shared-sounds archive, whatever it holds).
-enum class FastFileKind { Sound, Common };
+// What the main window says when asked to open a file that is not there.
+inline constexpr const char* kMissingFastFile =
+    "File Doesn't Exist..Make Sure FFL Exists in fasfile folder in DivU Dir";
+
+// What the Wav Properties window shows for a sound: the four value lines of its WAV header
+// (PCM, sample rate, channels, sample size), its name, internal path and length.
+struct SoundDetails {
+    std::vector<std::string> lines;
+    std::string name;
+    std::string path;
+    std::int32_t length = 0;
+};
+
+// Reading a sound's header failed; `partial` holds the value lines read before the failure.
+struct SoundDetailsError : IoError {
+    SoundDetailsError(const IoError& error, SoundDetails partial);
+    SoundDetails partial;
+};
+
+// The details of the sound `rec` of the fast file at `fflPath`; throws SoundDetailsError.
+SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec);
 
 // The open fast file as listed.
 struct SessionListing {
@@ -44,6 +63,7 @@ struct SessionListing {
     std::int32_t count = 0;               // the sound count shown once listing began
     files::FileIdentity identity;         // size and modification time when listing began
     bool complete = false;                // every sound was read
+    bool endedInsideName = false;         // COMMON.FFL: the file ended inside a name
 };
 
 // Told of every change of the session. Every method does nothing unless overridden.
@@ -58,6 +78,8 @@ public:
     // One line for the activity log.
     virtual void logLine(const std::string& /*line*/) {}
 
+    // A file is about to be listed (it exists and may be written): the shown list empties.
+    virtual void openStarted(const std::string& /*path*/) {}
     // Listing a fast file: started once the file was accepted (listing().count and kind are
     // known), then one call per sound read, then finished (whether or not it is complete).
     virtual void listingStarted(const SessionListing& /*listing*/) {}
@@ -65,6 +87,11 @@ public:
     virtual void listingFinished(const SessionListing& /*listing*/) {}
     // The fast-file view was put back to "nothing open" (the records stay in the session).
     virtual void viewReset() {}
+
+    // Another window chooses a fast file to list (catalogue entry `entry`, or COMMON.FFL for
+    // none), then is done with the choice, whether or not the file could be listed.
+    virtual void fastFileChoiceStarted(std::optional<std::size_t> /*entry*/) {}
+    virtual void fastFileChoiceEnded() {}
 
     virtual void selectionChanged(std::optional<std::size_t> /*index*/) {}
     virtual void patchChanged() {}
@@ -118,6 +145,10 @@ public:
     bool changedOnDisk() const;
     // Puts the view back to "nothing open"; the records and openPath() stay.
     void resetView();
+    // A window other than the main one chooses a fast file: catalogue entry `entry` (none for
+    // COMMON.FFL). Listeners see the choice begin and end around the opening.
+    void beginFastFileChoice(std::optional<std::size_t> entry);
+    void endFastFileChoice();
 
     // --- The selected sound --------------------------------------------------------------------
     std::optional<std::size_t> selected() const { return selected_; }
@@ -125,6 +156,9 @@ public:
     // nothing.
     void select(std::optional<std::size_t> index);
     const WavRec* selectedRecord() const;
+    // The details of line `index` of the listing, read from the open fast file. Throws
+    // SoundDetailsError when the header cannot be read, Refused for a line outside the listing.
+    SoundDetails soundDetails(std::size_t index) const;
 
     // --- Writers -------------------------------------------------------------------------------
     // Imports a WAV over the selected sound of the open fast file (the importer's rules and
@@ -147,6 +181,7 @@ public:
 
 private:
     template <class F> void notify(F&& f);
+    void log(const std::string& line);
 
     std::vector<SessionListener*> listeners_;
     std::string gameDirectory_;

@@ -31,9 +31,12 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     buildSkinnedFace();
     buildDisplays();
     buildMenus();
+    observeSession();
 
     FormCreate();
 }
+
+GameSession& Tmainform::session() const { return ctx_.session(); }
 
 void Tmainform::FormCreate() {
     openProgramKey();

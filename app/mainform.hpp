@@ -1,10 +1,8 @@
 #pragma once
-// The main window: created once, lives until the program ends, and owns the program-wide
-// state (program folder, game directory, the open fast file and the catalogue). It has no
-// frame: an elliptic outline, a background picture, image buttons and an image menu bar,
+// The main window: created once, lives until the program ends, and shows the game session
+// (game directory, the open fast file and the catalogue). It has no frame: an elliptic outline, a background picture, image buttons and an image menu bar,
 // all of whose pictures a skin can replace.
 
-#include "fastfile/fflup.hpp"
 #include "fastfile/wavrec.hpp"
 
 #include "skin/skinfile.hpp"
@@ -27,6 +25,8 @@ namespace yp {
 
 class AppContext;
 class Caption;
+class GameSession;
+struct SessionListing;
 class ImageButton;
 class ImagePanel;
 class PictureControl;
@@ -50,24 +50,9 @@ public:
     // True once the game directory has been found; discovery runs on showing while it is false.
     bool directoryKnown = false;
 
-    // The game's install folder and its "fastfile" folder, empty until found. Every
-    // fast-file, catalogue, backup and temporary path is built from FastFileFolder.
-    QString GameDirectory;
-    QString FastFileFolder;
-
-    // --- The open fast file ------------------------------------------------------------
-    // The path most recently given to OpenFastFile (also the Open dialog's initial name).
-    // Every sound operation reads from it; a refused file is named here too.
-    QString OpenFastFilePath;
-    // One record per line of wavlist, in the same order (COMMON.FFL: at least 136 records,
-    // the ones after the last sound empty). A refused file leaves the previous records.
-    std::vector<WavRec> wavrec;
-
-    // --- The catalogue -------------------------------------------------------------------
-    // One record per line of FFINFO.TXT; the sound lines fill it from index 0. Line k + 1 of
-    // fflcombo belongs to record k.
-    std::vector<FflUp> fflup;
-    int CatalogueCount = 0;
+    // The folders, the catalogue, the open fast file and its listing, and the selected sound
+    // live in the game session; the window shows them as the session reports its changes.
+    GameSession& session() const;
 
     // --- Displays ------------------------------------------------------------------------
     Caption* fflname;
@@ -141,11 +126,11 @@ public:
     void WriteDefaultSkin();
 
     // --- Opening fast files ---------------------------------------------------------------
-    // Opens the fast file at `path` (a path on disk) into the window. True when every sound
+    // Opens the fast file at `path` (a path on disk) through the session. True when every sound
     // was listed; false when a box said why not (missing, refused, or a failed read, after
     // which the sounds read so far stay listed).
     bool OpenFastFile(const QString& path);
-    // Puts every display back to "No FFL Opened"; wavrec and OpenFastFilePath stay.
+    // Puts every display back to "No FFL Opened"; the session's records and open path stay.
     void ResetFastFileView();
     // Reads the catalogue into the fast-file box; ends the program when it is missing.
     void LoadCatalogue();
@@ -215,6 +200,17 @@ private:
     // The elliptic outline inscribed in (2, 4)-(641, 328) of the client area.
     void DrawEllipticRegion();
     void menuTitleClick(QMenu* menu, int threshold, const QPoint& offset);
+
+    // The session's changes, shown.
+    void observeSession();
+    void showOpenStarted();
+    void showListingStarted(const SessionListing& listing);
+    void showSoundListed(const WavRec& rec, std::size_t index);
+    void showListingFinished(const SessionListing& listing);
+    void showViewReset();
+    void showCatalogue();
+    // Whether the last listing's first sound could be described (its details read).
+    bool listedDetailsShown_ = true;
 
     AppContext& ctx_;
     // A drag by the window's surface where the window system cannot move it itself.

@@ -73,10 +73,12 @@ void writeSound(const std::string& ffl, const WavRec& r, const std::string& out,
 }
 
 int runExtract(const ExtractArgs& args) {
-    const SoundListing listing = listSounds(args.file);
     Outcome outcome;
-    if (listing.refusal != rffl::Refusal::None) {
-        outcome.refused(rffl::refusalMessage(listing.refusal));
+    CommandListing listing;
+    try {
+        listing = listForCommand(args.file);
+    } catch (const FastFileRefused& e) {
+        outcome.refused(e.what());
         return outcome.code();
     }
     if (listing.error) outcome.failed(*listing.error);

@@ -38,9 +38,11 @@ std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std:
 }
 
 int runImport(const ImportArgs& args) {
-    const SoundListing listing = listSounds(args.file);
-    if (listing.refusal != rffl::Refusal::None) {
-        std::cerr << rffl::refusalMessage(listing.refusal) << '\n';
+    CommandListing listing;
+    try {
+        listing = listForCommand(args.file);
+    } catch (const FastFileRefused& e) {
+        std::cerr << e.what() << '\n';
         return kExitRefused;
     }
     // A fast file that cannot be read to its end is not rebuilt: its later sounds could not be placed.

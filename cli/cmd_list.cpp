@@ -18,9 +18,11 @@ struct ListArgs {
 };
 
 int runList(const ListArgs& args) {
-    const SoundListing listing = listSounds(args.file);
-    if (listing.refusal != rffl::Refusal::None) {
-        std::cerr << rffl::refusalMessage(listing.refusal) << '\n';
+    CommandListing listing;
+    try {
+        listing = listForCommand(args.file);
+    } catch (const FastFileRefused& e) {
+        std::cerr << e.what() << '\n';
         return kExitRefused;
     }
     int exitCode = kExitOk;

@@ -1,36 +1,16 @@
 #include "cli/listing.hpp"
 
-#include "fastfile/commonffl.hpp"
-
 #include <cstdio>
 
 namespace yp::cli {
 
-SoundListing listSounds(const std::string& path) {
-    SoundListing out;
-    if (commonffl::isCommonFfl(path)) {
-        auto l = commonffl::readCommonFfl(path);
-        out.recs = std::move(l.recs);
-        out.error = std::move(l.error);
-    } else {
-        auto l = rffl::readFastFile(path);
-        out.recs = std::move(l.recs);
-        out.refusal = l.refusal;
-        out.error = std::move(l.error);
-    }
-    return out;
-}
-
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
+CommandListing listForCommand(const std::string& path) {
+    CommandListing out;
+    try {
+        out.recs = listSounds(path).recs;
+    } catch (const PartialListing& e) {
+        out.recs = e.sofar.recs;
+        out.error = e;
     }
     return out;
 }
@@ -70,12 +50,6 @@ std::string jsonString(std::string_view utf8) {
         }
     }
     return out + "\"";
-}
-
-std::string hex8(std::int32_t offset) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(offset));
-    return buf;
 }
 
 } // namespace yp::cli

@@ -1,8 +1,7 @@
 #pragma once
-// What the fast-file commands share: reading either kind of fast file (a file named
-// COMMON.FFL in any case goes to the COMMON.FFL walker, any other to the RFFL reader) and
-// turning the archive's single-byte texts into terminal and JSON text.
-#include "fastfile/rffl.hpp"
+// What the fast-file commands share: the sounds of a fast file as the commands go on with them,
+// and turning the archive's single-byte texts into terminal and JSON text.
+#include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
 
@@ -13,16 +12,15 @@
 
 namespace yp::cli {
 
-struct SoundListing {
-    std::vector<WavRec> recs;                    // the sounds read, in file order
-    rffl::Refusal refusal = rffl::Refusal::None; // the file is not a sound fast file
-    std::optional<IoError> error;                // reading stopped here; `recs` holds what came before
+// A command reports a read error after it has done what it can with the sounds read before it.
+struct CommandListing {
+    std::vector<WavRec> recs;      // the sounds read, in file order
+    std::optional<IoError> error;  // reading stopped here; `recs` holds what came before
 };
 
-SoundListing listSounds(const std::string& path);
+// Lists the fast file (listSounds); a file that is not a sound fast file throws FastFileRefused.
+CommandListing listForCommand(const std::string& path);
 
-// Texts inside game files are single-byte (Latin-1); the terminal speaks UTF-8.
-std::string latin1ToUtf8(std::string_view bytes);
 // A name or path for one tab-separated line of terminal text: every byte that could break the
 // line or the columns, or steer a terminal (C0 and C1 control bytes, DEL), and '%' itself, is
 // written as '%' and two upper-case hex digits of the byte in the file ("%09" for a tab, "%0A"
@@ -31,7 +29,5 @@ std::string latin1ToUtf8(std::string_view bytes);
 std::string textField(std::string_view latin1);
 // A JSON string literal, quotes included, of a UTF-8 text.
 std::string jsonString(std::string_view utf8);
-// The offset as the main window shows it: 8 upper-case hexadecimal digits.
-std::string hex8(std::int32_t offset);
 
 } // namespace yp::cli

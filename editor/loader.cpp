@@ -1,8 +1,6 @@
 #include "editor/loader.hpp"
 
 #include "editor/writer.hpp"
-#include "fastfile/commonffl.hpp"
-#include "fastfile/rffl.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <algorithm>
@@ -11,36 +9,18 @@
 
 namespace yp {
 
-std::string describeInternalPath(const std::string& path) {
-    std::string rest = path;
-    for (int i = 0; i < 2; ++i) {
-        const auto slash = rest.find('\\');
-        if (slash == std::string::npos) break;
-        rest.erase(0, slash + 1);
-    }
-    return rest;
-}
-
-std::string describeFastFile(const std::string& path, const std::string& firstPath) {
-    return commonffl::isCommonFfl(path) ? kCommonDescription : describeInternalPath(firstPath);
-}
-
 std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
     doc.beginLoad(path, fflup, count);
     std::vector<WavRec> recs;
     std::optional<IoError> failure;
-    if (commonffl::isCommonFfl(path)) {
-        auto listing = commonffl::readCommonFfl(path);
-        recs = std::move(listing.recs);
-        failure = std::move(listing.error);
-    } else {
-        auto listing = rffl::readFastFile(path);
-        if (listing.refusal != rffl::Refusal::None) {
-            doc.finishLoad(path);
-            return rffl::refusalMessage(listing.refusal);
-        }
-        recs = std::move(listing.recs);
-        failure = std::move(listing.error);
+    try {
+        recs = listSounds(path).recs;
+    } catch (const FastFileRefused& e) {
+        doc.finishLoad(path);
+        return e.what();
+    } catch (const PartialListing& e) {
+        recs = e.sofar.recs;
+        failure = e;
     }
     const std::string ffldesc = recs.empty() ? std::string() : describeFastFile(path, recs.front().path);
     for (const auto& rec : recs) {

@@ -3,19 +3,13 @@
 // the written file back), without any window. The editor window, yowlpad-cli and the tests all
 // load through here.
 #include "editor/document.hpp"
+#include "fastfile/listing.hpp"
 
 #include <string>
 #include <vector>
 
 namespace yp {
 
-// The main window's description of a fast file from its first sound's internal path: the
-// path less its first two components ("sound\Env\MyLevel" gives "MyLevel").
-std::string describeInternalPath(const std::string& path);
-inline constexpr const char* kCommonDescription = "Common Sounds";
-// The description of the fast file at `path` whose first sound has the internal path
-// `firstPath`, as the main window gives it (COMMON.FFL has a fixed one).
-std::string describeFastFile(const std::string& path, const std::string& firstPath);
 
 // Replaces the document with the sounds of the fast file at `path` (COMMON.FFL, by name, with
 // its own walker): one entry row per sound, with the Rate, Channels and Bits texts of the

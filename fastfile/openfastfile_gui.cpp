@@ -1,14 +1,16 @@
-// Opening a fast file into the main window: from the fast-file box, the Open dialog, a file
-// dropped on the window, and from the other windows that reopen a file they have changed.
+// Opening a fast file through the session and showing it in the main window: from the
+// fast-file box, the Open dialog, a file dropped on the window, and from the other windows that
+// reopen a file they have changed.
 #include "app/appcontext_gui.hpp"
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"
 #include "fastfile/catalogue.hpp"
-#include "fastfile/commonffl.hpp"
-#include "fastfile/rffl.hpp"
+#include "fastfile/listing.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/importer.hpp"
 #include "sound/propform.hpp"
 
 #include <QComboBox>
@@ -24,23 +26,6 @@ namespace yp {
 
 namespace {
 
-constexpr const char* kMissingFile = "File Doesn't Exist..Make Sure FFL Exists in fasfile folder in DivU Dir";
-constexpr const char* kCommonName = "Common.ffl";
-constexpr const char* kCommonDescription = "Common Sounds";
-
-// The internal path less its first two components: "sound\Env\MyLevel" shows as "MyLevel".
-QString describePath(const std::string& path) {
-    std::string rest = path;
-    for (int i = 0; i < 2; ++i)
-        if (const auto cut = rest.find('\\'); cut != std::string::npos) rest.erase(0, cut + 1);
-    return fromGame(rest);
-}
-
-// An offset as exactly 8 upper-case hexadecimal digits.
-QString offsetText(std::int32_t offset) {
-    return QStringLiteral("%1").arg(static_cast<std::uint32_t>(offset), 8, 16, QLatin1Char('0')).toUpper();
-}
-
 QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // The extension with its dot, as the file name ends ("" when the name has no dot).
@@ -52,19 +37,36 @@ QString extensionOf(const QString& path) {
 
 } // namespace
 
+bool openFastFileInSession(AppContext& ctx, QWidget* parent, const QString& path) {
+    try {
+        ctx.session().open(toPath(path));
+        return true;
+    } catch (const FastFileRefused& e) {
+        ctx.dialogs().message(parent, QString::fromLatin1(e.what()));
+    } catch (const Refused& e) {
+        ctx.dialogs().error(parent, QString::fromLatin1(e.what()));
+    } catch (const IoError& e) {
+        // The sounds read so far stay listed, and the window still says it is loading.
+        ctx.dialogs().ioError(parent, e);
+    }
+    return false;
+}
+
 void Tmainform::showSoundLabels(const WavRec& rec) {
     wavlabel->setText(fromGame(rec.name));
-    wavaddresslabel->setText(offsetText(rec.offset));
+    wavaddresslabel->setText(fromPath(hex8(rec.offset)));
     lengthlabel->setText(QString::number(rec.length));
 }
 
-void Tmainform::ResetFastFileView() {
-    fflname->setText(QStringLiteral("No FFL Opened"));
+void Tmainform::ResetFastFileView() { session().resetView(); }
+
+void Tmainform::showViewReset() {
+    fflname->setText(QString::fromLatin1(importer::kNoFflOpened));
     wavlist->clear();
     numwavs->setText(QStringLiteral("0"));
     wavaddresslabel->setText(QStringLiteral("0"));
     lengthlabel->setText(QStringLiteral("0"));
-    ffldesc->setText(QStringLiteral("No FFL Opened"));
+    ffldesc->setText(QString::fromLatin1(importer::kNoFflOpened));
     wavlabel->setText(QStringLiteral("No File Selected"));
     setWavlistShowHint(false);
     if (Tpropform* props = ctx_.windows.propform) props->clearDetails();
@@ -72,159 +74,107 @@ void Tmainform::ResetFastFileView() {
     progressbar->hide();
 }
 
+void Tmainform::observeSession() {
+    SessionSignals& events = ctx_.sessionSignals();
+    connect(&events, &SessionSignals::openStartedSignal, this, [this] { showOpenStarted(); });
+    connect(&events, &SessionSignals::listingStartedSignal, this, &Tmainform::showListingStarted);
+    connect(&events, &SessionSignals::soundListedSignal, this, &Tmainform::showSoundListed);
+    connect(&events, &SessionSignals::listingFinishedSignal, this, &Tmainform::showListingFinished);
+    connect(&events, &SessionSignals::viewResetSignal, this, &Tmainform::showViewReset);
+    connect(&events, &SessionSignals::catalogueChangedSignal, this, &Tmainform::showCatalogue);
+    // A fast file chosen in another window shows here as if chosen in the box, whose line
+    // says which one while it is open.
+    connect(&events, &SessionSignals::fastFileChoiceStartedSignal, this, [this](std::optional<std::size_t> entry) {
+        if (!entry) return;
+        const int line = int(*entry) + 1;
+        if (line < fflcombo->count() && fflcombo->itemText(line) == fromGame(session().catalogue()[*entry].path))
+            fflcombo->setCurrentIndex(line);
+    });
+    connect(&events, &SessionSignals::fastFileChoiceEndedSignal, progressbar, &QWidget::hide);
+    // The list is the user's way of choosing a sound: whatever row it shows is the session's choice.
+    connect(wavlist, &QListWidget::currentRowChanged, this, [this](int row) {
+        session().select(row < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(row)));
+    });
+}
+
 bool Tmainform::OpenFastFile(const QString& path) {
-    const std::string diskPath = toPath(path);
-    if (!files::isRegularFile(diskPath)) {
-        ctx_.dialogs().error(this, QString::fromLatin1(kMissingFile));
-        return false;
-    }
-    OpenFastFilePath = path;
+    listedDetailsShown_ = true;
+    return openFastFileInSession(ctx_, this, path) && listedDetailsShown_;
+}
 
-    // Fast files are opened for writing too; one copied from a CD comes read-only.
-    if (files::isReadOnly(diskPath)) {
-        ctx_.AppendLog(path + QStringLiteral(" Is Read Only, Fixing"));
-        try {
-            files::setReadOnly(diskPath, false);
-        } catch (const IoError& e) {
-            ctx_.dialogs().ioError(this, e);
-            return false;
-        }
-    }
+void Tmainform::showOpenStarted() { wavlist->clear(); }
 
-    ctx_.AppendLog(QStringLiteral("Attempting to open ") + path);
-    wavlist->clear();
-    std::optional<File> file;
-    try {
-        file.emplace(diskPath, File::Mode::ReadWrite);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-        return false;
-    }
+void Tmainform::showListingStarted(const SessionListing& listing) {
+    fflname->setText(fromPath(listing.shownName));
+    // A negative count lists no sounds at all; the display says how many there will be.
+    numwavs->setText(QString::number(listing.count));
+    progressbar->setMaximum(listing.kind == FastFileKind::Common ? int(listing.wavrec.size()) : listing.count);
+    progressbar->setValue(0);
+    status->setText(QStringLiteral("Loading FFL"));
+    setWavlistShowHint(true);
+    progressbar->show();
+}
 
-    // COMMON.FFL is known by its name alone, whatever it holds.
-    if (commonffl::isCommonFfl(diskPath)) {
-        ctx_.AppendLog(QString::fromLatin1(kCommonName));
-        fflname->setText(QString::fromLatin1(kCommonName));
-        numwavs->setText(QStringLiteral("0"));
-        // The window's table for COMMON.FFL has 136 records, the ones after the last sound
-        // empty; an archive with more sounds gets a record for each.
-        wavrec.assign(commonffl::kDesignedRecords, WavRec{});
-        progressbar->setMaximum(commonffl::kDesignedRecords);
-        progressbar->setValue(0);
-        status->setText(QStringLiteral("Loading FFL"));
-        setWavlistShowHint(true);
-        progressbar->show();
-        const commonffl::CommonListing listing =
-            commonffl::readCommonFfl(*file, [this](const WavRec& rec, std::size_t index) {
-                if (index < wavrec.size()) wavrec[index] = rec;
-                else wavrec.push_back(rec);
-                wavlist->addItem(fromGame(rec.name));
-                progressbar->setMaximum(std::max(progressbar->maximum(), wavlist->count()));
-                progressbar->setValue(wavlist->count());
-                numwavs->setText(QString::number(index + 1));
-            });
-        if (listing.ending == commonffl::Ending::Failed) {
-            ctx_.dialogs().ioError(this, *listing.error);
-            return false;
-        }
-        status->setText(QStringLiteral("Ready"));
-        file.reset();
-        showSoundLabels(wavrec.front());
-        if (listing.ending == commonffl::Ending::Normal) {
-            // The end of the file came inside a name otherwise: nothing is selected then.
-            wavlist->setCurrentRow(0);
-            if (!ShowSoundDetails(wavrec.front())) return false;
-        }
-        ffldesc->setText(QString::fromLatin1(kCommonDescription));
-        return true;
-    }
-
-    rffl::ListingEvents events;
-    const auto logFileId = [this](const rffl::FastFileListing& listing) {
-        if (listing.fileId) ctx_.AppendLog(QStringLiteral("File Id = ") + fromGame(*listing.fileId));
-    };
-    events.onAccepted = [&](const rffl::FastFileListing& listing) {
-        logFileId(listing);
-        fflname->setText(fileNamePart(path));
-        ctx_.AppendLog(QStringLiteral("Is A Fast File"));
-        // A negative count lists no sounds at all; the display says how many there will be.
-        numwavs->setText(QString::number(std::max(listing.count, 0)));
-        wavrec.clear();
-        progressbar->setMaximum(std::max(listing.count, 0));
-        progressbar->setValue(0);
-        status->setText(QStringLiteral("Loading FFL"));
-        setWavlistShowHint(true);
-        progressbar->show();
-    };
-    events.onEntry = [this](const WavRec& rec, std::size_t index) {
-        wavrec.push_back(rec);
-        wavlist->addItem(fromGame(rec.name));
+void Tmainform::showSoundListed(const WavRec& rec, std::size_t index) {
+    wavlist->addItem(fromGame(rec.name));
+    if (session().listing().kind == FastFileKind::Common) {
+        progressbar->setMaximum(std::max(progressbar->maximum(), wavlist->count()));
+        numwavs->setText(QString::number(index + 1));
+    } else {
         if (index == 0) {
             wavlist->setCurrentRow(0);
             wavlabel->setText(wavlist->item(0)->text());
         }
-        wavaddresslabel->setText(offsetText(rec.offset));
+        wavaddresslabel->setText(fromPath(hex8(rec.offset)));
         lengthlabel->setText(QString::number(rec.length));
-        progressbar->setValue(wavlist->count());
-    };
-    const rffl::FastFileListing listing = rffl::readFastFile(*file, events);
+    }
+    progressbar->setValue(wavlist->count());
+}
 
-    if (!listing.accepted) {
-        logFileId(listing);
-        if (listing.error) {
-            ctx_.dialogs().ioError(this, *listing.error);
-            return false;
-        }
-        ctx_.dialogs().message(this, QString::fromLatin1(rffl::refusalMessage(listing.refusal)));
-        ctx_.AppendLog(listing.refusal == rffl::Refusal::NotFastFile ? QStringLiteral("Is Not Fast File")
-                                                                      : QStringLiteral("Is Not SOUND Fast File"));
-        file.reset();
-        ResetFastFileView();
-        return false;
-    }
-    if (listing.error) {
-        // The sounds read so far stay listed, and the window still says it is loading.
-        ctx_.dialogs().ioError(this, *listing.error);
-        return false;
-    }
+void Tmainform::showListingFinished(const SessionListing& listing) {
     status->setText(QStringLiteral("Ready"));
-    file.reset();
-
-    if (wavrec.empty()) {
+    if (listing.kind == FastFileKind::Sound && listing.wavrec.empty()) {
         // A fast file without sounds: nothing to select and nothing to describe.
         wavlabel->setText(QStringLiteral("No File Selected"));
         wavaddresslabel->setText(QStringLiteral("0"));
         lengthlabel->setText(QStringLiteral("0"));
         if (Tpropform* props = ctx_.windows.propform) props->clearDetails();
         ffldesc->setText(QString());
-        return true;
+        return;
     }
-    showSoundLabels(wavrec.front());
-    if (!ShowSoundDetails(wavrec.front())) return false;
-    ffldesc->setText(describePath(wavrec.front().path));
-    return true;
+    showSoundLabels(listing.wavrec.front());
+    const bool describe = listing.kind == FastFileKind::Sound || !listing.endedInsideName;
+    if (describe) {
+        // The end of COMMON.FFL came inside a name otherwise: nothing is selected then.
+        if (listing.kind == FastFileKind::Common) wavlist->setCurrentRow(0);
+        if (!ShowSoundDetails(listing.wavrec.front())) {
+            listedDetailsShown_ = false;
+            return;
+        }
+    }
+    ffldesc->setText(fromGame(listing.description));
 }
 
 void Tmainform::LoadCatalogue() {
-    fflcombo->clear();
-    fflcombo->addItem(QStringLiteral("Common"));
-    std::optional<Catalogue> catalogue;
     try {
-        catalogue = readCatalogue(toPath(FastFileFolder));
+        session().loadCatalogue();
     } catch (const IoError& e) {
+        fflcombo->clear();
+        fflcombo->addItem(QStringLiteral("Common"));
         fflcombo->setCurrentIndex(-1);
         ctx_.dialogs().ioError(this, e);
         return;
     }
-    if (!catalogue) {
-        fflcombo->setCurrentIndex(-1);
+    if (session().catalogueMissing()) {
         ctx_.dialogs().message(this, QString::fromLatin1(kCatalogueMissingQuitting));
         ctx_.terminate();
-        return;
     }
-    fflup = std::move(catalogue->fflup);
-    CatalogueCount = catalogue->count;
-    for (int i = 0; i < CatalogueCount; ++i) fflcombo->addItem(fromGame(fflup[std::size_t(i)].path));
+}
+
+void Tmainform::showCatalogue() {
+    fflcombo->clear();
+    fflcombo->addItem(QStringLiteral("Common"));
+    for (const FflUp& entry : session().catalogue()) fflcombo->addItem(fromGame(entry.path));
     fflcombo->setCurrentIndex(-1);
 }
 
@@ -235,18 +185,17 @@ void Tmainform::fflcomboChange() {
     if (chosen == 0) {
         ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
         const std::string name = toPath(text + QStringLiteral(".ffl"));
-        const std::string folder = toPath(FastFileFolder);
+        const std::string folder = session().fastFileFolder();
         const auto found = files::findCaseInsensitive(folder, name);
         OpenFastFile(fromPath(found ? *found : files::join(folder, name)));
     } else {
         // Every catalogue line with this internal path is opened in turn; the last one stays.
-        const std::vector<FflUp> lines = fflup;
-        for (int i = 0; i < CatalogueCount && std::size_t(i) < lines.size(); ++i) {
-            const FflUp& entry = lines[std::size_t(i)];
+        const std::vector<FflUp> lines = session().catalogue();
+        for (const FflUp& entry : lines) {
             if (fromGame(entry.path) != text) continue;
             ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
             // The catalogue is outside input: a name may only lead to a file of this folder.
-            const auto resolved = resolveCatalogueFile(toPath(FastFileFolder), entry.filename);
+            const auto resolved = resolveCatalogueFile(session().fastFileFolder(), entry.filename);
             if (!resolved) {
                 ctx_.dialogs().message(this, QStringLiteral("FFINFO.TXT gives the fast file name \"%1\", which is "
                                                             "not a file inside the fastfile folder. Not Opened.")
@@ -262,8 +211,8 @@ void Tmainform::fflcomboChange() {
 void Tmainform::openClick() {
     FileDialogOptions options;
     options.title = QStringLiteral("Open a Fast File");
-    options.folder = FastFileFolder;
-    options.fileName = OpenFastFilePath;
+    options.folder = fromPath(session().fastFileFolder());
+    options.fileName = fromPath(session().openPath());
     options.filter = QStringLiteral("Fast Files (*.ffl)|*.ffl");
     options.defaultExt = QStringLiteral("ffl");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);

@@ -94,14 +94,22 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
     connect(remb, &QPushButton::clicked, this, [this] { remwavbClick(); });
     connect(Createb, &QPushButton::clicked, this, [this] { createbClick(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    // Members are added from the destination picker too: the list follows the session's patch.
+    connect(&ctx_.sessionSignals(), &SessionSignals::patchChangedSignal, this, &Tcrpatchform::showMembers);
 }
 
 const PatchTable& Tcrpatchform::members() const { return ctx_.session().patch(); }
 
 void Tcrpatchform::appendMember(const std::string& sourcePath, PatchR rec) {
     ctx_.session().appendPatchMember(sourcePath, std::move(rec));
-    patchlist->addItem(fromPath(sourcePath));
-    patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(sourcePath));
+}
+
+void Tcrpatchform::showMembers() {
+    patchlist->clear();
+    for (const std::string& line : members().lines()) {
+        patchlist->addItem(fromPath(line));
+        patchlist->item(patchlist->count() - 1)->setToolTip(fromPath(line));
+    }
 }
 
 void Tcrpatchform::clearBoxes() {
@@ -136,7 +144,6 @@ void Tcrpatchform::remwavbClick() {
     const int k = selectedLine();
     if (k < 0) return;
     ctx_.session().removePatchMember(std::size_t(k));
-    delete patchlist->takeItem(k);
     patchlist->setCurrentRow(-1);
     clearBoxes();
 }

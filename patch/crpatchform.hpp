@@ -60,6 +60,7 @@ public:
 private:
     void FormClose();
     void clearBoxes();
+    void showMembers();
     int selectedLine() const;  // the picked line of patchlist, -1 for none
 
     AppContext& ctx_;

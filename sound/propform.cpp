@@ -1,5 +1,9 @@
 #include "sound/propform.hpp"
 
+#include "app/gamesession.hpp"
+#include "platform/text_gui.hpp"
+
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -70,6 +74,19 @@ void Tpropform::clearDetails() {
     selwav->setText(QString());
     pathprop->setText(QString());
     infolist->clear();
+}
+
+void Tpropform::showValueLines(const std::vector<std::string>& lines) {
+    infolist->clear();
+    for (const std::string& line : lines) infolist->addItem(fromGame(line));
+}
+
+void Tpropform::showDetails(const SoundDetails& details) {
+    showValueLines(details.lines);
+    selwav->setText(fromGame(details.name));
+    pathprop->setText(fromGame(details.path));
+    infolist->addItem(QString());
+    infolist->addItem(QString::number(details.length));
 }
 
 void Tpropform::FormShow() {

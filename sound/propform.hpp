@@ -3,6 +3,8 @@
 // captions; and the sound's name and internal path. A small tool window that stays on top.
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -11,6 +13,7 @@ class QPushButton;
 namespace yp {
 
 class AppContext;
+struct SoundDetails;
 
 class Tpropform : public QWidget {
     Q_OBJECT
@@ -23,6 +26,10 @@ public:
     QStringList infoLines() const;
     // Empties the name, the path and the value list.
     void clearDetails();
+    // Shows a sound: its value lines, then an empty line and its length; its name and path.
+    void showDetails(const SoundDetails& details);
+    // Shows only value lines (those read before a failed read); the name and path stay.
+    void showValueLines(const std::vector<std::string>& lines);
 
     QLabel* selwav;
     QLabel* pathprop;

@@ -1,10 +1,8 @@
 #include "sound/replaceform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "fastfile/catalogue.hpp"
-#include "patch/crpatchform.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "patch/patchtable.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
@@ -26,12 +24,6 @@ namespace {
 constexpr const char* kReady = "Ready";
 constexpr const char* kLoading = "Loading WavList Please Wait";
 constexpr const char* kCommonFileName = "common.ffl";
-
-QStringList listLines(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
 
 } // namespace
 
@@ -98,35 +90,35 @@ void Treplaceform::showEvent(QShowEvent* event) {
 void Treplaceform::FormShow() {
     // Filled once: later showings keep the fast file and sounds chosen last time.
     if (THEFFL->count() > 0) return;
-    const Tmainform* main = ctx_.windows.mainform;
-    if (!main) return;
-    for (int i = 0; i < main->fflcombo->count(); ++i) THEFFL->addItem(main->fflcombo->itemText(i));
-    const std::size_t entries = std::min(main->fflup.size(), std::size_t(std::max(main->CatalogueCount, 0)));
-    entries_.assign(main->fflup.begin(), main->fflup.begin() + std::ptrdiff_t(entries));
+    entries_ = ctx_.session().catalogue();
+    THEFFL->addItem(QStringLiteral("Common"));
+    for (const FflUp& entry : entries_) THEFFL->addItem(fromGame(entry.path));
     THEFFL->setCurrentIndex(-1);
 }
 
 void Treplaceform::listFastFile(const QString& path) {
-    Tmainform* main = ctx_.windows.mainform;
+    GameSession& session = ctx_.session();
     const bool exists = files::isRegularFile(toPath(path));
-    main->OpenFastFile(path);
+    openFastFileInSession(ctx_, this, path);
     replacelist->clear();
-    if (exists) replacelist->addItems(listLines(main->wavlist));
+    // A file that could not be listed lists nothing here, rather than another file's sounds.
+    if (!exists || !session.isOpen() || session.listing().path != toPath(path)) return;
+    const SessionListing& listing = session.listing();
+    for (std::size_t i = 0; i < listing.listed; ++i) replacelist->addItem(fromGame(listing.wavrec[i].name));
 }
 
 void Treplaceform::THEFFLChange() {
     const int chosen = THEFFL->currentIndex();
-    Tmainform* main = ctx_.windows.mainform;
-    if (chosen < 0 || !main) return;
-    const std::string folder = toPath(main->FastFileFolder);
+    if (chosen < 0) return;
+    GameSession& session = ctx_.session();
+    const std::string folder = session.fastFileFolder();
     if (chosen > 0) {
         setStatus(QString::fromLatin1(kLoading));
-        // The main window's box shows the same entry while its fast file is open.
-        if (chosen < main->fflcombo->count() && main->fflcombo->itemText(chosen) == THEFFL->itemText(chosen))
-            main->fflcombo->setCurrentIndex(chosen);
+        const std::size_t entryIndex = std::size_t(chosen - 1);
+        session.beginFastFileChoice(entryIndex < entries_.size() ? std::optional<std::size_t>(entryIndex) : std::nullopt);
         // Opening the chosen catalogue entry sounds as choosing it in the main window's box does.
         ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
-        const FflUp entry = std::size_t(chosen - 1) < entries_.size() ? entries_[std::size_t(chosen - 1)] : FflUp{};
+        const FflUp entry = entryIndex < entries_.size() ? entries_[entryIndex] : FflUp{};
         // The catalogue is outside input: a name may only lead to a file of the fast-file folder.
         if (const auto resolved = resolveCatalogueFile(folder, entry.filename)) {
             listFastFile(fromPath(*resolved));
@@ -137,11 +129,12 @@ void Treplaceform::THEFFLChange() {
                                              .arg(fromGame(entry.filename)));
         }
     } else {
+        session.beginFastFileChoice(std::nullopt);
         const auto found = files::findCaseInsensitive(folder, kCommonFileName);
         listFastFile(fromPath(found ? *found : files::join(folder, kCommonFileName)));
     }
     setStatus(QString::fromLatin1(kReady));
-    main->progressbar->hide();
+    session.endFastFileChoice();
 }
 
 void Treplaceform::okbClick() {
@@ -151,9 +144,6 @@ void Treplaceform::okbClick() {
         ctx_.dialogs().message(this, QStringLiteral("Select A Wav to REPLACE"));
         return;
     }
-    Tcrpatchform* builder = ctx_.windows.crpatchform;
-    if (!builder) return;
-
     const std::string source = toPath(srcwav->text());
     PatchR rec;
     rec.srcname = SourceName(source);
@@ -162,7 +152,7 @@ void Treplaceform::okbClick() {
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
     else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = UpperAscii(entries_[std::size_t(fastFile - 1)].filename);
     try {
-        builder->appendMember(source, std::move(rec));
+        ctx_.session().appendPatchMember(source, std::move(rec));
     } catch (const PatchRefused& e) {
         ctx_.dialogs().message(this, QString::fromUtf8(e.what()));
         reject();

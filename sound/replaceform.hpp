@@ -1,7 +1,7 @@
 #pragma once
-// The destination picker: which sound of which fast file a patch member replaces. It reads
-// fast files through the main window: choosing one opens it there, and the picker copies the
-// main window's sound list.
+// The destination picker: which sound of which fast file a patch member replaces. It opens
+// the chosen fast file through the game session (the main window, observing, shows it too) and
+// lists the session's listing; the member goes into the session's patch.
 
 #include "fastfile/fflup.hpp"
 
@@ -38,7 +38,7 @@ public:
 
     QString statusText() const;
 
-    // Lists the sounds of the fast file chosen in THEFFL, opening it in the main window.
+    // Lists the sounds of the fast file chosen in THEFFL, opening it through the session.
     void THEFFLChange();
     // Records the chosen sound as the next member of the patch and closes the window.
     void okbClick();
@@ -50,9 +50,8 @@ protected:
 private:
     void FormShow();
     void setStatus(const QString& text);
-    // Opens `path` in the main window and lists what it lists; a file that does not exist is
-    // reported by the main window and leaves the list empty rather than showing another
-    // fast file's sounds under this name.
+    // Opens `path` through the session and lists what it lists; a file that cannot be listed
+    // leaves the list empty rather than showing another fast file's sounds under this name.
     void listFastFile(const QString& path);
 
     AppContext& ctx_;

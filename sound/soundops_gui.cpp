@@ -20,18 +20,11 @@ namespace yp {
 
 namespace {
 
-// The selected line of the sound list with its record, or nothing when no sound is selected.
-std::optional<std::size_t> selectedSound(const SoundList* list, const std::vector<WavRec>& recs) {
-    const int row = list->currentRow();
-    if (row < 0 || row >= list->count() || std::size_t(row) >= recs.size()) return std::nullopt;
-    return std::size_t(row);
-}
-
 // The bytes of a listed sound, read from the open fast file; a failed read is shown to the
 // user and gives nothing.
-std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, const QString& fastFile, const WavRec& rec) {
+std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, const WavRec& rec) {
     try {
-        return extract::readSound(toPath(fastFile), rec.offset, rec.length);
+        return extract::readSound(ctx.session().openPath(), rec.offset, rec.length);
     } catch (const IoError& e) {
         ctx.dialogs().ioError(parent, e);
         return std::nullopt;
@@ -41,8 +34,8 @@ std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, con
 } // namespace
 
 void Tmainform::wavlistDblClick() {
-    const auto row = selectedSound(wavlist, wavrec);
-    if (!row) {
+    const WavRec* rec = session().selectedRecord();
+    if (!rec) {
         ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoWavSelected));
         return;
     }
@@ -50,7 +43,7 @@ void Tmainform::wavlistDblClick() {
     // Shown at once: reading a long sound takes a moment.
     status->setText(QStringLiteral("Playing WAV"));
     status->repaint();
-    const auto read = readListedSound(ctx_, this, OpenFastFilePath, wavrec[*row]);
+    const auto read = readListedSound(ctx_, this, *rec);
     if (!read) return;
     const std::string& image = *read;
     // The sound service keeps the image while it plays and stops the sound before it on its own.
@@ -59,23 +52,23 @@ void Tmainform::wavlistDblClick() {
 }
 
 void Tmainform::extractClick() {
-    const auto row = selectedSound(wavlist, wavrec);
-    if (!row) {
+    const WavRec* rec = session().selectedRecord();
+    if (!rec) {
         ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoWavSelected));
         return;
     }
-    if (fflname->text() == QLatin1String(importer::kNoFflOpened)) {
+    if (!session().isOpen()) {
         ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
         return;
     }
     // The sound is read before the user is asked where to put it.
-    const auto read = readListedSound(ctx_, this, OpenFastFilePath, wavrec[*row]);
+    const auto read = readListedSound(ctx_, this, *rec);
     if (!read) return;
     const std::string& image = *read;
 
     FileDialogOptions options;
     options.title = QStringLiteral("Save Sound To File");
-    options.fileName = wavlabel->text();
+    options.fileName = fromGame(rec->name);
     options.filter = QStringLiteral("Sound (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("wav");
     options.overwritePrompt = true;
@@ -90,21 +83,6 @@ void Tmainform::extractClick() {
 }
 
 void Tmainform::importClick() {
-    importer::ImportRequest request;
-    const auto row = selectedSound(wavlist, wavrec);
-    request.index = row;
-    request.shownName = toPath(fflname->text());
-    request.fastFilePath = toPath(OpenFastFilePath);
-    request.fastFileDir = toPath(FastFileFolder);
-    if (request.fastFileDir.empty()) request.fastFileDir = files::parentDir(request.fastFilePath);
-    if (row) {
-        request.sound = wavrec[*row];
-        // The log line names the sound as the list shows it; every line goes to the log as UTF-8.
-        request.sound.name = toPath(wavlist->item(int(*row))->text());
-        // The length label shows this record's length; the record is the one the reader filled.
-        request.shownLength = request.sound.length;
-    }
-
     importer::ImportHooks hooks;
     hooks.log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
     hooks.askProceed = [this](const std::string& question) {
@@ -122,7 +100,7 @@ void Tmainform::importClick() {
 
     importer::ImportResult result;
     try {
-        result = importer::importWav(request, hooks);
+        result = session().importWav(hooks);
     } catch (const IoError& e) {
         // The fast file is as it was; the temporary file is gone.
         ctx_.dialogs().ioError(this, e);
@@ -151,7 +129,7 @@ void Tmainform::importClick() {
     }
 
     // The rebuilt file is complete on disk; the window lists it afresh.
-    const QString path = OpenFastFilePath;
+    const QString path = fromPath(session().openPath());
     status->setText(QString::fromLatin1(importer::kReloadingStatus));
     status->repaint();
     if (result.commonArchive) {

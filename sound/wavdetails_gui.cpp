@@ -13,33 +13,33 @@
 namespace yp {
 
 void Tmainform::wavlistClick() {
-    const int row = wavlist->currentRow();
-    if (row < 0 || std::size_t(row) >= wavrec.size()) return;
-    const WavRec& rec = wavrec[std::size_t(row)];
-    showSoundLabels(rec);
+    const WavRec* rec = session().selectedRecord();
+    if (!rec) return;
+    showSoundLabels(*rec);
     // The fast file is read only for a properties window that is there to see.
     Tpropform* props = ctx_.windows.propform;
     if (!props || !props->isVisible()) return;
-    ShowSoundDetails(rec);
+    ShowSoundDetails(*rec);
 }
 
 bool Tmainform::ShowSoundDetails(const WavRec& rec) {
     Tpropform* props = ctx_.windows.propform;
     if (!props) return true;
-    if (!ShowWavInfo(rec.offset, OpenFastFilePath)) return false;
-    props->selwav->setText(wavlabel->text());
-    props->pathprop->setText(fromGame(rec.path));
-    props->infolist->addItem(QString());
-    props->infolist->addItem(lengthlabel->text());
+    try {
+        props->showDetails(readSoundDetails(session().openPath(), rec));
+    } catch (const SoundDetailsError& e) {
+        props->showValueLines(e.partial.lines);
+        ctx_.dialogs().ioError(this, e);
+        return false;
+    }
     return true;
 }
 
 bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
     Tpropform* props = ctx_.windows.propform;
     if (!props) return true;
-    props->infolist->clear();
     const wavinfo::WavInfo info = wavinfo::readWavInfo(toPath(path), offset);
-    for (const std::string& line : info.lines) props->infolist->addItem(fromGame(line));
+    props->showValueLines(info.lines);
     if (info.error) {
         ctx_.dialogs().ioError(this, *info.error);
         return false;

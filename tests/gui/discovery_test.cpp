@@ -225,8 +225,8 @@ void DiscoveryTest::routes() {
 
     QString expected = directory;
     expected.replace("GAME", game);
-    QCOMPARE(main->GameDirectory, expected);
-    QCOMPARE(main->FastFileFolder, game + "/fastfile");
+    QCOMPARE(fromPath(main->session().gameDirectory()), expected);
+    QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
     QVERIFY(main->directoryKnown);
     // The override leaves the dialog offering the user's own choice; otherwise it keeps its design.
     QCOMPARE(h.ctx->windows.avpdirdlg->usereg->isChecked(), !logged);
@@ -275,8 +275,8 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
         Tmainform* main = h.ctx->windows.mainform;
 
         QCOMPARE(readText(configFile()), game + "/\n");
-        QCOMPARE(main->GameDirectory, game + "/");
-        QCOMPARE(main->FastFileFolder, game + "/fastfile");
+        QCOMPARE(fromPath(main->session().gameDirectory()), game + "/");
+        QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
         // The dialog's choice is taken, but only a later discovery marks the directory known.
         QVERIFY(!main->directoryKnown);
         QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
@@ -291,8 +291,8 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
     app.start();
     QCOMPARE(never.runs, 0);
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
-    QCOMPARE(h.ctx->windows.mainform->GameDirectory, game + "/");
-    QCOMPARE(h.ctx->windows.mainform->FastFileFolder, game + "/fastfile");
+    QCOMPARE(fromPath(h.ctx->session().gameDirectory()), game + "/");
+    QCOMPARE(fromPath(h.ctx->session().fastFileFolder()), game + "/fastfile");
     QVERIFY(h.ctx->windows.mainform->directoryKnown);
 }
 
@@ -350,7 +350,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     // Nothing goes on after the end: no start sound, no catalogue, no directory, no config file.
     QCOMPARE(h.dialogs.texts().size(), 5);
     QVERIFY(h.sound.played.empty());
-    QVERIFY(h.ctx->windows.mainform->GameDirectory.isEmpty());
+    QVERIFY(h.ctx->session().gameDirectory().empty());
     QVERIFY(!QFile::exists(configFile()));
 }
 
@@ -409,7 +409,7 @@ void DiscoveryTest::fastFileFolderInAnyCase() {
     Application app(*h.ctx, false);
     QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), route == "dialog" ? 1 : 0);
     Tmainform* main = h.ctx->windows.mainform;
-    QCOMPARE(main->FastFileFolder, game + "/" + folder);
+    QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/" + folder);
     QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
     QCOMPARE(h.terminations, 0);
     QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
@@ -512,7 +512,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
     app.start();
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
-    QCOMPARE(main->GameDirectory, game + "/");
+    QCOMPARE(fromPath(main->session().gameDirectory()), game + "/");
     QVERIFY(main->directoryKnown);
     h.dialogs.clear();
     h.sound.played.clear();
@@ -539,8 +539,8 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom.wav"});
     QVERIFY(h.dialogs.texts().isEmpty());
     QCOMPARE(readText(configFile()), game2 + "/\n");
-    QCOMPARE(main->GameDirectory, game2 + "/");
-    QCOMPARE(main->FastFileFolder, game2 + "/fastfile");
+    QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
+    QCOMPARE(fromPath(main->session().fastFileFolder()), game2 + "/fastfile");
     QVERIFY(!main->directoryKnown);
     // The box keeps the old catalogue until discovery runs again.
     QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
@@ -551,7 +551,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
     QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "sound\\Env\\Other"}));
     QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
-    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QVERIFY(main->directoryKnown);
 
     // Cancel with a directory known just closes; "Use Registry" with OK deletes the config file.
@@ -574,7 +574,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
         QCOMPARE(script.runs, 1);
     }
     QVERIFY(!QFile::exists(configFile()));
-    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
 
     // Now neither registry nor config file: the next showing asks again, and Cancel keeps the
@@ -591,7 +591,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(script.runs, 1);
     QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
-    QCOMPARE(main->GameDirectory, game2 + "/");
+    QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QCOMPARE(h.terminations, 0);
 }
 

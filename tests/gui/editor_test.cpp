@@ -781,7 +781,7 @@ void EditorTest::mainWindowHandOver() {
     f.h.dialogs.clear();
     f.h.dialogs.answerCancel();
     f.editor->Open1Click();
-    QCOMPARE(f.h.dialogs.shown().front().options.folder, f.main->FastFileFolder);
+    QCOMPARE(f.h.dialogs.shown().front().options.folder, fromPath(f.main->session().fastFileFolder()));
     QCOMPARE(f.editor->ffl->topLevelItemCount(), 1);
     f.editor->close();
     QVERIFY(f.main->isVisible());

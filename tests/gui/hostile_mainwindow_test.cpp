@@ -154,7 +154,7 @@ void HostileMainWindowTest::damagedFastFiles() {
         checkBoxes(f.h.dialogs, what);
         expectBoxes(f.h.dialogs, what, expectedFastFileBoxes(caseName(input)));
         // The file this case names is the one the window tried, whatever followed.
-        QCOMPARE(f.main->OpenFastFilePath, path);
+        QCOMPARE(fromPath(f.main->session().openPath()), path);
         QVERIFY2(f.log().contains("Attempting to open " + path), what.c_str());
         // The list shows each sound found, in order, and stops where the file stops making sense.
         QStringList found;
@@ -182,12 +182,12 @@ void HostileMainWindowTest::damagedCommonArchives() {
             f.main->fflcomboChange();
             clickEverySound(f.main, f.props);
         }
-        QCOMPARE(f.main->OpenFastFilePath, path);
+        QCOMPARE(fromPath(f.main->session().openPath()), path);
         const commonffl::CommonListing listing = commonffl::readCommonFfl(toPath(path));
         checkBoxes(f.h.dialogs, what);
         expectBoxes(f.h.dialogs, what, expectedCommonBoxes(caseName(input)));
         // Every record found is listed, however many the archive holds.
-        QVERIFY2(f.main->wavrec.size() >= listing.recs.size(), what.c_str());
+        QVERIFY2(f.main->session().listing().wavrec.size() >= listing.recs.size(), what.c_str());
         QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
     }
 }
@@ -209,7 +209,7 @@ void HostileMainWindowTest::hostileCatalogues() {
             for (int i = 1; i < lines; ++i) {
                 f.main->fflcombo->setCurrentIndex(i);
                 f.main->fflcomboChange();
-                const QString open = f.main->OpenFastFilePath;
+                const QString open = fromPath(f.main->session().openPath());
                 QVERIFY2(open.isEmpty() || (open.startsWith(inside) && !open.mid(inside.size()).contains('/')),
                          qPrintable(QString::fromStdString(what) + " line " + QString::number(i) + " opened " + open));
             }

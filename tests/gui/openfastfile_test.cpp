@@ -53,7 +53,7 @@ std::vector<WavRec> colonyRecords(const RfflLayout& layout) {
     return recordsOf(layout, {"drip.wav", "hum.wav"}, kColonyPath, {144, 104});
 }
 
-QString hex8(std::int32_t v) { return QString::asprintf("%08X", unsigned(v)); }
+QString hexText(std::int32_t v) { return QString::asprintf("%08X", unsigned(v)); }
 
 QStringList listLines(const QListWidget* list) {
     QStringList out;
@@ -168,11 +168,13 @@ void OpenFastFileTest::catalogueFillsTheBox() {
     f.main->LoadCatalogue();
     QCOMPARE(comboLines(f.main->fflcombo), (QStringList{"Common", "sound\\Env\\Colony", "SOUND\\Env\\Mixed", "SoundX"}));
     QCOMPARE(f.main->fflcombo->currentIndex(), -1);
-    QCOMPARE(f.main->CatalogueCount, 3);
-    QCOMPARE(f.main->fflup.size(), std::size_t(6));
-    QCOMPARE(f.main->fflup[1], (FflUp{"SOUND\\Env\\Mixed", "a;b.ffl"}));
-    QCOMPARE(f.main->fflup[2], (FflUp{"SoundX", "SoundX"}));
-    QCOMPARE(f.main->fflup[3], FflUp{});
+    // The session keeps the sound lines only: the records past them were always empty.
+    const std::vector<FflUp>& catalogue = f.main->session().catalogue();
+    QCOMPARE(f.main->session().catalogueCount(), 3);
+    QCOMPARE(catalogue.size(), std::size_t(3));
+    QCOMPARE(catalogue[0], (FflUp{"sound\\Env\\Colony", "Colony.ffl"}));
+    QCOMPARE(catalogue[1], (FflUp{"SOUND\\Env\\Mixed", "a;b.ffl"}));
+    QCOMPARE(catalogue[2], (FflUp{"SoundX", "SoundX"}));
 
     // Loading again rebuilds the box rather than adding to it.
     f.main->LoadCatalogue();
@@ -199,9 +201,9 @@ void OpenFastFileTest::openFromTheBox() {
     chooseInBox(f.main, 1);
 
     const std::vector<WavRec> recs = colonyRecords(layout);
-    QCOMPARE(f.main->wavrec, recs);
-    QCOMPARE(f.main->OpenFastFilePath, path);
-    QCOMPARE(shownBy(f.main), (Shown{"Colony.ffl", "Colony", "2", "drip.wav", hex8(recs[0].offset), "144",
+    QCOMPARE(f.main->session().listing().wavrec, recs);
+    QCOMPARE(fromPath(f.main->session().openPath()), path);
+    QCOMPARE(shownBy(f.main), (Shown{"Colony.ffl", "Colony", "2", "drip.wav", hexText(recs[0].offset), "144",
                                      {"drip.wav", "hum.wav"}}));
     QCOMPARE(f.main->wavlist->currentRow(), 0);
     QCOMPARE(f.main->wavlist->toolTip(), QString("Double Click To Hear WAV"));
@@ -263,8 +265,8 @@ void OpenFastFileTest::openRoutes() {
     expectedLog << "Attempting to open " + path << "File Id = RFFL" << "Is A Fast File";
 
     QCOMPARE(f.log().mid(before), expectedLog);
-    QCOMPARE(f.main->OpenFastFilePath, path);
-    QCOMPARE(f.main->wavrec, colonyRecords(layout));
+    QCOMPARE(fromPath(f.main->session().openPath()), path);
+    QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
     QCOMPARE(f.main->fflname->text(), fileName);
     QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
     QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
@@ -276,7 +278,7 @@ void OpenFastFileTest::openRoutes() {
     // Cancelling the dialog changes nothing.
     f.h.dialogs.answerCancel();
     f.main->openClick();
-    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(fromPath(f.main->session().openPath()), path);
     QCOMPARE(f.log().mid(before), expectedLog);
 }
 
@@ -298,7 +300,7 @@ void OpenFastFileTest::dropsOtherThanOneFastFile() {
     drop(f, paths);
     QCOMPARE(f.h.dialogs.texts(), messages);
     QVERIFY(f.log().isEmpty());
-    QVERIFY(f.main->OpenFastFilePath.isEmpty());
+    QVERIFY(f.main->session().openPath().empty());
     QCOMPARE(shownBy(f.main), kResetView);
 }
 
@@ -342,8 +344,8 @@ void OpenFastFileTest::refusalsKeepThePreviousRecords() {
     QCOMPARE(f.h.dialogs.texts(), QStringList{message});
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("message"));
     QCOMPARE(f.log().mid(3), (QStringList{"Attempting to open " + bad, "File Id = " + fileId, logLine}));
-    QCOMPARE(f.main->wavrec, colonyRecords(layout));
-    QCOMPARE(f.main->OpenFastFilePath, bad);
+    QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
+    QCOMPARE(fromPath(f.main->session().openPath()), bad);
     QCOMPARE(shownBy(f.main), kResetView);
     QCOMPARE(f.main->wavlist->toolTip(), QString());
     QCOMPARE(f.main->fflcombo->currentIndex(), -1);
@@ -368,9 +370,9 @@ void OpenFastFileTest::missingFileChangesNothing() {
         f.main->OpenFastFile(fromPath(f.fastfileDir) + "/" + name);
         QCOMPARE(f.h.dialogs.texts(), QStringList{"File Doesn't Exist..Make Sure FFL Exists in fasfile folder in DivU Dir"});
         QCOMPARE(f.h.dialogs.shown()[0].kind, QString("error"));
-        QCOMPARE(f.main->OpenFastFilePath, path);
+        QCOMPARE(fromPath(f.main->session().openPath()), path);
         QCOMPARE(shownBy(f.main), before);
-        QCOMPARE(f.main->wavrec, colonyRecords(layout));
+        QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
         QCOMPARE(f.log(), logBefore);
     }
 }
@@ -402,7 +404,7 @@ void OpenFastFileTest::readErrorLeavesPartialList() {
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
     QCOMPARE(f.log(), (QStringList{"Attempting to open " + path, "File Id = RFFL", "Is A Fast File"}));
-    QCOMPARE(f.main->wavrec, colonyRecords(layout));
+    QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
     QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
     QCOMPARE(f.main->status->text(), QString("Loading FFL"));
     QVERIFY(!f.main->progressbar->isHidden());
@@ -410,7 +412,7 @@ void OpenFastFileTest::readErrorLeavesPartialList() {
     // The labels show what was read last.
     QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
     QCOMPARE(f.main->lengthlabel->text(), QString("104"));
-    QCOMPARE(f.main->wavaddresslabel->text(), hex8(layout.dataPos[1]));
+    QCOMPARE(f.main->wavaddresslabel->text(), hexText(layout.dataPos[1]));
     QCOMPARE(f.main->ffldesc->text(), QString("No FFL Opened"));
 
     // A file too short for its magic: the I/O error box, nothing listed.
@@ -439,7 +441,7 @@ void OpenFastFileTest::emptyFastFile() {
     std::string bytes = rfflBytes({{"sound\\Env\\Empty\\x.wav", wavBytes(8000, 1, 8, 4)}}, none);
     f.main->OpenFastFile(f.writeFastFile("Empty.ffl", bytes));
     QVERIFY(f.h.dialogs.shown().empty());
-    QVERIFY(f.main->wavrec.empty());
+    QVERIFY(f.main->session().listing().wavrec.empty());
     QCOMPARE(shownBy(f.main), (Shown{"Empty.ffl", "", "0", "No File Selected", "0", "0", {}}));
     QCOMPARE(f.props->infoLines(), QStringList{});
     QCOMPARE(f.main->status->text(), QString("Ready"));
@@ -475,17 +477,17 @@ void OpenFastFileTest::commonFflByNameInAnyCase() {
 
     QVERIFY(f.h.dialogs.unanswered().isEmpty());
     QCOMPARE(f.h.dialogs.texts().filter("File Doesn't"), QStringList{});
-    QCOMPARE(f.main->OpenFastFilePath, path);
+    QCOMPARE(fromPath(f.main->session().openPath()), path);
     QCOMPARE(f.log().filter(QRegularExpression("^(Attempting|Common|File Id)")),
              (QStringList{"Attempting to open " + path, "Common.ffl"}));
     // name, NUL, then the data: the first record's data starts after 2 + 9 bytes.
     const WavRec first{"drip.wav", 11, std::int32_t(drip.size()), 0, ""};
     const WavRec second{"hum.wav", std::int32_t(11 + drip.size() + 2 + 8), std::int32_t(hum.size()), 0, ""};
-    QCOMPARE(f.main->wavrec.size(), std::size_t(136));
-    QCOMPARE(f.main->wavrec[0], first);
-    QCOMPARE(f.main->wavrec[1], second);
-    QCOMPARE(f.main->wavrec[2], WavRec{});
-    QCOMPARE(shownBy(f.main), (Shown{"Common.ffl", "Common Sounds", "2", "drip.wav", hex8(first.offset),
+    QCOMPARE(f.main->session().listing().wavrec.size(), std::size_t(136));
+    QCOMPARE(f.main->session().listing().wavrec[0], first);
+    QCOMPARE(f.main->session().listing().wavrec[1], second);
+    QCOMPARE(f.main->session().listing().wavrec[2], WavRec{});
+    QCOMPARE(shownBy(f.main), (Shown{"Common.ffl", "Common Sounds", "2", "drip.wav", hexText(first.offset),
                                      QString::number(first.length), {"drip.wav", "hum.wav"}}));
     QCOMPARE(f.main->wavlist->currentRow(), 0);
     QCOMPARE(f.main->progressbar->maximum(), 136);
@@ -532,8 +534,8 @@ void OpenFastFileTest::catalogueNameOutsideTheFolderIsRefused() {
              QString("FFINFO.TXT gives the fast file name \"%1\", which is not a file inside the fastfile folder. "
                      "Not Opened.")
                  .arg(fileName));
-    QVERIFY(f.main->OpenFastFilePath.isEmpty());
-    QVERIFY(f.main->wavrec.empty());
+    QVERIFY(f.main->session().openPath().empty());
+    QVERIFY(f.main->session().listing().wavrec.empty());
     QVERIFY(f.log().filter("Attempting").isEmpty());
     QCOMPARE(shownBy(f.main), kResetView);
 }
@@ -549,8 +551,8 @@ void OpenFastFileTest::sameInternalPathOpensEachFile() {
     chooseInBox(f.main, 1);
     QCOMPARE(f.log().filter("Attempting"), (QStringList{"Attempting to open " + first, "Attempting to open " + second}));
     QCOMPARE(f.h.sound.fileNames(), (QStringList{"click2.wav", "click2.wav"}));
-    QCOMPARE(f.main->OpenFastFilePath, second);
-    QCOMPARE(f.main->wavrec, recordsOf(two, {"z.wav"}, kColonyPath, {54}));
+    QCOMPARE(fromPath(f.main->session().openPath()), second);
+    QCOMPARE(f.main->session().listing().wavrec, recordsOf(two, {"z.wav"}, kColonyPath, {54}));
 }
 
 void OpenFastFileTest::fastFileDescription_data() {
@@ -581,7 +583,7 @@ void OpenFastFileTest::selectingASound() {
     QTest::mouseClick(f.main->wavlist->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(f.main->wavlist->currentRow(), 1);
     QCOMPARE(f.main->wavlabel->text(), QString("hum.wav"));
-    QCOMPARE(f.main->wavaddresslabel->text(), hex8(layout.dataPos[1]));
+    QCOMPARE(f.main->wavaddresslabel->text(), hexText(layout.dataPos[1]));
     QCOMPARE(f.main->lengthlabel->text(), QString("104"));
     f.main->wavlist->setFocus();
     QTest::keyClick(f.main->wavlist, Qt::Key_Up);

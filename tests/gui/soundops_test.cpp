@@ -125,7 +125,7 @@ void SoundOpsTest::playReadError() {
 
 void SoundOpsTest::commandsWithoutASound_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("fileShown");   // a fast file listed, but fflname says none is open
+    QTest::addColumn<bool>("fileShown");   // a sound selected, but the session has no fast file open
     QTest::addColumn<QString>("message");
     for (const char* c : {"play", "extract", "import", "extract menu", "import menu"})
         QTest::newRow(c) << QString(c) << false << "No Wav Selected";
@@ -139,7 +139,8 @@ void SoundOpsTest::commandsWithoutASound() {
     QFETCH(QString, message);
     Opened o;
     if (fileShown) {
-        o.f.main->fflname->setText("No FFL Opened");
+        o.f.main->session().resetView();
+        o.f.main->session().select(1);
     } else {
         o.f.main->ResetFastFileView();
     }
@@ -242,7 +243,7 @@ void SoundOpsTest::importRebuildsAndReloads() {
     // Reloaded: the list starts again at the first sound, and every sound plays its bytes.
     QCOMPARE(o.f.main->wavlist->count(), 3);
     QCOMPARE(o.f.main->wavlist->currentRow(), 0);
-    QCOMPARE(o.f.main->wavrec[1].length, std::int32_t(wav.size()));
+    QCOMPARE(o.f.main->session().listing().wavrec[1].length, std::int32_t(wav.size()));
     QCOMPARE(o.f.main->status->text(), QString("Ready"));
     QVERIFY(o.f.main->progressbar->isHidden());
     for (int i = 0; i < 3; ++i) {
@@ -393,7 +394,7 @@ void SoundOpsTest::importIntoCommonFfl() {
     QVERIFY(files::exists(files::join(f.fastfileDir, "Common.bak")));
     QCOMPARE(f.main->status->text(), QString("Ready"));
     QCOMPARE(f.main->wavlist->count(), 2);
-    QCOMPARE(f.main->wavrec[1].length, std::int32_t(wav.size()));
+    QCOMPARE(f.main->session().listing().wavrec[1].length, std::int32_t(wav.size()));
     QVERIFY(f.main->progressbar->isHidden());
 }
 
@@ -412,8 +413,8 @@ void SoundOpsTest::importFromOutsideTheFolder() {
     QCOMPARE(files::readWholeFile(elsewhere), rfflBytes(entries));
     QCOMPARE(files::readWholeFile(files::join(f.fastfileDir, "Snd12.bak")), layout.bytes);
     QCOMPARE(files::listDir(f.h.dir.file("mods")), std::vector<std::string>{"Snd12.ffl"});
-    QCOMPARE(f.main->OpenFastFilePath, fromPath(elsewhere));
-    QCOMPARE(f.main->wavrec[0].length, std::int32_t(wav.size()));
+    QCOMPARE(fromPath(f.main->session().openPath()), fromPath(elsewhere));
+    QCOMPARE(f.main->session().listing().wavrec[0].length, std::int32_t(wav.size()));
 }
 
 void SoundOpsTest::restoreWindowAndMainWindow_data() {

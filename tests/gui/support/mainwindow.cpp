@@ -15,8 +15,8 @@ MainWindowFixture::MainWindowFixture() {
     props = h.ctx->windows.propform;
     gameDir = h.dir.mkdir("game");
     fastfileDir = h.dir.mkdir("game/fastfile");
-    main->GameDirectory = fromPath(gameDir);
-    main->FastFileFolder = fromPath(fastfileDir);
+    h.ctx->session().setGameDirectory(gameDir);
+    h.ctx->session().setFastFileFolder(fastfileDir);
     // The game is already found: showing the window runs no discovery.
     main->directoryKnown = true;
 }
