@@ -31,6 +31,17 @@ std::vector<std::string> soundsIn(const std::string& fastFile) {
 
 class EndToEndEditor : public Session {
 protected:
+    // Opens the editor from the main window's File menu and loads `fastFile` into it: returns
+    // the editor, once its title names the file.
+    WindowInfo loadInEditor(const std::string& fastFile) {
+        chooseFromMenu(kFileMenu, "n", "File");
+        const WindowInfo editor = waitWindow(std::string(kEditorTitle) + "(Untitled.ffl)");
+        chooseFromMenuBar(editor, "f", "o", "File");  // Open
+        answerFileDialog("Open Fastfile", fastFile);
+        waitWindow(kEditorTitle + fastFile);
+        return editor;
+    }
+
     // The main window lists Colony.ffl from its fast-file box and imports beep.wav over hum.wav,
     // its second sound: every later sound moves. Returns the file as the import left it.
     std::string importBeepOverHum(const Shot& empty, const std::string& colony, int sounds) {
@@ -83,12 +94,8 @@ TEST_F(EndToEndEditor, SaveAfterAnImportInTheMainWindowAsksToReloadAndKeepsTheIm
     const Shot empty = soundList();
 
     // The editor loads Colony.ffl, and is closed again.
-    chooseFromMenu(kFileMenu, "n", "File");
-    const WindowInfo editor = waitWindow(std::string(kEditorTitle) + "(Untitled.ffl)");
-    chooseFromMenuBar(editor, "f", "o", "File");  // Open
-    answerFileDialog("Open Fastfile", colony);
+    const WindowInfo editor = loadInEditor(colony);
     const std::string loaded = kEditorTitle + colony;
-    waitWindow(loaded);
     chooseFromMenuBar(editor, "f", "e", "File");  // Exit
     waitGone(editor);
     require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after the editor");
@@ -126,7 +133,7 @@ TEST_F(EndToEndEditor, PickerAndEditorShareTheSessionWithTheMainWindow) {
     const Shot empty = soundList();
 
     // The patch builder's picker chooses Colony.ffl, its first sound, as the destination of
-    // beep.wav; the session opens the file for the main window, which logs it.
+    // beep.wav; the session opens the file for the main window, which logs the opening.
     x_.click(onMain(kCreatePatch));
     const WindowInfo builder = waitWindow("Create Sound Patch");
     x_.click(in(builder, Area{8 + 288, 6 + 22, 88, 28}));  // Add Wav
@@ -139,25 +146,22 @@ TEST_F(EndToEndEditor, PickerAndEditorShareTheSessionWithTheMainWindow) {
     x_.click(in(builder, Area{8 + 288, 6 + 176, 88, 28}));  // CLOSE
     waitGone(builder);
     require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after the patch builder");
-    const std::string opening = "Attempting to open " + colony + "\r\n";
-    const std::string pickerLog = activityLog();
-    EXPECT_NE(pickerLog.find(opening), std::string::npos) << pickerLog;
 
     // The editor loads the same file: the main window logs that opening too.
-    chooseFromMenu(kFileMenu, "n", "File");
-    const WindowInfo editor = waitWindow(std::string(kEditorTitle) + "(Untitled.ffl)");
-    chooseFromMenuBar(editor, "f", "o", "File");  // Open
-    answerFileDialog("Open Fastfile", colony);
+    const WindowInfo editor = loadInEditor(colony);
     const std::string loaded = kEditorTitle + colony;
-    waitWindow(loaded);
     chooseFromMenuBar(editor, "a", "a", "Action");  // Add Wav
     answerFileDialog("Add Wav To FFL", inst_->wavFolder + "/chirp.wav");
     waitWindow(loaded + "*");
     chooseFromMenuBar(editor, "f", "e", "File");  // Exit
     waitGone(editor);
     require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after the editor");
-    const std::string editorLog = activityLog();
-    EXPECT_NE(editorLog.find(opening, editorLog.find(opening) + 1), std::string::npos) << editorLog;
+    // Neither the picker nor the editor drove the main window, yet it logged both openings.
+    const std::string opening = "Attempting to open " + colony + "\r\n";
+    const std::string log = activityLog();
+    const std::size_t first = log.find(opening);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(opening, first + 1), std::string::npos) << log;
 
     // The main window imports beep.wav over hum.wav; the session tells the editor.
     const std::string imported = importBeepOverHum(empty, colony, int(sounds.size()));
