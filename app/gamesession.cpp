@@ -8,9 +8,6 @@
 
 namespace yp {
 
-SoundDetailsError::SoundDetailsError(const IoError& error, SoundDetails partial)
-    : IoError(error), partial(std::move(partial)) {}
-
 GameSession::GameSession() = default;
 
 template <class F> void GameSession::notify(F&& f) {
@@ -167,9 +164,7 @@ SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
     details.name = rec.name;
     details.path = rec.path;
     details.length = rec.length;
-    wavinfo::WavInfo info = wavinfo::readWavInfo(fflPath, rec.offset);
-    details.lines = std::move(info.lines);
-    if (info.error) throw SoundDetailsError(*info.error, std::move(details));
+    details.lines = wavinfo::readWavInfo(fflPath, rec.offset);
     return details;
 }
 

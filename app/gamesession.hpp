@@ -17,6 +17,7 @@
 #include "platform/files.hpp"
 #include "sound/backup.hpp"
 #include "sound/importer.hpp"
+#include "sound/wavinfo.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,13 +42,8 @@ struct SoundDetails {
     std::int32_t length = 0;
 };
 
-// Reading a sound's header failed; `partial` holds the value lines read before the failure.
-struct SoundDetailsError : IoError {
-    SoundDetailsError(const IoError& error, SoundDetails partial);
-    SoundDetails partial;
-};
-
-// The details of the sound `rec` of the fast file at `fflPath`; throws SoundDetailsError.
+// The details of the sound `rec` of the fast file at `fflPath`. A failed read of its header
+// throws wavinfo::WavInfoError with the value lines read before it.
 SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec);
 
 // The open fast file as listed.
@@ -157,7 +153,8 @@ public:
     void select(std::optional<std::size_t> index);
     const WavRec* selectedRecord() const;
     // The details of line `index` of the listing, read from the open fast file. Throws
-    // SoundDetailsError when the header cannot be read, Refused for a line outside the listing.
+    // wavinfo::WavInfoError when the header cannot be read, Refused for a line outside the
+    // listing.
     SoundDetails soundDetails(std::size_t index) const;
 
     // --- Writers -------------------------------------------------------------------------------

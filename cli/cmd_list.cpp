@@ -40,14 +40,18 @@ int runList(const ListArgs& args) {
     if (args.json) out << "[";
     for (std::size_t i = 0; i < listing.recs.size(); ++i) {
         const WavRec& r = listing.recs[i];
-        wavinfo::WavInfo info;
-        if (file) info = wavinfo::readWavInfo(*file, r.offset);
-        if (info.error) {
-            std::cerr << "sound " << i << ": " << info.error->what() << '\n';
-            exitCode = kExitIoError;
+        std::vector<std::string> lines;
+        if (file) {
+            try {
+                lines = wavinfo::readWavInfo(*file, r.offset);
+            } catch (const wavinfo::WavInfoError& e) {
+                lines = e.lines;
+                std::cerr << "sound " << i << ": " << e.what() << '\n';
+                exitCode = kExitIoError;
+            }
         }
         auto line = [&](std::size_t k) -> std::optional<std::string> {
-            if (k < info.lines.size()) return info.lines[k];
+            if (k < lines.size()) return lines[k];
             return std::nullopt;
         };
         if (args.json) {

@@ -24,12 +24,14 @@ std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const
     }
     const std::string ffldesc = recs.empty() ? std::string() : describeFastFile(path, recs.front().path);
     for (const auto& rec : recs) {
-        auto info = wavinfo::readWavInfo(path, rec.offset);
-        if (info.error) {
-            failure = std::move(info.error);
+        std::vector<std::string> lines;
+        try {
+            lines = wavinfo::readWavInfo(path, rec.offset);
+        } catch (const IoError& e) {
+            failure = e;
             break;
         }
-        doc.addEntryRow(rec, info.lines.at(1), info.lines.at(2), info.lines.at(3), ffldesc);
+        doc.addEntryRow(rec, lines.at(1), lines.at(2), lines.at(3), ffldesc);
     }
     if (failure) {
         doc.finishFailedLoad(path);

@@ -27,8 +27,8 @@ bool Tmainform::ShowSoundDetails(const WavRec& rec) {
     if (!props) return true;
     try {
         props->showDetails(readSoundDetails(session().openPath(), rec));
-    } catch (const SoundDetailsError& e) {
-        props->showValueLines(e.partial.lines);
+    } catch (const wavinfo::WavInfoError& e) {
+        props->showValueLines(e.lines);
         ctx_.dialogs().ioError(this, e);
         return false;
     }
@@ -38,10 +38,11 @@ bool Tmainform::ShowSoundDetails(const WavRec& rec) {
 bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
     Tpropform* props = ctx_.windows.propform;
     if (!props) return true;
-    const wavinfo::WavInfo info = wavinfo::readWavInfo(toPath(path), offset);
-    props->showValueLines(info.lines);
-    if (info.error) {
-        ctx_.dialogs().ioError(this, *info.error);
+    try {
+        props->showValueLines(wavinfo::readWavInfo(toPath(path), offset));
+    } catch (const wavinfo::WavInfoError& e) {
+        props->showValueLines(e.lines);
+        ctx_.dialogs().ioError(this, e);
         return false;
     }
     return true;

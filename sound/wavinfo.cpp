@@ -1,5 +1,7 @@
 #include "sound/wavinfo.hpp"
 
+#include <optional>
+
 namespace yp::wavinfo {
 
 std::string pcmLine(std::uint16_t formatTag) { return formatTag == 1 ? "YES" : "NO"; }
@@ -33,28 +35,30 @@ std::uint32_t readU32(const File& f, std::int64_t pos) {
 
 } // namespace
 
-WavInfo readWavInfo(const File& file, std::int64_t offset) {
-    WavInfo out;
+WavInfoError::WavInfoError(const IoError& error, std::vector<std::string> lines)
+    : IoError(error), lines(std::move(lines)) {}
+
+std::vector<std::string> readWavInfo(const File& file, std::int64_t offset) {
+    std::vector<std::string> lines;
     try {
-        out.lines.push_back(pcmLine(readU16(file, offset + kFormatTagAt)));
-        out.lines.push_back(rateLine(readU32(file, offset + kRateAt)));
-        out.lines.push_back(channelsLine(readU16(file, offset + kChannelsAt)));
-        out.lines.push_back(bitsLine(readU16(file, offset + kBitsAt)));
+        lines.push_back(pcmLine(readU16(file, offset + kFormatTagAt)));
+        lines.push_back(rateLine(readU32(file, offset + kRateAt)));
+        lines.push_back(channelsLine(readU16(file, offset + kChannelsAt)));
+        lines.push_back(bitsLine(readU16(file, offset + kBitsAt)));
     } catch (const IoError& e) {
-        out.error = e;
+        throw WavInfoError(e, std::move(lines));
     }
-    return out;
+    return lines;
 }
 
-WavInfo readWavInfo(const std::string& fflPath, std::int64_t offset) {
+std::vector<std::string> readWavInfo(const std::string& fflPath, std::int64_t offset) {
+    std::optional<File> file;
     try {
-        const File file(fflPath, File::Mode::Read);
-        return readWavInfo(file, offset);
+        file.emplace(fflPath, File::Mode::Read);
     } catch (const IoError& e) {
-        WavInfo out;
-        out.error = e;
-        return out;
+        throw WavInfoError(e, {});
     }
+    return readWavInfo(*file, offset);
 }
 
 } // namespace yp::wavinfo

@@ -7,7 +7,6 @@
 #include "platform/files.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,16 @@ std::string rateLine(std::uint32_t rate);         // "22050 Hz"
 std::string channelsLine(std::uint16_t channels); // "1 Mono", "2 Stereo", "6 Channels"
 std::string bitsLine(std::uint16_t bits);         // "16 bit"
 
-struct WavInfo {
-    // The value lines in order: PCM, sample rate, channels, sample size. When a read fails,
-    // the lines produced before it stay and `error` says why.
+// A read of the header failed; `lines` holds the value lines produced before it.
+struct WavInfoError : IoError {
+    WavInfoError(const IoError& error, std::vector<std::string> lines);
     std::vector<std::string> lines;
-    std::optional<IoError> error;
 };
 
 // Reads the four fields, each with its own read, in the order format tag, sample rate,
-// channel count, bits per sample. Never throws IoError.
-WavInfo readWavInfo(const std::string& fflPath, std::int64_t offset);
-WavInfo readWavInfo(const File& file, std::int64_t offset);
+// channel count, bits per sample, and gives the value lines in that order: PCM, sample rate,
+// channels, sample size. A failed open or read throws WavInfoError.
+std::vector<std::string> readWavInfo(const std::string& fflPath, std::int64_t offset);
+std::vector<std::string> readWavInfo(const File& file, std::int64_t offset);
 
 } // namespace yp::wavinfo

@@ -20,12 +20,11 @@ void expectShortSound(const std::string& ffl, const WavRec& rec, const DemoSound
     std::string bytes(sound.bytes.size(), '\0');
     File(ffl, File::Mode::Read).readAt(rec.offset, bytes.data(), bytes.size());
     EXPECT_EQ(bytes, sound.bytes) << sound.name;
-    const auto info = wavinfo::readWavInfo(ffl, rec.offset);
-    ASSERT_FALSE(info.error) << sound.name;
-    EXPECT_EQ(info.lines[0], "YES") << sound.name;
-    EXPECT_EQ(info.lines[1], "22050 Hz") << sound.name;
-    EXPECT_EQ(info.lines[3], "16 bit") << sound.name;
-    const int channels = info.lines[2] == "2 Stereo" ? 2 : 1;
+    const std::vector<std::string> lines = wavinfo::readWavInfo(ffl, rec.offset);
+    EXPECT_EQ(lines[0], "YES") << sound.name;
+    EXPECT_EQ(lines[1], "22050 Hz") << sound.name;
+    EXPECT_EQ(lines[3], "16 bit") << sound.name;
+    const int channels = lines[2] == "2 Stereo" ? 2 : 1;
     const double seconds = double(sound.bytes.size() - 44) / (22050.0 * 2 * channels);
     EXPECT_GE(seconds, 0.05) << sound.name;
     EXPECT_LE(seconds, 1.0) << sound.name;

@@ -23,9 +23,7 @@ TEST(WavInfo, ValueLinesComeFromTheirOwnHeaderFields) {
         TempDir d;
         // The sound sits at 4096 inside a larger file, as in a fast file.
         const std::string path = d.write("a.ffl", std::string(4096, 'z') + wavBytes(c.spec) + "tail");
-        const auto info = wavinfo::readWavInfo(path, 4096);
-        EXPECT_FALSE(info.error) << c.what;
-        EXPECT_EQ(info.lines, c.want) << c.what;
+        EXPECT_EQ(wavinfo::readWavInfo(path, 4096), c.want) << c.what;
     }
 }
 
@@ -43,14 +41,21 @@ TEST(WavInfo, FailedReadKeepsTheLinesBeforeIt) {
     };
     for (const auto& c : cases) {
         TempDir d;
-        const auto info = wavinfo::readWavInfo(d.write("a.ffl", w.substr(0, c.keep)), c.offset);
-        ASSERT_TRUE(info.error) << c.what;
-        EXPECT_EQ(info.error->message, kReadBeyondEnd) << c.what;
-        EXPECT_EQ(info.lines, c.want) << c.what;
+        const std::string path = d.write("a.ffl", w.substr(0, c.keep));
+        try {
+            wavinfo::readWavInfo(path, c.offset);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const wavinfo::WavInfoError& e) {
+            EXPECT_EQ(e.message, kReadBeyondEnd) << c.what;
+            EXPECT_EQ(e.lines, c.want) << c.what;
+        }
     }
     TempDir d;
-    const auto missing = wavinfo::readWavInfo(d.file("none.ffl"), 0);
-    ASSERT_TRUE(missing.error);
-    EXPECT_EQ(missing.error->operation, "open");
-    EXPECT_TRUE(missing.lines.empty());
+    try {
+        wavinfo::readWavInfo(d.file("none.ffl"), 0);
+        ADD_FAILURE() << "a missing file gave lines";
+    } catch (const wavinfo::WavInfoError& e) {
+        EXPECT_EQ(e.operation, "open");
+        EXPECT_TRUE(e.lines.empty());
+    }
 }

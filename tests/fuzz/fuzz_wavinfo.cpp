@@ -13,9 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&length, data + 4, 4);
     const yp::fuzz::MemoryFile f(data + 8, size - 8);
 
-    const auto info = yp::wavinfo::readWavInfo(f.path(), offset);
-    if (info.lines.size() > 4 || (!info.error && info.lines.size() != 4)) __builtin_trap();
-    if (!info.lines.empty() && info.lines[0] != "YES" && info.lines[0] != "NO") __builtin_trap();
+    std::vector<std::string> lines;
+    try {
+        lines = yp::wavinfo::readWavInfo(f.path(), offset);
+        if (lines.size() != 4) __builtin_trap();
+    } catch (const yp::wavinfo::WavInfoError& e) {
+        lines = e.lines;
+        if (lines.size() >= 4) __builtin_trap();
+    }
+    if (!lines.empty() && lines[0] != "YES" && lines[0] != "NO") __builtin_trap();
 
     try {
         const std::string bytes = yp::extract::readSound(f.path(), offset, length);
