@@ -12,8 +12,8 @@
 // end of the file ends it after that record (the record keeps the length read), and so does a
 // negative length (a chunk size below -8), which would otherwise send the walk backwards.
 //
-// Every record found is returned, however many there are; the main window's fixed table of
-// kDesignedRecords slots is the window's concern.
+// Every record found is returned, however many there are; the game session's fixed table of
+// kDesignedRecords slots is the session's concern.
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
 
@@ -25,7 +25,8 @@
 
 namespace yp::commonffl {
 
-// The main window sizes its record array and progress bar to this many for COMMON.FFL.
+// The game session sizes its record table, and the main window its progress bar, to this many
+// for COMMON.FFL.
 inline constexpr int kDesignedRecords = 136;
 
 enum class Ending {

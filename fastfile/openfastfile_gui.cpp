@@ -26,6 +26,9 @@ namespace yp {
 
 namespace {
 
+// The shared-sounds archive as the box's first line names it.
+constexpr const char* kCommonFileName = "Common.ffl";
+
 QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // The extension with its dot, as the file name ends ("" when the name has no dot).
@@ -123,7 +126,7 @@ void Tmainform::showSoundListed(const WavRec& rec, std::size_t index) {
     } else {
         if (index == 0) {
             wavlist->setCurrentRow(0);
-            wavlabel->setText(wavlist->item(0)->text());
+            wavlabel->setText(fromGame(rec.name));
         }
         wavaddresslabel->setText(fromPath(hex8(rec.offset)));
         lengthlabel->setText(QString::number(rec.length));
@@ -181,18 +184,20 @@ void Tmainform::showCatalogue() {
 void Tmainform::fflcomboChange() {
     const int chosen = fflcombo->currentIndex();
     if (chosen < 0) return;
-    const QString text = fflcombo->currentText();
     if (chosen == 0) {
         ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
-        const std::string name = toPath(text + QStringLiteral(".ffl"));
+        const std::string name = kCommonFileName;
         const std::string folder = session().fastFileFolder();
         const auto found = files::findCaseInsensitive(folder, name);
         OpenFastFile(fromPath(found ? *found : files::join(folder, name)));
     } else {
         // Every catalogue line with this internal path is opened in turn; the last one stays.
         const std::vector<FflUp> lines = session().catalogue();
+        const std::size_t line = std::size_t(chosen - 1);
+        const std::optional<std::string> chosenPath =
+            line < lines.size() ? std::optional<std::string>(lines[line].path) : std::nullopt;
         for (const FflUp& entry : lines) {
-            if (fromGame(entry.path) != text) continue;
+            if (entry.path != chosenPath) continue;
             ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
             // The catalogue is outside input: a name may only lead to a file of this folder.
             const auto resolved = resolveCatalogueFile(session().fastFileFolder(), entry.filename);

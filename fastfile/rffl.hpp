@@ -17,11 +17,10 @@
 // the sounds.
 //
 // Callers:
-//  - the main window's OpenFastFile: readFastFile(path, events); it logs `fileId`, shows the
-//    refusal's message, sets its count display and progress from onAccepted/onEntry, and on
-//    `error` shows the I/O error box while keeping the partial `recs`;
-//  - the import finds each sound's data in its rebuilt temporary file with the same call;
-//  - the fast-file editor and the destination picker load their rows from `recs`.
+//  - the one listing of a fast file's sounds (fastfile/listing.hpp), which the game session,
+//    the picker, the editor and yowlpad-cli use: it turns a refusal and `error` into thrown
+//    errors, and passes onAccepted/onEntry on as the sounds are read;
+//  - the import finds each sound's data in its rebuilt temporary file with the same call.
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
 

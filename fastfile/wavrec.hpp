@@ -1,7 +1,7 @@
 #pragma once
-// One sound of the open fast file, as the readers find it. The main window keeps one record
-// per line of its sound list; playing, extracting and importing read the sound at `offset`
-// and `length`, and the import rewrites the entry table at `lengthpos`.
+// One sound of the open fast file, as the readers find it. The game session keeps one record
+// per line of the main window's sound list; playing, extracting and importing read the sound
+// at `offset` and `length`, and the import rewrites the entry table at `lengthpos`.
 #include <cstdint>
 #include <string>
 

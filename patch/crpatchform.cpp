@@ -132,7 +132,7 @@ void Tcrpatchform::addwavbClick() {
     if (!chosen) return;
     Treplaceform* picker = ctx_.windows.replaceform;
     if (!picker) return;
-    picker->srcwav->setText(*chosen);
+    picker->setSource(*chosen);
     picker->exec();
 }
 

@@ -74,6 +74,11 @@ Treplaceform::Treplaceform(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+void Treplaceform::setSource(const QString& wavPath) {
+    source_ = wavPath;
+    srcwav->setText(wavPath);
+}
+
 QString Treplaceform::statusText() const { return StatusBar->currentMessage(); }
 
 void Treplaceform::setStatus(const QString& text) { StatusBar->showMessage(text); }
@@ -101,10 +106,12 @@ void Treplaceform::listFastFile(const QString& path) {
     const bool exists = files::isRegularFile(toPath(path));
     openFastFileInSession(ctx_, this, path);
     replacelist->clear();
+    shown_.clear();
     // A file that could not be listed lists nothing here, rather than another file's sounds.
     if (!exists || !session.isOpen() || session.listing().path != toPath(path)) return;
     const SessionListing& listing = session.listing();
-    for (std::size_t i = 0; i < listing.listed; ++i) replacelist->addItem(fromGame(listing.wavrec[i].name));
+    shown_.assign(listing.wavrec.begin(), listing.wavrec.begin() + std::ptrdiff_t(listing.listed));
+    for (const WavRec& rec : shown_) replacelist->addItem(fromGame(rec.name));
 }
 
 void Treplaceform::THEFFLChange() {
@@ -124,6 +131,7 @@ void Treplaceform::THEFFLChange() {
             listFastFile(fromPath(*resolved));
         } else {
             replacelist->clear();
+            shown_.clear();
             ctx_.dialogs().message(this, QStringLiteral("FFINFO.TXT gives the fast file name \"%1\", which is not a "
                                                         "file inside the fastfile folder. Not Opened.")
                                              .arg(fromGame(entry.filename)));
@@ -144,11 +152,13 @@ void Treplaceform::okbClick() {
         ctx_.dialogs().message(this, QStringLiteral("Select A Wav to REPLACE"));
         return;
     }
-    const std::string source = toPath(srcwav->text());
+    const int row = replacelist->row(chosen);
+    if (row < 0 || std::size_t(row) >= shown_.size()) return;
+    const std::string source = toPath(source_);
     PatchR rec;
     rec.srcname = SourceName(source);
-    rec.tgtindex = replacelist->row(chosen);
-    rec.tgtname = toGame(chosen->text());
+    rec.tgtindex = row;
+    rec.tgtname = shown_[std::size_t(row)].name;
     if (fastFile == 0) rec.tgtffl = kCommonFfl;
     else if (std::size_t(fastFile - 1) < entries_.size()) rec.tgtffl = UpperAscii(entries_[std::size_t(fastFile - 1)].filename);
     try {

@@ -4,6 +4,7 @@
 // lists the session's listing; the member goes into the session's patch.
 
 #include "fastfile/fflup.hpp"
+#include "fastfile/wavrec.hpp"
 
 #include <QDialog>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     QStatusBar* StatusBar;
 
     QString statusText() const;
+    // The WAV being added (its full path), shown in srcwav.
+    void setSource(const QString& wavPath);
 
     // Lists the sounds of the fast file chosen in THEFFL, opening it through the session.
     void THEFFLChange();
@@ -58,6 +61,9 @@ private:
     // The catalogue entries behind THEFFL's lines 1.., taken together with the lines, so the
     // line chosen, the fast file listed and the member's fast file are always the same one.
     std::vector<FflUp> entries_;
+    // The source WAV, and the sounds behind replacelist's lines as they were listed.
+    QString source_;
+    std::vector<WavRec> shown_;
 };
 
 } // namespace yp

@@ -226,12 +226,7 @@ TEST(GameSessionFailure, MissingFileIsRefusedAndChangesNothing) {
 
 TEST(GameSessionFailure, RefusedFileResetsTheViewAndKeepsThePreviousRecords) {
     const TwoSounds two;
-    struct Case {
-        const char* what;
-        RfflOptions options;
-        rffl::Refusal reason;
-        const char* logLine;
-    };
+    struct Case { const char* what; RfflOptions options; rffl::Refusal reason; const char* logLine; };
     const Case cases[] = {
         {"not a fast file", {.magic = "RIFF"}, rffl::Refusal::NotFastFile, "Is Not Fast File"},
         {"graphics", {.kind = 'g'}, rffl::Refusal::GraphicsFastFile, "Is Not SOUND Fast File"},
