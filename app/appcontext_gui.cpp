@@ -29,6 +29,7 @@ QString AppContext::programFolder() const {
 }
 
 SkinnedFace* AppContext::skinnedFace() const { return windows.mainform; }
+QWidget* AppContext::mainWindow() const { return windows.mainform; }
 
 void AppContext::AppendLog(const QString& line) {
     if (windows.logform)

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace yp {
 
 class Dialogs;
@@ -87,6 +89,9 @@ public:
     Windows windows;
     // The main window as the skin selector may use it; null before the main window exists.
     SkinnedFace* skinnedFace() const;
+    // The main window as the windows that hide it while they are shown use it: null before it
+    // exists.
+    QWidget* mainWindow() const;
 
 private:
     Dialogs& dialogs_;

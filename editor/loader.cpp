@@ -3,6 +3,10 @@
 #include "editor/writer.hpp"
 #include "sound/wavinfo.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace yp {
 
 std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const std::vector<FflUp>& fflup, int count) {
@@ -40,6 +44,21 @@ std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const
 void writeDocument(const EditorDocument& doc, const std::string& path) {
     doc.checkEntrySources();
     WriteFastFile(doc.rows, doc.currentFileName, path);
+}
+
+bool rowsReadFrom(const EditorDocument& doc, const std::string& writtenPath) {
+    const bool hasEntryRows =
+        std::any_of(doc.rows.begin(), doc.rows.end(), [](const EditorRow& r) { return r.kind == RowKind::Entry; });
+    if (!hasEntryRows || doc.currentFileName.empty() || writtenPath.empty()) return false;
+    namespace fs = std::filesystem;
+    const fs::path loaded(doc.currentFileName), written(writtenPath);
+    std::error_code ec;
+    if (fs::equivalent(loaded, written, ec)) return true;
+    // One of them is gone (a failed rename, a file moved away): the names alone decide.
+    std::error_code ecLoaded, ecWritten;
+    const fs::path a = fs::absolute(loaded, ecLoaded), b = fs::absolute(written, ecWritten);
+    if (ecLoaded || ecWritten) return loaded.lexically_normal() == written.lexically_normal();
+    return a.lexically_normal() == b.lexically_normal();
 }
 
 bool listsBackAs(const EditorDocument& written, const EditorDocument& reread) {

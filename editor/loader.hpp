@@ -1,8 +1,7 @@
 #pragma once
 // Loading a fast file into the editor's document, and saving the document (write, then load
-// the written file back), without any window. The editor window runs the same steps through
-// the main window's OpenFastFile so that the opening is logged and shown there; yowlpad-cli
-// and the tests use these.
+// the written file back), without any window. The editor window, yowlpad-cli and the tests all
+// load through here.
 #include "editor/document.hpp"
 #include "fastfile/listing.hpp"
 
@@ -23,6 +22,11 @@ std::string loadIntoDocument(EditorDocument& doc, const std::string& path, const
 // Writes the document to `path`, once its entry rows have been checked against the file they
 // come from (checkEntrySources): nothing is written when that file has changed.
 void writeDocument(const EditorDocument& doc, const std::string& path);
+
+// Whether a fast file written at `writtenPath` is the file the document's entry rows read their
+// bytes from, however either path is spelled. A document without entry rows reads from no
+// fast file.
+bool rowsReadFrom(const EditorDocument& doc, const std::string& writtenPath);
 
 // True when a document read back from the file `written` was saved to lists the same sounds:
 // as many rows, each with its internal name and length.

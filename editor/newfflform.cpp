@@ -1,12 +1,11 @@
 #include "editor/newfflform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "editor/loader.hpp"
 #include "editor/registration.hpp"
 #include "editor/saving.hpp"
 #include "editor/writer.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/error.hpp"
@@ -15,7 +14,6 @@
 #include "platform/soundservice.hpp"
 #include "platform/shell.hpp"
 #include "platform/text_gui.hpp"
-#include "sound/propform.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +88,10 @@ Tnewffl::Tnewffl(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
 
     // FormCreate: an empty, untitled document.
     NewDocument();
+    ctx_.session().addListener(this);
 }
+
+Tnewffl::~Tnewffl() { ctx_.session().removeListener(this); }
 
 void Tnewffl::buildMenus() {
     auto action = [this](QMenu* menu, const char* caption, const QKeySequence& key, void (Tnewffl::*slot)()) {
@@ -303,8 +304,6 @@ void Tnewffl::buildControls() {
     StatusBar1->addWidget(statusPanel_, 1);
 }
 
-Tmainform* Tnewffl::mainWindow() const { return ctx_.windows.mainform; }
-
 QString Tnewffl::statusText() const { return statusPanel_->text(); }
 
 void Tnewffl::setStatus(const QString& text) {
@@ -383,6 +382,7 @@ void Tnewffl::sizefmtClick() { RefreshSizeDisplay(); }
 
 void Tnewffl::NewDocument() {
     doc_.NewDocument();
+    sourceRewritten_ = false;
     showRows();
     showDocument();
 }
@@ -390,39 +390,27 @@ void Tnewffl::NewDocument() {
 void Tnewffl::New1Click() { NewDocument(); }
 
 bool Tnewffl::LoadIntoEditor(const QString& path) {
-    Tmainform* main = mainWindow();
+    GameSession& session = ctx_.session();
     const std::string diskPath = toPath(path);
-    doc_.beginLoad(diskPath, ctx_.session().catalogue(), ctx_.session().catalogueCount());
+    doc_.beginLoad(diskPath, session.catalogue(), session.catalogueCount());
+    sourceRewritten_ = false;
     showRows();
     showDocument();
-    bool whole = true;
-    if (main) {
-        // The rows come from the main window's list: empty it first, so a file that cannot be
-        // opened at all lists nothing rather than the sounds of the file shown before.
-        main->ResetFastFileView();
-        whole = main->OpenFastFile(path);
-        const int listed = main->wavlist->count();
-        for (int i = 0; i < listed && std::size_t(i) < ctx_.session().listing().wavrec.size(); ++i) {
-            const WavRec rec = ctx_.session().listing().wavrec[std::size_t(i)];
-            // The I/O error box has been shown; the rows read so far stay.
-            if (!main->ShowWavInfo(rec.offset, path)) {
-                whole = false;
-                break;
-            }
-            const Tpropform* props = ctx_.windows.propform;
-            const QStringList lines = props ? props->infoLines() : QStringList{};
-            // After a failed read the main window describes no file: the description is the
-            // one it would have given, never its "No FFL Opened".
-            const std::string description =
-                whole ? toGame(main->ffldesc->text()) : describeFastFile(diskPath, ctx_.session().listing().wavrec.front().path);
-            doc_.addEntryRow(rec, toGame(lines.value(1)), toGame(lines.value(2)), toGame(lines.value(3)), description);
-        }
+    // The main window lists the file as it is opened and logs the opening, as it always did
+    // when the editor loaded a file; a missing or refused file is reported from there, once.
+    const bool opened = openFastFileInSession(ctx_, this, path);
+    bool whole = false;
+    try {
+        // A refusal has been shown already; the document then names the file and has no rows.
+        whole = loadIntoDocument(doc_, diskPath, session.catalogue(), session.catalogueCount()).empty() && opened;
+    } catch (const IoError& e) {
+        // The rows read so far stay, marked. The box is shown once: the opening above has
+        // shown it already when it failed too.
+        if (opened) ctx_.dialogs().ioError(this, e);
     }
-    if (whole) doc_.finishLoad(diskPath);
-    else doc_.finishFailedLoad(diskPath);
     showRows();
     showDocument();
-    if (main) main->ResetFastFileView();
+    session.resetView();
     return whole;
 }
 
@@ -481,6 +469,7 @@ void Tnewffl::playwavbClick() {
         ctx_.sound().playFile(r.wav.source);
     } else {
         try {
+            checkSourceNotRewritten();
             const std::string bytes = doc_.entryBytes(std::size_t(row));
             ctx_.sound().playMemory(std::vector<unsigned char>(bytes.begin(), bytes.end()));
         } catch (const SourceChanged& e) {
@@ -551,9 +540,18 @@ void Tnewffl::SaveAs1Click() {
     WriteFastFile(*chosen);
 }
 
+void Tnewffl::checkSourceNotRewritten() const {
+    if (sourceRewritten_) throw SourceChanged(doc_.currentFileName);
+}
+
+void Tnewffl::fastFileWritten(const std::string& path) {
+    if (rowsReadFrom(doc_, path)) sourceRewritten_ = true;
+}
+
 bool Tnewffl::WriteFastFile(const QString& path) {
     const std::string target = toPath(path);
     try {
+        checkSourceNotRewritten();
         writeDocument(doc_, target);
     } catch (const SourceChanged& e) {
         offerReload(e);
@@ -565,6 +563,10 @@ bool Tnewffl::WriteFastFile(const QString& path) {
         ctx_.dialogs().error(this, fromPath(e.what()));
         return false;
     }
+    // Every other window holding data from the file learns of the write; the document itself
+    // is taken from the written file below, so the write leaves it nothing to re-check.
+    ctx_.session().fastFileWritten(target);
+    sourceRewritten_ = false;
     const std::vector<FflUp> fflup = ctx_.session().catalogue();
     const int count = ctx_.session().catalogueCount();
     if (doc_.rows.empty()) {
@@ -599,22 +601,16 @@ void Tnewffl::offerReload(const SourceChanged& changed) {
 // --- Registration ---------------------------------------------------------------------------
 
 void Tnewffl::registerinavpbClick() {
-    Tmainform* main = mainWindow();
-    if (!main) return;
     RegistrationUi ui;
     ui.message = [this](const std::string& text) { ctx_.dialogs().message(this, fromGame(text)); };
     ui.ask = [this](const std::string& text) { return ctx_.dialogs().askYesNo(this, fromGame(text)); };
     bool written = false;
-    // A refusal quotes a fast file's name as the catalogue holds it.
-    const bool decided = guarded(ctx_.dialogs(), this, [&] {
-        written = registerFastFile(registrationInputOf(doc_, ctx_.session().catalogue(), ctx_.session().catalogueCount()),
-                                   ui, ctx_.session().fastFileFolder());
-    }, fromGame);
+    // A refusal quotes a fast file's name as the catalogue holds it. The session reloads the
+    // catalogue it wrote, so the main window's fast-file box lists the new line at once.
+    const bool decided = guarded(ctx_.dialogs(), this, [&] { written = ctx_.session().registerFastFile(doc_, ui); }, fromGame);
     if (!decided || !written) return;
     doc_.reglabel = kRegisteredYes;
     reglabel->setText(QString::fromLatin1(kRegisteredYes));
-    // The main window's fast-file box lists the new line at once.
-    main->LoadCatalogue();
 }
 
 // --- Help, About, showing and closing ---------------------------------------------------------
@@ -633,9 +629,7 @@ void Tnewffl::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
 }
 
-void Tnewffl::FormShow() {
-    if (mainWindow()) openFolder_ = fromPath(ctx_.session().fastFileFolder());
-}
+void Tnewffl::FormShow() { openFolder_ = fromPath(ctx_.session().fastFileFolder()); }
 
 void Tnewffl::closeEvent(QCloseEvent* event) {
     // Nothing is asked: the document stays in the hidden window for the next visit.
@@ -644,13 +638,7 @@ void Tnewffl::closeEvent(QCloseEvent* event) {
 }
 
 void Tnewffl::FormClose() {
-    if (Tmainform* main = mainWindow()) main->show();
-}
-
-// The main window's File entry "&New Fast File".
-void Tmainform::NewFastFile1Click() {
-    if (Tnewffl* editor = ctx_.windows.newffl) editor->show();
-    hide();
+    if (QWidget* main = ctx_.mainWindow()) main->show();
 }
 
 } // namespace yp

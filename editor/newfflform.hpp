@@ -3,6 +3,7 @@
 // saves it in the RFFL layout and registers it in the game's catalogue. The document lives in
 // an EditorDocument; this window mirrors it into its controls after every command.
 
+#include "app/gamesession.hpp"
 #include "editor/document.hpp"
 
 #include <QMainWindow>
@@ -24,9 +25,10 @@ class QTreeWidget;
 namespace yp {
 
 class AppContext;
-class Tmainform;
 
-class Tnewffl : public QMainWindow {
+// The window listens to the game session for fast files written by the other windows: a write
+// to the file its entry rows come from makes Save and Play refuse until the file is loaded again.
+class Tnewffl : public QMainWindow, private SessionListener {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 556;
@@ -39,23 +41,24 @@ public:
         "of other fast files, and registers them in FFINFO.TXT.";
 
     explicit Tnewffl(AppContext& ctx, QWidget* parent = nullptr);
+    ~Tnewffl() override;
 
     AppContext& context() const { return ctx_; }
     const EditorDocument& document() const { return doc_; }
 
     // --- Document operations -------------------------------------------------------------
     void NewDocument();
-    // Replaces the document with the sounds of the fast file at `path` (a path on disk), read
-    // through the main window so the opening is logged there; the main window shows no fast
-    // file afterwards. True when every sound was read; otherwise a box has said why, and the
-    // rows read so far stay, marked (no rows: the file's path in the title, as for a refused
-    // file).
+    // Replaces the document with the sounds of the fast file at `path` (a path on disk). The
+    // session opens it too, so the opening is logged and shown in the main window as it always
+    // was; the main window shows no fast file afterwards. True when every sound was read;
+    // otherwise a box has said why, and the rows read so far stay, marked (no rows: the file's
+    // path in the title, as for a refused file).
     bool LoadIntoEditor(const QString& path);
     void EnableSaving(bool value);
     bool HasUnsavedMark() const { return windowTitle().endsWith(QLatin1Char('*')); }
     void RefreshSizeDisplay();
-    // Writes the document to `path`, then loads it back from there. False when nothing was
-    // written (the I/O error box has been shown; the document keeps its mark).
+    // Writes the document to `path`, tells the session, then loads it back from there. False
+    // when nothing was written (a box has said why; the document keeps its mark).
     bool WriteFastFile(const QString& path);
 
     // --- Handlers --------------------------------------------------------------------------
@@ -123,17 +126,22 @@ private:
     bool saveGuardsPass();
     // The current file changed under the entry rows: asks whether to load it again.
     void offerReload(const SourceChanged& changed);
+    // Before the entry rows' bytes are read: throws SourceChanged once the session has said
+    // that their file was written since it was loaded.
+    void checkSourceNotRewritten() const;
+    void fastFileWritten(const std::string& path) override;
     // Shows the document in the controls: title, rows, labels, enabled states, size.
     void showDocument();
     void showRows();
     void setStatus(const QString& text);
     int selectedRow() const;
-    Tmainform* mainWindow() const;
 
     AppContext& ctx_;
     EditorDocument doc_;
     QLabel* statusPanel_;
     QString openFolder_;
+    // The session reported a write to the current file since the document was loaded from it.
+    bool sourceRewritten_ = false;
 };
 
 } // namespace yp

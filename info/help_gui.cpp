@@ -29,6 +29,10 @@ void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missin
     else ctx.dialogs().error(parent, noOpener);
 }
 
+void OpenMainHelp(AppContext& ctx) {
+    if (ctx.windows.mainform) ctx.windows.mainform->Contents2Click();
+}
+
 void Tmainform::Contents2Click() {
     if (!OpenWithShell(ctx_, ctx_.programFolder() + QStringLiteral("yowlpad.html"), ShowState::Normal))
         ReportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
@@ -64,7 +68,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    if (ctx_.windows.mainform) ctx_.windows.mainform->Contents2Click();
+    OpenMainHelp(ctx_);
     return true;
 }
 

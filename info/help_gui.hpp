@@ -18,6 +18,10 @@ enum class ShowState { Normal, Maximised };
 // starts shows its window, so `state` says what the command asks for and nothing enforces it.
 bool OpenWithShell(AppContext& ctx, const QString& target, ShowState state);
 
+// The main help, as the main window's Contents2Click opens it, for the windows that offer it
+// without reaching into the main window.
+void OpenMainHelp(AppContext& ctx);
+
 // Tells the user why a help page did not open: the error box saying that the desktop has no
 // program to open it, when that is why; otherwise the message box `missing` of the caller.
 void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing);

@@ -1,7 +1,6 @@
 #include "patch/crpatchform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "patch/companions.hpp"
 #include "patch/handoff.hpp"
 #include "platform/companion_gui.hpp"
@@ -195,11 +194,9 @@ void Tcrpatchform::done(int result) {
 }
 
 void Tcrpatchform::FormClose() {
-    // The destination picker opened fast files in the main window.
-    if (Tmainform* main = ctx_.windows.mainform) {
-        main->ResetFastFileView();
-        main->show();
-    }
+    // The destination picker opened fast files in the session, which the main window shows.
+    ctx_.session().resetView();
+    if (QWidget* main = ctx_.mainWindow()) main->show();
 }
 
 } // namespace yp

@@ -1,7 +1,7 @@
 #include "sound/patchmgrform.hpp"
 
 #include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
+#include "info/help_gui.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
@@ -74,7 +74,7 @@ void Tpatchmgr::showEvent(QShowEvent* event) {
 void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
     // The list and the buttons leave F1 to the window.
     if (event->key() == Qt::Key_F1) {
-        if (Tmainform* main = ctx_.windows.mainform) main->Contents2Click();
+        OpenMainHelp(ctx_);
         event->accept();
         return;
     }
@@ -107,10 +107,11 @@ void Tpatchmgr::restClick() {
         return;
     }
     // Whatever is restored, the main window no longer shows a fast file it may have changed.
-    if (Tmainform* main = ctx_.windows.mainform) main->ResetFastFileView();
+    ctx_.session().resetView();
     const std::string dir = toPath(folder_);
     backup::RestoreResult result;
     // A copy that failed is "Error Couldnt Restore..Possible Cause DiskFull?", in a plain box.
+    // The session tells every window holding data from the restored file (the editor's rows).
     if (!guarded(ctx_.dialogs(), this, [&] { result = ctx_.session().restoreBackup(files::join(dir, toPath(chosen->text()))); }))
         return;
     ctx_.dialogs().message(this, fromPath(result.message));
@@ -123,7 +124,7 @@ void Tpatchmgr::done(int result) {
 }
 
 void Tpatchmgr::FormClose() {
-    if (Tmainform* main = ctx_.windows.mainform) main->show();
+    if (QWidget* main = ctx_.mainWindow()) main->show();
     hide();
 }
 

@@ -32,7 +32,7 @@ public:
     QPushButton* rest;
     QPushButton* BitBtn1;  // "&Close"
 
-    // The folder baklistdir lists (the main window's fast-file folder when it was shown).
+    // The folder baklistdir lists (the session's fast-file folder when it was shown).
     QString folder() const { return folder_; }
 
     void done(int result) override;

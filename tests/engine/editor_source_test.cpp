@@ -253,3 +253,38 @@ TEST(EditorSource, FailedLoadKeepsTheRowsReadMarked) {
         }
     }
 }
+
+TEST(EditorSource, WriteConcernsTheRowsOnlyWhenItIsTheirFile) {
+    Fixture f;
+    const std::string other = f.d.write("fastfile/other.ffl", test::rfflBytes(kColony));
+    const std::string folder = f.d.path() + "/fastfile";
+    struct Case {
+        const char* what;
+        std::string written;
+        bool concerns;
+    };
+    const Case cases[] = {
+        {"the loaded file", f.source, true},
+        {"the loaded file, spelled with . and ..", folder + "/./../fastfile/colony.ffl", true},
+        {"the loaded file through a second slash", folder + "//colony.ffl", true},
+        {"another fast file of the folder", other, false},
+        {"a file of another name that does not exist", folder + "/gone.ffl", false},
+        {"nothing named", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rowsReadFrom(f.doc, c.written), c.concerns) << c.what;
+
+    // The current file gone (renamed away by a failed write): its name still says which it was.
+    fs::rename(f.source, folder + "/moved.ffl");
+    EXPECT_TRUE(rowsReadFrom(f.doc, f.source));
+    EXPECT_TRUE(rowsReadFrom(f.doc, folder + "/./colony.ffl"));
+    EXPECT_FALSE(rowsReadFrom(f.doc, folder + "/moved.ffl"));
+
+    // Rows that are all WAV files from disk read nothing from any fast file.
+    EditorDocument wavsOnly;
+    wavsOnly.NewDocument();
+    const std::string wav = f.d.write("wavs/only.wav", f.added);
+    wavsOnly.examineWav(wav);
+    wavsOnly.addWavRow(wav);
+    wavsOnly.currentFileName = f.source;
+    EXPECT_FALSE(rowsReadFrom(wavsOnly, f.source));
+}

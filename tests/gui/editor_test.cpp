@@ -10,6 +10,7 @@
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/patchmgrform.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -124,6 +126,22 @@ struct Disarm {
     ~Disarm() { faults::disarm(); }
 };
 
+// The fast files the session is told were written, in order.
+struct WriteRecorder : SessionListener {
+    explicit WriteRecorder(GameSession& s) : session(s) { session.addListener(this); }
+    ~WriteRecorder() override { session.removeListener(this); }
+    void fastFileWritten(const std::string& path) override { written << fromPath(path); }
+    GameSession& session;
+    QStringList written;
+};
+
+// A WAV of the same header and length as `wav` whose samples differ: a file holding it in
+// place of `wav` has the same size and the same sound records.
+std::string sameHeaderOtherSamples(std::string wav) {
+    for (std::size_t i = 44; i < wav.size(); ++i) wav[i] = char(wav[i] ^ 0x5A);
+    return wav;
+}
+
 } // namespace
 
 class EditorTest : public QObject {
@@ -156,6 +174,9 @@ private slots:
     void failedReadBackKeepsTheDocument();
     void failedOpenKeepsTheRowsRead_data();
     void failedOpenKeepsTheRowsRead();
+    void toldOfAWriteToItsFile_data();
+    void toldOfAWriteToItsFile();
+    void saveTellsTheSession();
 };
 
 void EditorTest::controlsAndMenus() {
@@ -927,6 +948,124 @@ void EditorTest::failedOpenKeepsTheRowsRead() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void EditorTest::toldOfAWriteToItsFile_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("concerns");
+    QTest::newRow("import in the main window") << "import" << true;
+    QTest::newRow("restore of its backup") << "restore" << true;
+    QTest::newRow("restore of another fast file") << "restore other" << false;
+}
+
+void EditorTest::toldOfAWriteToItsFile() {
+    QFETCH(QString, writer);
+    QFETCH(bool, concerns);
+    namespace fs = std::filesystem;
+    EditorFixture f;
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    const auto loadedTime = fs::last_write_time(toPath(path));
+    f.addWav("added.wav", wavBytes(8000, 1, 8, 33));
+
+    // The file's first sound gets other samples under the same header: its size and sound
+    // records stay, so nothing on disk tells the editor; only the writer's word does.
+    const std::string drip = wavBytes(22050, 2, 16, 100), hum = wavBytes(11025, 1, 8, 60);
+    const std::string newDrip = sameHeaderOtherSamples(drip);
+    const std::string rewritten = rfflBytes({{"sound\\Env\\Colony\\drip.wav", newDrip}, {"sound\\Env\\Colony\\hum.wav", hum}});
+    if (writer == "import") {
+        f.main->OpenFastFile(path);
+        f.main->wavlist->setCurrentRow(0);
+        f.main->wavlistClick();
+        f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/drip.wav", newDrip)));
+        f.main->importClick();
+    } else {
+        const std::string name = writer == "restore" ? "colony" : "other";
+        f.h.dir.write("game/fastfile/" + name + ".bak", rewritten);
+        Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+        restore->show();
+        const QList<QListWidgetItem*> found = restore->baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        restore->baklistdir->setCurrentItem(found.front());
+        restore->restClick();
+        QCOMPARE(f.h.dialogs.texts().last(), QString::fromStdString(name + ".ffl Restored!"));
+        restore->hide();
+    }
+    fs::last_write_time(toPath(path), loadedTime);
+    const std::string onDisk = f.h.dir.read("game/fastfile/colony.ffl");
+    QCOMPARE(onDisk, concerns ? rewritten : colonyFile());
+    QVERIFY(files::identityOf(toPath(path)) == *f.editor->document().sourceIdentity);
+
+    f.h.dialogs.clear();
+    if (!concerns) {
+        f.editor->savefflbClick();
+        QCOMPARE(f.h.dialogs.texts(), QStringList());
+        QCOMPARE(f.editor->windowTitle(), kPrefix + path);
+        QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav", "added.wav"}));
+        return;
+    }
+    // Save and Play refuse with the question; No keeps the document as the user made it.
+    const QString question = path + " has changed since it was loaded into the editor. Reload it?";
+    f.h.dialogs.answerButton(false);
+    f.editor->savefflbClick();
+    f.select(0);
+    f.h.dialogs.answerButton(false);
+    f.editor->playwavbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({question, question}));
+    QCOMPARE(f.h.dialogs.kinds(), QStringList({"yesno", "yesno"}));
+    QVERIFY(f.h.sound.played.empty());
+    QCOMPARE(f.h.dir.read("game/fastfile/colony.ffl"), onDisk);
+    QCOMPARE(f.editor->windowTitle(), kPrefix + path + "*");
+    QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav", "added.wav"}));
+
+    // Yes loads the file as it is now; from then on its rows are good again.
+    f.h.dialogs.clear();
+    f.h.dialogs.answerButton(true);
+    f.editor->playwavbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList({question}));
+    QCOMPARE(f.editor->windowTitle(), kPrefix + path);
+    f.select(0);
+    f.editor->playwavbClick();
+    QCOMPARE(f.h.sound.played.size(), std::size_t(1));
+    QCOMPARE(std::string(f.h.sound.played[0].image.begin(), f.h.sound.played[0].image.end()), newDrip);
+    f.addWav("added.wav", wavBytes(8000, 1, 8, 33));
+    f.h.dialogs.clear();
+    f.editor->savefflbClick();
+    QCOMPARE(f.h.dialogs.texts(), QStringList());
+    const auto listing = rffl::readFastFile(toPath(path));
+    QCOMPARE(listing.recs.size(), std::size_t(3));
+    QCOMPARE(f.h.dir.read("game/fastfile/colony.ffl").substr(std::size_t(listing.recs[0].offset), newDrip.size()), newDrip);
+}
+
+void EditorTest::saveTellsTheSession() {
+    EditorFixture f;
+    WriteRecorder recorder(f.h.ctx->session());
+    const QString path = f.writeFastFile("colony.ffl", colonyFile());
+    f.editor->LoadIntoEditor(path);
+    QCOMPARE(recorder.written, QStringList());   // loading writes nothing
+
+    // Saved over the file its rows come from, twice: the editor's own write never makes it
+    // refuse its next save.
+    for (const char* wav : {"a.wav", "b.wav"}) {
+        f.addWav(wav, wavBytes(8000, 1, 8, 20));
+        f.h.dialogs.clear();
+        f.editor->savefflbClick();
+        QCOMPARE(f.h.dialogs.texts(), QStringList());
+        QCOMPARE(f.editor->windowTitle(), kPrefix + path);
+    }
+    QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "hum.wav", "a.wav", "b.wav"}));
+    QCOMPARE(recorder.written, QStringList({path, path}));
+
+    // Save As names the new file; a save refused before writing names none.
+    f.addWav("c.wav", wavBytes(8000, 1, 8, 20));
+    f.h.dialogs.answerPath(f.fastFilePath("mine.ffl"));
+    f.editor->SaveAs1Click();
+    QCOMPARE(recorder.written, QStringList({path, path, f.fastFilePath("mine.ffl")}));
+    f.editor->NewDocument();
+    f.addWav("d.wav", wavBytes(8000, 1, 8, 20));
+    f.h.dialogs.answerCancel();
+    f.editor->savefflbClick();
+    QCOMPARE(recorder.written.size(), 3);
 }
 
 QTEST_MAIN(EditorTest)
