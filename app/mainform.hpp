@@ -154,7 +154,7 @@ public:
     // Fills the properties window for a sound of the open fast file, whether it is visible or
     // not: the value list from the file, then its name, path, an empty line and its length.
     // False after an I/O error.
-    bool ShowSoundDetails(const WavRec& rec);
+    bool showSoundDetails(const WavRec& rec);
 
     // Commands of the menus and buttons.
     void exitbutClick();

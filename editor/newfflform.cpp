@@ -617,7 +617,7 @@ void Tnewffl::registerinavpbClick() {
 
 void Tnewffl::helpbClick() {
     if (!ctx_.shell().open(ctx_.programFolder() + QString::fromLatin1(kHelpFile)))
-        ReportHelpNotOpened(ctx_, this, QString::fromLatin1(kHelpMissing));
+        reportHelpNotOpened(ctx_, this, QString::fromLatin1(kHelpMissing));
 }
 
 void Tnewffl::AboutFastfileEditor1Click() { ctx_.dialogs().message(this, QString::fromLatin1(kAboutText)); }

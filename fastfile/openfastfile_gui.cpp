@@ -150,7 +150,7 @@ void Tmainform::showListingFinished(const SessionListing& listing) {
     if (describe) {
         // The end of COMMON.FFL came inside a name otherwise: nothing is selected then.
         if (listing.kind == FastFileKind::Common) wavlist->setCurrentRow(0);
-        if (!ShowSoundDetails(listing.wavrec.front())) {
+        if (!showSoundDetails(listing.wavrec.front())) {
             listedDetailsShown_ = false;
             return;
         }

@@ -20,22 +20,22 @@
 namespace yp {
 
 bool OpenWithShell(AppContext& ctx, const QString& target, ShowState) {
-    return ctx.shell().open(fromPath(ShellTarget(toPath(target))));
+    return ctx.shell().open(fromPath(shellTarget(toPath(target))));
 }
 
-void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing) {
+void reportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing) {
     const QString noOpener = ctx.shell().noOpenerMessage();
     if (noOpener.isEmpty()) ctx.dialogs().message(parent, missing);
     else ctx.dialogs().error(parent, noOpener);
 }
 
-void OpenMainHelp(AppContext& ctx) {
+void openMainHelp(AppContext& ctx) {
     if (ctx.windows.mainform) ctx.windows.mainform->Contents2Click();
 }
 
 void Tmainform::Contents2Click() {
     if (!OpenWithShell(ctx_, ctx_.programFolder() + QStringLiteral("yowlpad.html"), ShowState::Normal))
-        ReportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
+        reportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
 }
 
 void Tmainform::ZentrovaOnTheWeb1Click() {
@@ -68,7 +68,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    OpenMainHelp(ctx_);
+    openMainHelp(ctx_);
     return true;
 }
 

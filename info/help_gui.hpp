@@ -20,11 +20,11 @@ bool OpenWithShell(AppContext& ctx, const QString& target, ShowState state);
 
 // The main help, as the main window's Contents2Click opens it, for the windows that offer it
 // without reaching into the main window.
-void OpenMainHelp(AppContext& ctx);
+void openMainHelp(AppContext& ctx);
 
 // Tells the user why a help page did not open: the error box saying that the desktop has no
 // program to open it, when that is why; otherwise the message box `missing` of the caller.
-void ReportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing);
+void reportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing);
 
 // F1, with any of Shift, Ctrl or Alt held, anywhere in the main window, the skin selector, the
 // game directory dialog, the log, the restore window, the destination picker and the patch

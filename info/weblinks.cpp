@@ -22,7 +22,7 @@ bool hasScheme(std::string_view target) {
 
 } // namespace
 
-std::string ShellTarget(std::string_view target) {
+std::string shellTarget(std::string_view target) {
     if (!hasScheme(target)) {
         if (startsWithIgnoringCase(target, "www.")) return "http://" + std::string(target);
         if (startsWithIgnoringCase(target, "ftp.")) return "ftp://" + std::string(target);

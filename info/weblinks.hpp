@@ -15,6 +15,6 @@ inline constexpr const char* SupportAddress = "support@zentrova.example";
 // "mailto:", ...) and a file path go as they are; an address that starts "www." or "ftp."
 // without a scheme gets the scheme its prefix stands for, the way Windows guesses it, so
 // that MakerWebSite opens in the browser rather than being looked for as a file.
-std::string ShellTarget(std::string_view target);
+std::string shellTarget(std::string_view target);
 
 } // namespace yp

@@ -36,11 +36,11 @@ inline constexpr const char* kInstallPatchFilter = "Zentrova FastFile Patch|*.zf
 inline constexpr const char* kInstallPatchExtension = "zfp";
 
 // The companion's executable: the folder value with the executable's name appended as is.
-std::string CompanionExecutable(const std::string& folderValue, const CompanionTool& tool);
+std::string companionExecutable(const std::string& folderValue, const CompanionTool& tool);
 
 // The companion's executable as its key records it, the key opened without being created;
 // nothing when the key cannot be opened. A key without "Path" gives the bare executable name,
 // which names no program that can be started.
-std::optional<std::string> FindCompanion(Registry& registry, const CompanionTool& tool);
+std::optional<std::string> findCompanion(Registry& registry, const CompanionTool& tool);
 
 } // namespace yp

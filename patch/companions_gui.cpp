@@ -18,7 +18,7 @@ void Tmainform::createpatchClick() {
 }
 
 void Tmainform::instpatchClick() {
-    const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kPatchfitter);
+    const std::optional<std::string> exe = findCompanion(ctx_.registry(), kPatchfitter);
     if (!exe) {
         ctx_.dialogs().message(this, QString::fromLatin1(kPatchfitter.missingMessage));
         return;
@@ -30,16 +30,16 @@ void Tmainform::instpatchClick() {
     const std::optional<QString> patch = ctx_.dialogs().openFile(this, options);
     if (!patch) return;
     // Like the desktop's shell, a companion that cannot be started is not reported.
-    LaunchPatchInstaller(fromPath(*exe), *patch);
+    launchPatchInstaller(fromPath(*exe), *patch);
 }
 
 void Tmainform::Texelgraft1Click() {
-    const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kTexelgraft);
+    const std::optional<std::string> exe = findCompanion(ctx_.registry(), kTexelgraft);
     if (!exe) {
         ctx_.dialogs().message(this, QString::fromLatin1(kTexelgraft.missingMessage));
         return;
     }
-    LaunchTextureTool(fromPath(*exe));
+    launchTextureTool(fromPath(*exe));
 }
 
 } // namespace yp

@@ -122,7 +122,7 @@ void Tcrpatchform::clearBoxes() {
 void Tcrpatchform::addwavbClick() {
     // Refused before anything is chosen: slot k must always exist for line k.
     if (members().full()) {
-        ctx_.dialogs().message(this, QString::fromStdString(PatchFullMessage()));
+        ctx_.dialogs().message(this, QString::fromStdString(patchFullMessage()));
         return;
     }
     FileDialogOptions options;
@@ -171,9 +171,9 @@ void Tcrpatchform::createbClick() {
     // Every source is read before the companion is looked for, so a missing WAV is reported
     // even when no patch editor is installed.
     std::string block;
-    if (!guarded(ctx_.dialogs(), this, [&] { block = BuildHandoffBlock(members(), catalogue); })) return;
+    if (!guarded(ctx_.dialogs(), this, [&] { block = buildHandoffBlock(members(), catalogue); })) return;
 
-    const std::optional<std::string> exe = FindCompanion(ctx_.registry(), kPatchwright);
+    const std::optional<std::string> exe = findCompanion(ctx_.registry(), kPatchwright);
     if (!exe) {
         ctx_.dialogs().message(this, QString::fromLatin1(kPatchwright.missingMessage));
         return;
@@ -181,8 +181,8 @@ void Tcrpatchform::createbClick() {
     // A fresh instance every time; the patch goes to whichever one listens on the endpoint,
     // so a start that fails still leaves a running editor to take it.
     const QString exePath = fromPath(*exe);
-    LaunchAndWait(exePath, {QString::fromLatin1(kCompanionArgument)}, ExecutableFolder(exePath), handoffEndpoint);
-    if (!SendCopyData(handoffEndpoint, kHandoffDwData, block)) ctx_.dialogs().message(this, QStringLiteral("ooer"));
+    LaunchAndWait(exePath, {QString::fromLatin1(kCompanionArgument)}, executableFolder(exePath), handoffEndpoint);
+    if (!sendCopyData(handoffEndpoint, kHandoffDwData, block)) ctx_.dialogs().message(this, QStringLiteral("ooer"));
 }
 
 void Tcrpatchform::Button4Click() { close(); }

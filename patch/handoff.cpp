@@ -8,7 +8,7 @@
 
 namespace yp {
 
-std::string DestinationPath(const PatchR& rec, const std::vector<FflUp>& catalogue) {
+std::string destinationPath(const PatchR& rec, const std::vector<FflUp>& catalogue) {
     if (rec.tgtffl == kCommonFfl) return rec.tgtname;
     std::string path;
     for (const FflUp& entry : catalogue)
@@ -26,7 +26,7 @@ void appendLE32(std::string& out, std::int32_t value) {
 
 } // namespace
 
-std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>& catalogue) {
+std::string buildHandoffBlock(const PatchTable& table, const std::vector<FflUp>& catalogue) {
     const std::size_t n = table.count();
 
     // Every size first, so that a missing or locked source stops the patch before any of it
@@ -50,7 +50,7 @@ std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>&
     block.append("RFFL", 4);
     appendLE32(block, std::int32_t(n));
     for (std::size_t k = 0; k < n; ++k) {
-        const std::string path = DestinationPath(table.slot(k), catalogue);
+        const std::string path = destinationPath(table.slot(k), catalogue);
         if (path.size() >= kMemberPathField)
             throw Refused("The destination path of " + table.slot(k).srcname + " is too long for a patch (" +
                                std::to_string(path.size()) + " characters; at most " +

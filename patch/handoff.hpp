@@ -24,12 +24,12 @@ inline constexpr std::size_t kMemberPathField = 260;  // so a path holds at most
 // Where member `rec` goes inside the game's files: a COMMON.FFL sound by its name alone; any
 // other by the internal path of the catalogue entry for its fast file, "\" and the name. When
 // several entries name the fast file the last one counts; when none does the path is empty.
-std::string DestinationPath(const PatchR& rec, const std::vector<FflUp>& catalogue);
+std::string destinationPath(const PatchR& rec, const std::vector<FflUp>& catalogue);
 
 // Builds the block for every member of `table`. First takes the size of every source file
 // (opening each for reading and writing), then writes the block, reading each source whole.
 // Throws IoError when a source is missing, read-only or shrinks in between, and Refused
 // when a destination path does not fit its field or the patch is too large to hand over.
-std::string BuildHandoffBlock(const PatchTable& table, const std::vector<FflUp>& catalogue);
+std::string buildHandoffBlock(const PatchTable& table, const std::vector<FflUp>& catalogue);
 
 } // namespace yp

@@ -8,13 +8,13 @@ namespace yp {
 
 PatchTable::PatchTable() : slots_(kSlots) {}
 
-std::string PatchFullMessage() {
+std::string patchFullMessage() {
     return "The patch is full: it can hold at most " + std::to_string(PatchTable::kSlots) +
            " WAV files. Remove one before adding another.";
 }
 
 void PatchTable::append(const std::string& sourcePath, PatchR rec) {
-    if (full()) throw Refused(PatchFullMessage());
+    if (full()) throw Refused(patchFullMessage());
     slots_[lines_.size()] = std::move(rec);
     lines_.push_back(sourcePath);
 }
@@ -28,6 +28,6 @@ void PatchTable::remove(std::size_t k) {
     lines_.erase(lines_.begin() + std::ptrdiff_t(k));
 }
 
-std::string SourceName(const std::string& sourcePath) { return files::fileName(sourcePath); }
+std::string sourceName(const std::string& sourcePath) { return files::fileName(sourcePath); }
 
 } // namespace yp

@@ -51,9 +51,9 @@ private:
 };
 
 // The message shown when a member is added to a full patch.
-std::string PatchFullMessage();
+std::string patchFullMessage();
 
 // The file-name part of a source path (after the last '/'), used as a member's srcname.
-std::string SourceName(const std::string& sourcePath);
+std::string sourceName(const std::string& sourcePath);
 
 } // namespace yp

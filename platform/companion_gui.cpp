@@ -62,7 +62,7 @@ bool startable(const QString& exePath) { return !exePath.isEmpty() && QFileInfo(
 
 } // namespace
 
-bool ListenForCurrentUser(QLocalServer& server, const QString& name) {
+bool listenForCurrentUser(QLocalServer& server, const QString& name) {
     // The private socket is made in a side folder and renamed into place, which would silently
     // replace a live server's socket file; so look first whether someone answers there.
     const QString path = name.startsWith(QLatin1Char('/')) ? name : QDir(QDir::tempPath()).filePath(name);
@@ -74,13 +74,13 @@ bool ListenForCurrentUser(QLocalServer& server, const QString& name) {
     return server.listen(name);
 }
 
-bool SendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs) {
+bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs) {
     QDeadlineTimer deadline(waitMs);
     QLocalSocket socket;
     socket.connectToServer(endpoint);
     if (!socket.waitForConnected(int(std::max<qint64>(0, deadline.remainingTime())))) return false;
 
-    const std::string frame = copydata::EncodeFrame(dwData, block);
+    const std::string frame = copydata::encodeFrame(dwData, block);
     if (socket.write(frame.data(), qint64(frame.size())) != qint64(frame.size())) return false;
     while (socket.bytesToWrite() > 0)
         if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
@@ -89,7 +89,7 @@ bool SendCopyData(const QString& endpoint, std::uint32_t dwData, const std::stri
     for (;;) {
         const QByteArray got = socket.readAll();
         reply.append(got.constData(), std::size_t(got.size()));
-        switch (copydata::ParseReply(reply)) {
+        switch (copydata::parseReply(reply)) {
         case copydata::Reply::Taken: return true;
         case copydata::Reply::NotTaken: return false;
         case copydata::Reply::Incomplete: break;
@@ -117,7 +117,7 @@ LaunchResult LaunchAndWait(const QString& exePath, const QStringList& args, cons
     }
 }
 
-bool LaunchDetached(const QString& exePath, const QStringList& args, const QString& workingDir) {
+bool launchDetached(const QString& exePath, const QStringList& args, const QString& workingDir) {
     if (!startable(exePath)) return false;
     QProcess process;
     process.setProgram(exePath);
@@ -126,17 +126,17 @@ bool LaunchDetached(const QString& exePath, const QStringList& args, const QStri
     return process.startDetached();
 }
 
-QString ExecutableFolder(const QString& exePath) { return QFileInfo(exePath).absolutePath(); }
+QString executableFolder(const QString& exePath) { return QFileInfo(exePath).absolutePath(); }
 
-LaunchResult LaunchPatchEditor(const QString& exePath) {
-    return LaunchAndWait(exePath, {QString::fromLatin1(kCompanionArgument)}, ExecutableFolder(exePath),
+LaunchResult launchPatchEditor(const QString& exePath) {
+    return LaunchAndWait(exePath, {QString::fromLatin1(kCompanionArgument)}, executableFolder(exePath),
                          QString::fromLatin1(kPatchwright.endpoint));
 }
 
-bool LaunchPatchInstaller(const QString& exePath, const QString& patchFile) {
-    return LaunchDetached(exePath, {patchFile}, ExecutableFolder(exePath));
+bool launchPatchInstaller(const QString& exePath, const QString& patchFile) {
+    return launchDetached(exePath, {patchFile}, executableFolder(exePath));
 }
 
-bool LaunchTextureTool(const QString& exePath) { return LaunchDetached(exePath, {}, ExecutableFolder(exePath)); }
+bool launchTextureTool(const QString& exePath) { return launchDetached(exePath, {}, executableFolder(exePath)); }
 
 } // namespace yp

@@ -21,12 +21,12 @@ inline constexpr int kHandoffWaitMs = 30000;         // longest wait for a hand-
 // Listens on `name` for the current user only: the socket file grants nothing to group or
 // others. A socket file left behind by a program that died is taken over; a live server of
 // the same name is never displaced (then this returns false).
-bool ListenForCurrentUser(QLocalServer& server, const QString& name);
+bool listenForCurrentUser(QLocalServer& server, const QString& name);
 
 // Sends `block` with `dwData` to the server `endpoint` and waits for its answer. True when
 // the server took it (answered non-zero); false when nothing listens there, the connection
 // breaks, or no answer comes within `waitMs`.
-bool SendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs = kHandoffWaitMs);
+bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs = kHandoffWaitMs);
 
 enum class LaunchResult {
     Ready,        // its endpoint accepts connections
@@ -44,16 +44,16 @@ LaunchResult LaunchAndWait(const QString& exePath, const QStringList& args, cons
 
 // Starts `exePath` with `args` in `workingDir`, detached, without waiting. No shell is
 // involved: each argument reaches the program as it is.
-bool LaunchDetached(const QString& exePath, const QStringList& args, const QString& workingDir);
+bool launchDetached(const QString& exePath, const QStringList& args, const QString& workingDir);
 
 // The folder of an executable, where companions are started.
-QString ExecutableFolder(const QString& exePath);
+QString executableFolder(const QString& exePath);
 
 // The patch editor: started with "-nosplash" in its own folder and waited for.
-LaunchResult LaunchPatchEditor(const QString& exePath);
+LaunchResult launchPatchEditor(const QString& exePath);
 // The patch installer: started in its own folder with the patch file as its parameter.
-bool LaunchPatchInstaller(const QString& exePath, const QString& patchFile);
+bool launchPatchInstaller(const QString& exePath, const QString& patchFile);
 // The texture tool: started in its own folder without parameters.
-bool LaunchTextureTool(const QString& exePath);
+bool launchTextureTool(const QString& exePath);
 
 } // namespace yp

@@ -18,7 +18,7 @@ std::uint32_t readU32(std::string_view bytes) {
 
 } // namespace
 
-std::string EncodeFrame(std::uint32_t dwData, std::string_view block) {
+std::string encodeFrame(std::uint32_t dwData, std::string_view block) {
     std::string out;
     out.reserve(8 + block.size());
     appendU32(out, dwData);
@@ -27,13 +27,13 @@ std::string EncodeFrame(std::uint32_t dwData, std::string_view block) {
     return out;
 }
 
-std::string EncodeReply(std::uint32_t result) {
+std::string encodeReply(std::uint32_t result) {
     std::string out;
     appendU32(out, result);
     return out;
 }
 
-Reply ParseReply(std::string_view received) {
+Reply parseReply(std::string_view received) {
     if (received.size() < 4) return Reply::Incomplete;
     return readU32(received) != 0 ? Reply::Taken : Reply::NotTaken;
 }

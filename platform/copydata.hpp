@@ -14,13 +14,13 @@
 
 namespace yp::copydata {
 
-std::string EncodeFrame(std::uint32_t dwData, std::string_view block);
-std::string EncodeReply(std::uint32_t result);
+std::string encodeFrame(std::uint32_t dwData, std::string_view block);
+std::string encodeReply(std::uint32_t result);
 
 // What the bytes received so far say about the peer's answer: nothing yet until four bytes
 // have come; then taken when their value is non-zero. Bytes after the four are ignored.
 enum class Reply { Incomplete, Taken, NotTaken };
-Reply ParseReply(std::string_view received);
+Reply parseReply(std::string_view received);
 
 // Collects one frame from the bytes of a connection as they arrive. The announced size is
 // never trusted for allocation: the block grows as its bytes actually come.

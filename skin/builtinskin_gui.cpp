@@ -9,14 +9,14 @@
 
 namespace yp {
 
-QImage BuiltInSkinPicture(std::size_t i) {
+QImage builtInSkinPicture(std::size_t i) {
     // The background is built in as a JPEG, every button and menu picture as a bitmap named
     // after its control.
     const QString name = i == 0 ? QStringLiteral("bg.jpg") : QString::fromLatin1(kSkinPictures[i].control) + ".bmp";
     return QImage(QStringLiteral(":/pictures/") + name);
 }
 
-void WriteSkinBitmap(const QImage& picture, const std::string& file) {
+void writeSkinBitmap(const QImage& picture, const std::string& file) {
     // A skin's pictures are read back as bitmaps only; the JPEG background is stored as one too.
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -26,9 +26,9 @@ void WriteSkinBitmap(const QImage& picture, const std::string& file) {
     files::atomicWrite(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-void WriteBuiltInDefaultSkin(const std::string& programFolder) {
+void writeBuiltInDefaultSkin(const std::string& programFolder) {
     WriteDefaultSkin(programFolder,
-                     [](std::size_t picture, const std::string& file) { WriteSkinBitmap(BuiltInSkinPicture(picture), file); });
+                     [](std::size_t picture, const std::string& file) { writeSkinBitmap(builtInSkinPicture(picture), file); });
 }
 
 } // namespace yp

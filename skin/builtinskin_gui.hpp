@@ -12,14 +12,14 @@
 namespace yp {
 
 // Picture i, in skin-file order (kSkinPictures), as compiled into the program.
-QImage BuiltInSkinPicture(std::size_t i);
+QImage builtInSkinPicture(std::size_t i);
 
 // Stores `picture` as a 24-bit Windows bitmap at `file`, replacing any file there in one step.
 // Throws IoError.
-void WriteSkinBitmap(const QImage& picture, const std::string& file);
+void writeSkinBitmap(const QImage& picture, const std::string& file);
 
 // Makes sure "skins/default" below the program folder holds the built-in pictures and the
 // default skin file: writes what is missing, leaves every existing file as it is. Throws IoError.
-void WriteBuiltInDefaultSkin(const std::string& programFolder);
+void writeBuiltInDefaultSkin(const std::string& programFolder);
 
 } // namespace yp

@@ -63,7 +63,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::vector<std::string> SkinValuesFromText(std::string_view text) {
+std::vector<std::string> skinValuesFromText(std::string_view text) {
     std::vector<std::string> values;
     for (std::string& line : splitLines(text))
         if (!isComment(line)) values.push_back(std::move(line));
@@ -71,10 +71,10 @@ std::vector<std::string> SkinValuesFromText(std::string_view text) {
 }
 
 std::vector<std::string> ReadSkinValues(const std::string& path) {
-    return SkinValuesFromText(files::readWholeFile(path));
+    return skinValuesFromText(files::readWholeFile(path));
 }
 
-void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t, const std::string&)>& load) {
+void loadSkinFolder(const std::string& folder, const std::function<void(std::size_t, const std::string&)>& load) {
     const auto skinFile = files::findCaseInsensitive(folder, kSkinFileName);
     const std::string skinPath = skinFile ? *skinFile : files::join(folder, kSkinFileName);
     const std::vector<std::string> values = ReadSkinValues(skinPath);
@@ -89,13 +89,13 @@ void LoadSkinFolder(const std::string& folder, const std::function<void(std::siz
     }
 }
 
-std::string SkinsFolder(const std::string& programFolder) {
+std::string skinsFolder(const std::string& programFolder) {
     if (auto found = files::findCaseInsensitive(programFolder, kSkinsFolderName)) return *found;
     return files::join(programFolder, kSkinsFolderName);
 }
 
-std::vector<std::string> ListSkinFolders(const std::string& programFolder) {
-    const std::string skins = SkinsFolder(programFolder);
+std::vector<std::string> listSkinFolders(const std::string& programFolder) {
+    const std::string skins = skinsFolder(programFolder);
     if (!files::isDirectory(skins)) return {};
     std::vector<std::string> names;
     for (std::string& name : files::listDir(skins))
@@ -104,13 +104,13 @@ std::vector<std::string> ListSkinFolders(const std::string& programFolder) {
     return names;
 }
 
-std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name) {
-    const auto folder = files::findCaseInsensitive(SkinsFolder(programFolder), name);
+std::optional<std::string> findSkinFolder(const std::string& programFolder, const std::string& name) {
+    const auto folder = files::findCaseInsensitive(skinsFolder(programFolder), name);
     if (folder && files::isDirectory(*folder)) return folder;
     return std::nullopt;
 }
 
-std::string DefaultSkinFileText() {
+std::string defaultSkinFileText() {
     const std::string slashes(68, '/');
     const std::vector<std::string> lines = {
         "// Zentrova Yowlpad Skin File",
@@ -162,7 +162,7 @@ std::string DefaultSkinFileText() {
 }
 
 void WriteDefaultSkin(const std::string& programFolder, const std::function<void(std::size_t, const std::string&)>& save) {
-    const std::string skins = SkinsFolder(programFolder);
+    const std::string skins = skinsFolder(programFolder);
     const auto existing = files::findCaseInsensitive(skins, kDefaultSkinName);
     const std::string folder = existing ? *existing : files::join(skins, kDefaultSkinName);
     makeFolder(folder);
@@ -170,24 +170,24 @@ void WriteDefaultSkin(const std::string& programFolder, const std::function<void
         if (!files::findCaseInsensitive(folder, kSkinPictures[i].storedName))
             save(i, files::join(folder, kSkinPictures[i].storedName));
     if (!files::findCaseInsensitive(folder, kSkinFileName))
-        files::atomicWrite(files::join(folder, kSkinFileName), DefaultSkinFileText());
+        files::atomicWrite(files::join(folder, kSkinFileName), defaultSkinFileText());
 }
 
-std::optional<std::string> ReadCurrentSkin(const std::string& programFolder) {
+std::optional<std::string> readCurrentSkin(const std::string& programFolder) {
     const auto path = files::findCaseInsensitive(programFolder, kCurrentSkinFileName);
     if (!path || !files::isRegularFile(*path)) return std::nullopt;
     const auto lines = splitLines(files::readWholeFile(*path));
     return lines.empty() ? std::string() : lines.front();
 }
 
-void WriteCurrentSkin(const std::string& programFolder, const std::string& name) {
+void writeCurrentSkin(const std::string& programFolder, const std::string& name) {
     files::atomicWrite(files::join(programFolder, kCurrentSkinFileName), name + "\r\n");
 }
 
 SkinState ApplyStartupSkin(const std::string& programFolder, const std::function<void(const std::string&)>& loadSkin,
                            const std::function<void()>& writeDefaultSkin) {
     SkinState state;
-    const auto name = ReadCurrentSkin(programFolder);
+    const auto name = readCurrentSkin(programFolder);
     if (!name) return state;
     state.CurrentSkinName = *name;
     if (*name == kDefaultSkinName) {
@@ -195,7 +195,7 @@ SkinState ApplyStartupSkin(const std::string& programFolder, const std::function
         writeDefaultSkin();
         return state;
     }
-    if (const auto folder = FindSkinFolder(programFolder, *name))
+    if (const auto folder = findSkinFolder(programFolder, *name))
         if (files::findCaseInsensitive(*folder, kSkinFileName)) loadSkin(*folder);
     writeDefaultSkin();
     return state;

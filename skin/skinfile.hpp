@@ -39,7 +39,7 @@ inline constexpr const char* kDefaultSkinName = "default";
 
 // Every line that is not a comment (a comment's first two characters are "//"), in order,
 // exactly as written.
-std::vector<std::string> SkinValuesFromText(std::string_view text);
+std::vector<std::string> skinValuesFromText(std::string_view text);
 
 // The value lines of the skin file at `path`. Throws IoError when it cannot be read.
 std::vector<std::string> ReadSkinValues(const std::string& path);
@@ -49,22 +49,22 @@ std::vector<std::string> ReadSkinValues(const std::string& path);
 // a missing file is skipped and the picture keeps what it shows. A missing skin.cfg throws
 // IoError before any picture; a value line missing throws FormatError after the pictures before
 // it were loaded. Whatever `load` throws (a file that is no bitmap) stops the walk there.
-void LoadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);
+void loadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);
 
 // The program's "skins" folder (its name matched without regard to case), whether or not it
 // exists yet.
-std::string SkinsFolder(const std::string& programFolder);
+std::string skinsFolder(const std::string& programFolder);
 
 // The skins a user can choose from: the names of the sub-folders of "skins", hidden ones left
 // out, sorted by name without regard to case. No "skins" folder means no skins.
-std::vector<std::string> ListSkinFolders(const std::string& programFolder);
+std::vector<std::string> listSkinFolders(const std::string& programFolder);
 
 // The folder of the skin called `name` below the program folder, found without regard to
 // case; nothing when there is no such folder.
-std::optional<std::string> FindSkinFolder(const std::string& programFolder, const std::string& name);
+std::optional<std::string> findSkinFolder(const std::string& programFolder, const std::string& name);
 
 // The default skin file, 56 lines each ending in CR LF.
-std::string DefaultSkinFileText();
+std::string defaultSkinFileText();
 
 // Makes sure "skins/default" holds its 23 pictures and its skin.cfg: creates missing folders,
 // calls `save(i, file)` for each picture whose file is missing, in order, and writes skin.cfg
@@ -74,9 +74,9 @@ void WriteDefaultSkin(const std::string& programFolder,
 
 // "currentskin.cfg": its first line exactly, or nothing when the file is absent. An empty
 // file gives an empty name.
-std::optional<std::string> ReadCurrentSkin(const std::string& programFolder);
+std::optional<std::string> readCurrentSkin(const std::string& programFolder);
 // Replaces "currentskin.cfg" with the single line `name` and CR LF.
-void WriteCurrentSkin(const std::string& programFolder, const std::string& name);
+void writeCurrentSkin(const std::string& programFolder, const std::string& name);
 
 // The skin system's run-time state.
 struct SkinState {

@@ -151,7 +151,7 @@ TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
 }
 
 QString TSkinform::skinFolder(const QString& name) const {
-    return fromPath(files::join(SkinsFolder(toPath(ctx_.programFolder())), toPath(name)));
+    return fromPath(files::join(skinsFolder(toPath(ctx_.programFolder())), toPath(name)));
 }
 
 void TSkinform::showEvent(QShowEvent* event) {
@@ -167,7 +167,7 @@ void TSkinform::FormShow() {
         skinlist->clear();
         skindirlist->clear();
         guarded(ctx_.dialogs(), this, [&] {
-            for (const std::string& name : ListSkinFolders(toPath(ctx_.programFolder())))
+            for (const std::string& name : listSkinFolders(toPath(ctx_.programFolder())))
                 skindirlist->addItem(QLatin1Char('[') + fromPath(name) + QLatin1Char(']'));
         });
         for (int i = 0; i < skindirlist->count(); ++i) skinlist->addItem(skindirlist->item(i)->text());
@@ -240,7 +240,7 @@ void TSkinform::Button4Click() {
     // Only a skin the user has in the list and whose skin file was read is saved.
     if (face && skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
-        guarded(ctx_.dialogs(), this, [&] { WriteCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName); });
+        guarded(ctx_.dialogs(), this, [&] { writeCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName); });
     }
     accept();
 }

@@ -33,14 +33,14 @@ QImage readBitmap(const std::string& file, std::size_t picture) {
 
 bool Tmainform::LoadSkin(const QString& folder) {
     return guarded(ctx_.dialogs(), this, [&] {
-        LoadSkinFolder(toPath(folder), [this](std::size_t picture, const std::string& file) {
+        loadSkinFolder(toPath(folder), [this](std::size_t picture, const std::string& file) {
             setSkinPicture(picture, QPixmap::fromImage(readBitmap(file, picture)));
         });
     });
 }
 
 void Tmainform::WriteDefaultSkin() {
-    guarded(ctx_.dialogs(), this, [&] { WriteBuiltInDefaultSkin(toPath(ctx_.programFolder())); });
+    guarded(ctx_.dialogs(), this, [&] { writeBuiltInDefaultSkin(toPath(ctx_.programFolder())); });
 }
 
 void Tmainform::applyStoredSkin() {

@@ -74,7 +74,7 @@ void Tpatchmgr::showEvent(QShowEvent* event) {
 void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
     // The list and the buttons leave F1 to the window.
     if (event->key() == Qt::Key_F1) {
-        OpenMainHelp(ctx_);
+        openMainHelp(ctx_);
         event->accept();
         return;
     }

@@ -158,7 +158,7 @@ void Treplaceform::okbClick() {
     if (row < 0 || std::size_t(row) >= shown_.size()) return;
     const std::string source = toPath(source_);
     PatchR rec;
-    rec.srcname = SourceName(source);
+    rec.srcname = sourceName(source);
     rec.tgtindex = row;
     rec.tgtname = shown_[std::size_t(row)].name;
     if (fastFile == 0) rec.tgtffl = kCommonFfl;

@@ -19,10 +19,10 @@ void Tmainform::wavlistClick() {
     // The fast file is read only for a properties window that is there to see.
     Tpropform* props = ctx_.windows.propform;
     if (!props || !props->isVisible()) return;
-    ShowSoundDetails(*rec);
+    showSoundDetails(*rec);
 }
 
-bool Tmainform::ShowSoundDetails(const WavRec& rec) {
+bool Tmainform::showSoundDetails(const WavRec& rec) {
     Tpropform* props = ctx_.windows.propform;
     if (!props) return true;
     try {

@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
     try {
         // The folder is only ever completed, never overwritten: clear what an earlier build left
         // so that changed pictures reach it.
-        const std::string folder = yp::files::join(yp::SkinsFolder(argv[1]), yp::kDefaultSkinName);
+        const std::string folder = yp::files::join(yp::skinsFolder(argv[1]), yp::kDefaultSkinName);
         for (const yp::SkinPicture& picture : yp::kSkinPictures)
             if (auto old = yp::files::findCaseInsensitive(folder, picture.storedName)) yp::files::removeFile(*old);
         if (auto old = yp::files::findCaseInsensitive(folder, yp::kSkinFileName)) yp::files::removeFile(*old);
-        yp::WriteBuiltInDefaultSkin(argv[1]);
+        yp::writeBuiltInDefaultSkin(argv[1]);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -70,17 +70,17 @@ int main(int argc, char** argv) {
                 if (reader->state() != yp::copydata::FrameReader::State::NeedMore) return;
                 if (reader->feed({bytes.constData(), std::size_t(bytes.size())}) != yp::copydata::FrameReader::State::Complete)
                     return;
-                const std::string frame = yp::copydata::EncodeFrame(reader->dwData(), reader->data());
+                const std::string frame = yp::copydata::encodeFrame(reader->dwData(), reader->data());
                 save(receivedPath, QByteArray(frame.data(), qsizetype(frame.size())));
                 if (result == QLatin1String("none")) return;
-                const std::string reply = yp::copydata::EncodeReply(result.toUInt());
+                const std::string reply = yp::copydata::encodeReply(result.toUInt());
                 socket->write(reply.data(), qint64(reply.size()));
                 socket->flush();
             });
         }
     });
     QTimer::singleShot(env("YP_FAKE_DELAY_MS", QStringLiteral("0")).toInt(), &app, [&] {
-        if (!yp::ListenForCurrentUser(server, endpoint)) QCoreApplication::exit(2);
+        if (!yp::listenForCurrentUser(server, endpoint)) QCoreApplication::exit(2);
     });
     return app.exec();
 }

@@ -98,7 +98,7 @@ TEST(ErrorKinds, EachRefusalComesAsItsKindWithItsMessage) {
         {"a skin file without its picture lines",
          [&] {
              d.write("skins/short/skin.cfg", "name\r\ncreator\r\nmail\r\nhome\r\ndescription\r\n");
-             LoadSkinFolder(d.file("skins/short"), [](std::size_t, const std::string&) {});
+             loadSkinFolder(d.file("skins/short"), [](std::size_t, const std::string&) {});
          },
          Kind::Format,
          "The skin file " + d.file("skins/short/skin.cfg") +

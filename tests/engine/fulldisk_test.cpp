@@ -211,7 +211,7 @@ TEST(FullDisk, EveryWritingOperationRunsOutOfSpaceCleanly) {
          [](const Scene& s) { files::atomicWrite(s.in("currentskin.cfg"), "default\r\n"); },
          [](const Scene& s) {
              try {
-                 WriteCurrentSkin(s.game, "Metal");
+                 writeCurrentSkin(s.game, "Metal");
                  return Outcome{0, ""};
              } catch (const IoError& e) {
                  return Outcome{1, e.message};

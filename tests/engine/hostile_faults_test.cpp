@@ -59,7 +59,7 @@ std::vector<WritingOperation> writingOperations() {
         {"extract over an existing file", "out/b.wav", "an older extract", false, soundOf, extractLast},
         {"currentskin.cfg", "currentskin.cfg", "default\r\n", false,
          [](TempDir&) { return std::string("Hostile\r\n"); },
-         [](TempDir& d) { WriteCurrentSkin(d.path(), "Hostile"); }},
+         [](TempDir& d) { writeCurrentSkin(d.path(), "Hostile"); }},
         {"catalogue line added", "fastfile/FFINFO.TXT", catalogue, false,
          [catalogue](TempDir&) { return catalogue + "sound\\Env\\B;b.ffl\r\n"; },
          [](TempDir& d) { WriteCatalogueLine(d.file("fastfile"), "sound\\Env\\B", "b.ffl", -1); }},

@@ -26,9 +26,9 @@ TEST(PatchCompanions, ExecutableComesFromTheToolsKey) {
         {&kTexelgraft, "/opt/zentrova/texelgraftTexelgraft.exe"},
         {&kPatchfitter, "zfpinst.exe"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FindCompanion(registry, *c.tool), c.expected) << c.tool->key;
+    for (const Case& c : cases) EXPECT_EQ(findCompanion(registry, *c.tool), c.expected) << c.tool->key;
 
     FileRegistry empty(d.file("none.reg"));
-    EXPECT_EQ(FindCompanion(empty, kPatchwright), std::nullopt);
+    EXPECT_EQ(findCompanion(empty, kPatchwright), std::nullopt);
     EXPECT_FALSE(empty.openKey(kPatchwright.key)) << "looking must not create the key";
 }

@@ -51,7 +51,7 @@ TEST(PatchHandoff, OneMemberBlockCarriesPaddedPathSizeAndWav) {
     t.append(d.write("boom.wav", wav), PatchR{"boom.wav", 4, "drip.wav", "MYLEVEL.FFL"});
     const std::vector<FflUp> catalogue = {{"sound\\Env\\Other", "other.ffl"}, {"sound\\Env\\MyLevel", "MyLevel.ffl"}};
 
-    const std::string block = BuildHandoffBlock(t, catalogue);
+    const std::string block = buildHandoffBlock(t, catalogue);
     EXPECT_EQ(block.size(), 2272u);
     std::int32_t count = -1;
     const auto members = parseBlock(block, count);
@@ -77,7 +77,7 @@ TEST(PatchHandoff, DestinationPathRules) {
         {"COMMON.FFL is compared exactly", "common.ffl", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DestinationPath(PatchR{"boom.wav", 0, "drip.wav", c.tgtffl}, catalogue), c.expected) << c.what;
+        EXPECT_EQ(destinationPath(PatchR{"boom.wav", 0, "drip.wav", c.tgtffl}, catalogue), c.expected) << c.what;
 }
 
 TEST(PatchHandoff, MembersKeepOrderAndAShortPathFollowsALongOneWithNulsOnly) {
@@ -89,7 +89,7 @@ TEST(PatchHandoff, MembersKeepOrderAndAShortPathFollowsALongOneWithNulsOnly) {
     t.append(d.write("a.wav", a), PatchR{"a.wav", 0, "first.wav", "LONG.FFL"});
     t.append(d.write("b.wav", b), PatchR{"b.wav", 2, "x.wav", "COMMON.FFL"});
 
-    const std::string block = BuildHandoffBlock(t, catalogue);
+    const std::string block = buildHandoffBlock(t, catalogue);
     EXPECT_EQ(block.size(), 8u + 264 + 300 + 264 + 17);
     std::int32_t count = -1;
     const auto members = parseBlock(block, count);
@@ -103,7 +103,7 @@ TEST(PatchHandoff, MembersKeepOrderAndAShortPathFollowsALongOneWithNulsOnly) {
 }
 
 TEST(PatchHandoff, EmptyPatchIsMagicAndZero) {
-    EXPECT_EQ(BuildHandoffBlock(PatchTable{}, {}), std::string("RFFL\0\0\0\0", 8));
+    EXPECT_EQ(buildHandoffBlock(PatchTable{}, {}), std::string("RFFL\0\0\0\0", 8));
 }
 
 TEST(PatchHandoff, DestinationPathMustFitItsField) {
@@ -116,10 +116,10 @@ TEST(PatchHandoff, DestinationPathMustFitItsField) {
         t.append(src, PatchR{"a.wav", 0, name, "COMMON.FFL"});
         if (c.fits) {
             std::int32_t count = 0;
-            EXPECT_EQ(parseBlock(BuildHandoffBlock(t, {}), count)[0].field, name + '\0') << c.pathLength;
+            EXPECT_EQ(parseBlock(buildHandoffBlock(t, {}), count)[0].field, name + '\0') << c.pathLength;
         } else {
             try {
-                BuildHandoffBlock(t, {});
+                buildHandoffBlock(t, {});
                 ADD_FAILURE() << "path of " << c.pathLength << " characters accepted";
             } catch (const Refused& e) {
                 EXPECT_NE(std::string(e.what()).find("too long"), std::string::npos) << e.what();
@@ -151,8 +151,8 @@ TEST(PatchHandoff, UnreadableOrOversizedSourceStopsTheBlock) {
         t.append(good, PatchR{"good.wav", 0, "a.wav", "COMMON.FFL"});
         t.append(c.source, PatchR{"x.wav", 1, "b.wav", "COMMON.FFL"});
         if (c.refused)
-            EXPECT_THROW(BuildHandoffBlock(t, {}), Refused) << c.what;
+            EXPECT_THROW(buildHandoffBlock(t, {}), Refused) << c.what;
         else
-            EXPECT_THROW(BuildHandoffBlock(t, {}), IoError) << c.what;
+            EXPECT_THROW(buildHandoffBlock(t, {}), IoError) << c.what;
     }
 }

@@ -16,10 +16,10 @@ namespace {
 
 using Loads = std::vector<std::pair<std::size_t, std::string>>;  // picture, file name
 
-// Runs LoadSkinFolder and records which picture got which file.
+// Runs loadSkinFolder and records which picture got which file.
 Loads loadSkin(const std::string& folder) {
     Loads loads;
-    LoadSkinFolder(folder, [&](std::size_t picture, const std::string& file) {
+    loadSkinFolder(folder, [&](std::size_t picture, const std::string& file) {
         loads.emplace_back(picture, files::fileName(file));
     });
     return loads;
@@ -66,7 +66,7 @@ TEST(SkinFile, ValueLinesAndComments) {
         {"a single slash makes a value", "/x\r\n/\r\nv", {"/x", "/", "v"}},
         {"nothing is trimmed", "  BG.Bmp \t\r\n", {"  BG.Bmp \t"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SkinValuesFromText(c.text), c.values) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(skinValuesFromText(c.text), c.values) << c.what;
 
     TempDir d;
     EXPECT_EQ(ReadSkinValues(d.write("skin.cfg", "//c\r\nOne\rTwo")), (std::vector<std::string>{"One", "Two"}));
@@ -113,7 +113,7 @@ TEST(SkinFile, ValueLineThatLooksLikeACommentShiftsLaterPictures) {
 TEST(SkinFile, MissingFilesAreSkippedAndNamesMatchInAnyCase) {
     TempDir d;
     const std::string folder = d.mkdir("skins/Part");
-    d.write("skins/Part/skin.cfg", DefaultSkinFileText());
+    d.write("skins/Part/skin.cfg", defaultSkinFileText());
     d.write("skins/Part/bg.bmp", "BM");             // named "BG.Bmp" in the skin file
     d.write("skins/Part/EXITUNPRESSED.BMP", "BM");  // named "Exitunpressed.bmp"
     d.mkdir("skins/Part/Helpunpressed.bmp");        // a folder is no picture file
@@ -126,7 +126,7 @@ TEST(SkinFile, LoadStopsAtMissingSkinFileMissingValueOrBadPicture) {
     const std::string empty = d.mkdir("skins/Empty");
     d.write("skins/Empty/bg.bmp", "BM");
     Loads loads;
-    EXPECT_THROW(LoadSkinFolder(empty, [&](std::size_t i, const std::string& f) { loads.emplace_back(i, f); }), IoError);
+    EXPECT_THROW(loadSkinFolder(empty, [&](std::size_t i, const std::string& f) { loads.emplace_back(i, f); }), IoError);
     EXPECT_TRUE(loads.empty());
 
     // 27 value lines: every picture up to the last one loads, then the missing line is reported.
@@ -135,7 +135,7 @@ TEST(SkinFile, LoadStopsAtMissingSkinFileMissingValueOrBadPicture) {
     const std::string shortSkin = writeSkinFolder(d, "Short", join(values, "\r\n"));
     loads.clear();
     try {
-        LoadSkinFolder(shortSkin, [&](std::size_t i, const std::string& f) { loads.emplace_back(i, files::fileName(f)); });
+        loadSkinFolder(shortSkin, [&](std::size_t i, const std::string& f) { loads.emplace_back(i, files::fileName(f)); });
         FAIL() << "a skin file with 27 value lines loaded whole";
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("helpun"), std::string::npos) << e.what();
@@ -147,7 +147,7 @@ TEST(SkinFile, LoadStopsAtMissingSkinFileMissingValueOrBadPicture) {
     // A picture that cannot be decoded stops the walk there; the ones before it stay loaded.
     const std::string full = writeSkinFolder(d, "Bad", join(skinValues(), "\r\n"));
     loads.clear();
-    EXPECT_THROW(LoadSkinFolder(full, [&](std::size_t i, const std::string& f) {
+    EXPECT_THROW(loadSkinFolder(full, [&](std::size_t i, const std::string& f) {
         if (i == 3) throw std::runtime_error("not a bitmap");
         loads.emplace_back(i, files::fileName(f));
     }), std::runtime_error);
@@ -198,7 +198,7 @@ TEST(SkinFile, DefaultSkinFileIsExact) {
         "Helppressed.bmp\r\nHelpunpressed.bmp\r\n"
         "//\r\n"
         "////////END SKINFILE\r\n";
-    EXPECT_EQ(DefaultSkinFileText(), expected);
+    EXPECT_EQ(defaultSkinFileText(), expected);
 }
 
 TEST(SkinFile, WriteDefaultSkinFillsOnlyWhatIsMissing) {
@@ -213,7 +213,7 @@ TEST(SkinFile, WriteDefaultSkinFillsOnlyWhatIsMissing) {
     std::vector<std::string> expected;
     for (const SkinPicture& p : kSkinPictures) expected.push_back(p.storedName);
     EXPECT_EQ(saved, expected);
-    EXPECT_EQ(d.read("skins/default/skin.cfg"), DefaultSkinFileText());
+    EXPECT_EQ(d.read("skins/default/skin.cfg"), defaultSkinFileText());
     EXPECT_EQ(d.read("skins/default/Openunpressed.bmp"), "BMopenun");
 
     // The folder just written loads whole, the background "BG.Bmp" found as "bg.bmp".
@@ -256,8 +256,8 @@ TEST(SkinFile, StartupSkinFollowsCurrentSkinFile) {
     };
     for (const Case& c : cases) {
         TempDir d;
-        d.write("skins/default/skin.cfg", DefaultSkinFileText());
-        d.write("skins/Metal/skin.cfg", DefaultSkinFileText());
+        d.write("skins/default/skin.cfg", defaultSkinFileText());
+        d.write("skins/Metal/skin.cfg", defaultSkinFileText());
         d.mkdir("skins/NoCfg");
         if (c.currentSkinCfg) d.write("currentskin.cfg", *c.currentSkinCfg);
         std::vector<std::string> calls;
@@ -273,26 +273,26 @@ TEST(SkinFile, StartupSkinFollowsCurrentSkinFile) {
 
 TEST(SkinFile, CurrentSkinFileIsOneLineWithCrLf) {
     TempDir d;
-    EXPECT_EQ(ReadCurrentSkin(d.path()), std::nullopt);
-    WriteCurrentSkin(d.path(), "Metal");
+    EXPECT_EQ(readCurrentSkin(d.path()), std::nullopt);
+    writeCurrentSkin(d.path(), "Metal");
     EXPECT_EQ(d.read("currentskin.cfg"), "Metal\r\n");
-    EXPECT_EQ(ReadCurrentSkin(d.path()), "Metal");
-    WriteCurrentSkin(d.path(), "default");
+    EXPECT_EQ(readCurrentSkin(d.path()), "Metal");
+    writeCurrentSkin(d.path(), "default");
     EXPECT_EQ(d.read("currentskin.cfg"), "default\r\n");
     d.write("currentskin.cfg", "");
-    EXPECT_EQ(ReadCurrentSkin(d.path()), "");
+    EXPECT_EQ(readCurrentSkin(d.path()), "");
 }
 
 TEST(SkinFile, SkinFoldersAreListedWithoutRegardToCase) {
     TempDir d;
-    EXPECT_TRUE(ListSkinFolders(d.path()).empty());  // no "skins" folder yet
+    EXPECT_TRUE(listSkinFolders(d.path()).empty());  // no "skins" folder yet
     for (const char* folder : {"Metal", "default", "apple", "Zebra", "_under", ".hidden", "metal"}) d.mkdir(std::string("skins/") + folder);
     d.write("skins/Beta.bmp", "BM");  // a file is no skin
-    EXPECT_EQ(ListSkinFolders(d.path()), (std::vector<std::string>{"_under", "apple", "default", "Metal", "metal", "Zebra"}));
+    EXPECT_EQ(listSkinFolders(d.path()), (std::vector<std::string>{"_under", "apple", "default", "Metal", "metal", "Zebra"}));
 
     // The "skins" folder itself is found in any case.
     TempDir e;
     e.mkdir("Skins/Metal");
-    EXPECT_EQ(ListSkinFolders(e.path()), std::vector<std::string>{"Metal"});
-    EXPECT_EQ(SkinsFolder(e.path()), e.path() + "/Skins");
+    EXPECT_EQ(listSkinFolders(e.path()), std::vector<std::string>{"Metal"});
+    EXPECT_EQ(skinsFolder(e.path()), e.path() + "/Skins");
 }

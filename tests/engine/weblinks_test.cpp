@@ -19,11 +19,11 @@ TEST(WebLinks, ShellTargetGivesBareWebAddressesTheirScheme) {
         {"zentrova.example", "zentrova.example"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ShellTarget(c.target), c.handed) << c.target;
+    for (const Case& c : cases) EXPECT_EQ(shellTarget(c.target), c.handed) << c.target;
 }
 
 TEST(WebLinks, MakerAddressesAreUnderTheReservedDomain) {
-    EXPECT_EQ(ShellTarget(MakerWebSite), std::string("http://") + MakerWebSite);
+    EXPECT_EQ(shellTarget(MakerWebSite), std::string("http://") + MakerWebSite);
     const std::string site = MakerWebSite, mail = SupportAddress;
     EXPECT_TRUE(site.ends_with(".example"));
     EXPECT_TRUE(mail.ends_with(".example"));

@@ -13,7 +13,7 @@ using namespace yp::copydata;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const Reply reply = ParseReply(bytes);
+    const Reply reply = parseReply(bytes);
     if (size < 4) {
         if (reply != Reply::Incomplete) std::abort();
     } else {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (reader.state()) {
         case FrameReader::State::Complete:
             if (reader.data().size() != reader.cbData()) std::abort();
-            if (bytes.substr(0, 8 + reader.data().size()) != EncodeFrame(reader.dwData(), reader.data())) std::abort();
+            if (bytes.substr(0, 8 + reader.data().size()) != encodeFrame(reader.dwData(), reader.data())) std::abort();
             break;
         case FrameReader::State::TooLarge:
             if (reader.cbData() <= limit || !reader.data().empty()) std::abort();

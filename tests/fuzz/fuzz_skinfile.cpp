@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         total += line.size();
     }
     if (total > size) std::abort();
-    for (const std::string& value : yp::SkinValuesFromText(text))
+    for (const std::string& value : yp::skinValuesFromText(text))
         if (value.size() >= 2 && value[0] == '/' && value[1] == '/') std::abort();
 
     const std::string& folder = skinFolder();
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(text.data(), std::streamsize(text.size()));
     }
     try {
-        yp::LoadSkinFolder(folder, [&](std::size_t picture, const std::string& file) {
+        yp::loadSkinFolder(folder, [&](std::size_t picture, const std::string& file) {
             if (picture >= yp::kSkinPictureCount) std::abort();
             // The path as the system sees it, up to any NUL byte in the value.
             const std::string seen = file.c_str();

@@ -132,7 +132,7 @@ private slots:
                          PatchR{"boom.wav", 1, "drip.wav", "MYLEVEL.FFL"});
             table.append(d.write("b.wav", "RIFF1234"), PatchR{"b.wav", 3, "door.wav", "COMMON.FFL"});
         }
-        const std::string block = BuildHandoffBlock(table, {{"sound\\Env\\MyLevel", "mylevel.ffl"}});
+        const std::string block = buildHandoffBlock(table, {{"sound\\Env\\MyLevel", "mylevel.ffl"}});
         // What the companion must get, worked out from the layout: "RFFL", the member count,
         // then per member its destination in a 260-byte field, its size and its bytes.
         QByteArray expected = "RFFL" + le32(quint32(members));
@@ -146,7 +146,7 @@ private slots:
         Companion companion(endpoint, result, received);
         QVERIFY(Companion::accepts(endpoint));
 
-        QCOMPARE(SendCopyData(endpoint, kHandoffDwData, block), taken);
+        QCOMPARE(sendCopyData(endpoint, kHandoffDwData, block), taken);
         const QByteArray got = readFile(received);
         QCOMPARE(got.left(4), le32(2));
         QCOMPARE(got.mid(4, 4), le32(quint32(expected.size())));
@@ -155,14 +155,14 @@ private slots:
 
     void nothingTakenWithoutAnAnswer() {
         // Nobody listens.
-        QVERIFY(!SendCopyData(uniqueEndpoint(), kHandoffDwData, "RFFL", 2000));
+        QVERIFY(!sendCopyData(uniqueEndpoint(), kHandoffDwData, "RFFL", 2000));
 
         // A companion that takes the frame but never answers: the wait ends, nothing taken.
         test::TempDir d;
         const QString endpoint = uniqueEndpoint();
         const QString received = QString::fromStdString(d.file("received.bin"));
         Companion companion(endpoint, "none", received);
-        QVERIFY(!SendCopyData(endpoint, kHandoffDwData, std::string("RFFL\0\0\0\0", 8), 500));
+        QVERIFY(!sendCopyData(endpoint, kHandoffDwData, std::string("RFFL\0\0\0\0", 8), 500));
         QCOMPARE(readFile(received).mid(8), QByteArray("RFFL\0\0\0\0", 8));
     }
 
@@ -209,7 +209,7 @@ private slots:
         test::TempDir d;
         const QString launch = QString::fromStdString(d.file("launch.txt"));
         ScopedEnv env{{"YP_FAKE_LAUNCH", launch}, {"YP_FAKE_LIFETIME_MS", "20000"}};
-        const LaunchResult r = LaunchPatchEditor(fakeCompanionPath());
+        const LaunchResult r = launchPatchEditor(fakeCompanionPath());
         const QList<QByteArray> record = waitForLaunchRecord(launch);
         stopLaunched(launch);
         QCOMPARE(int(r), int(LaunchResult::Ready));
@@ -230,8 +230,8 @@ private slots:
         test::TempDir d;
         const QString launch = QString::fromStdString(d.file("launch.txt"));
         ScopedEnv env{{"YP_FAKE_ENDPOINT", uniqueEndpoint()}, {"YP_FAKE_LAUNCH", launch}, {"YP_FAKE_LIFETIME_MS", "3000"}};
-        const bool started = installer ? LaunchPatchInstaller(fakeCompanionPath(), args.value(0))
-                                       : LaunchTextureTool(fakeCompanionPath());
+        const bool started = installer ? launchPatchInstaller(fakeCompanionPath(), args.value(0))
+                                       : launchTextureTool(fakeCompanionPath());
         QVERIFY(started);
         const QList<QByteArray> record = waitForLaunchRecord(launch);
         stopLaunched(launch);
@@ -241,7 +241,7 @@ private slots:
 
         // A folder value without its separator names no program: nothing starts, silently.
         const QString broken = QFileInfo(fakeCompanionPath()).absolutePath() + "zfpinst.exe";
-        QVERIFY(!(installer ? LaunchPatchInstaller(broken, args.value(0)) : LaunchTextureTool(broken)));
+        QVERIFY(!(installer ? launchPatchInstaller(broken, args.value(0)) : launchTextureTool(broken)));
     }
 
     void socketsAreForTheCurrentUserOnly() {
@@ -254,12 +254,12 @@ private slots:
         const QString name = uniqueEndpoint();
         {
             QLocalServer server;
-            QVERIFY(ListenForCurrentUser(server, name));
+            QVERIFY(listenForCurrentUser(server, name));
             QVERIFY2(privateSocket(server.fullServerName()), qPrintable(server.fullServerName()));
 
             // A live server keeps its name.
             QLocalServer second;
-            QVERIFY(!ListenForCurrentUser(second, name));
+            QVERIFY(!listenForCurrentUser(second, name));
             QVERIFY(Companion::accepts(name));
         }
 
@@ -273,7 +273,7 @@ private slots:
         ::chmod(addr.sun_path, 0777);
         ::close(fd);
         QLocalServer server;
-        QVERIFY(ListenForCurrentUser(server, name));
+        QVERIFY(listenForCurrentUser(server, name));
         QCOMPARE(server.fullServerName(), path);
         QVERIFY(privateSocket(path));
 

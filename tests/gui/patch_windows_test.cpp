@@ -392,7 +392,7 @@ private slots:
         const QString wav = g.sourceWav("a.wav");
         for (std::size_t k = 0; k < PatchTable::kSlots; ++k) g.builder->appendMember(toPath(wav), {"a.wav", 0, "door.wav", "COMMON.FFL"});
         g.builder->addwavbClick();
-        QCOMPARE(g.f.h.dialogs.texts(), QStringList{QString::fromStdString(PatchFullMessage())});
+        QCOMPARE(g.f.h.dialogs.texts(), QStringList{QString::fromStdString(patchFullMessage())});
         QCOMPARE(g.builder->patchlist->count(), int(PatchTable::kSlots));
     }
 

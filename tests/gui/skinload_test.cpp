@@ -114,7 +114,7 @@ void SkinLoadTest::partialSkinMixesWithThePicturesShown() {
     const QString metal = copyMetalSkin(h);
     // A skin of two pictures, stored in other letter cases than its skin file names them;
     // the other 21 names have no file.
-    h.dir.write("skins/Two/skin.cfg", DefaultSkinFileText());
+    h.dir.write("skins/Two/skin.cfg", defaultSkinFileText());
     QVERIFY(builtInPicture(0).save(fromPath(h.dir.file("skins/Two/bg.BMP")), "BMP"));  // "BG.Bmp"
     QVERIFY(builtInPicture(22).save(fromPath(h.dir.file("skins/Two/HELPUNPRESSED.BMP")), "BMP"));
     Tmainform main(*h.ctx);
@@ -153,7 +153,7 @@ void SkinLoadTest::defaultSkinFolderIsRealBitmapsThatLoadAgain() {
         QVERIFY2(!image.isNull(), qPrintable(file + ": " + reader.errorString()));
         QCOMPARE(rgb(image), builtInPicture(i));
     }
-    QCOMPARE(h.dir.read("skins/default/skin.cfg"), DefaultSkinFileText());
+    QCOMPARE(h.dir.read("skins/default/skin.cfg"), defaultSkinFileText());
     // The folder the build ships beside the program is this one, byte for byte.
     QCOMPARE(filesDiffering(folder, stagedSkinFolder("default")), QStringList{});
 
