@@ -1,7 +1,8 @@
 #pragma once
 // What every window of the program shares: the desktop services, the program file and
-// folder, the activity log, the interface sounds and the windows themselves (each created
-// once at start-up and kept to the end). Window tests build one around doubles.
+// folder, the activity log, the interface sounds, the game session (the folders, catalogue,
+// open fast file, selected sound and patch) with its Qt signals, and the windows themselves
+// (each created once at start-up and kept to the end). Window tests build one around doubles.
 
 #include "app/gamesession.hpp"
 #include "app/sessionsignals_gui.hpp"

@@ -4,6 +4,7 @@
 #include "app/discovery.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
@@ -232,24 +233,15 @@ void Tavpdirdlg::DriveComboBox1Change() {
 
 void Tavpdirdlg::Button1Click() {
     if (usereg->isChecked()) {
-        try {
-            discovery::deleteConfigFile(discovery::configFilePath());
-        } catch (const IoError& e) {
-            ctx_.dialogs().ioError(this, e);
-            return;
-        }
+        if (!guarded(ctx_.dialogs(), this, [] { discovery::deleteConfigFile(discovery::configFilePath()); })) return;
         closeIfAllowed();
         return;
     }
     // The folder comes from the selected avp.exe; with none selected there is nothing to take.
     if (exePath_.isEmpty() || !firstFileSelected()) return;
     const std::string folder = discovery::withTrailingSeparator(files::parentDir(toPath(exePath_)));
-    try {
-        discovery::writeConfigFile(discovery::configFilePath(), folder);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
+    if (!guarded(ctx_.dialogs(), this, [&folder] { discovery::writeConfigFile(discovery::configFilePath(), folder); }))
         return;
-    }
     if (ctx_.windows.mainform) {
         ctx_.session().setGameDirectory(folder);
         ctx_.session().setFastFileFolder(discovery::fastFileFolderOfSeparated(folder));

@@ -5,6 +5,7 @@
 #include "app/discovery.hpp"
 #include "app/mainform.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
@@ -17,13 +18,11 @@ namespace yp {
 void Tmainform::runGameDirectoryDiscovery() {
     Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
     discovery::Discovery found;
-    try {
-        found = discovery::discover(toPath(ProgramFolder), ctx_.registry(), discovery::configFilePath());
-    } catch (const IoError& e) {
-        // An override or config file that is there but cannot be read: nothing is guessed.
-        ctx_.dialogs().ioError(this, e);
+    // An override or config file that is there but cannot be read: nothing is guessed.
+    if (!guarded(ctx_.dialogs(), this, [this, &found] {
+            found = discovery::discover(toPath(ProgramFolder), ctx_.registry(), discovery::configFilePath());
+        }))
         return;
-    }
     const auto take = [this, &found] {
         session().setGameDirectory(found.directory);
         session().setFastFileFolder(found.fastFileFolder);

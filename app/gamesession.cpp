@@ -171,7 +171,8 @@ SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
 importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks) {
     importer::ImportRequest request;
     request.index = selected_;
-    request.shownName = open_ ? listing_.shownName : importer::kNoFflOpened;
+    request.nothingOpen = !open_;
+    if (open_) request.shownName = listing_.shownName;
     request.fastFilePath = openPath_;
     request.fastFileDir = fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
     if (const WavRec* rec = selectedRecord()) {

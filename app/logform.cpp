@@ -1,6 +1,7 @@
 #include "app/logform.hpp"
 
 #include "app/appcontext_gui.hpp"
+#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
@@ -81,11 +82,9 @@ void Tlogform::Button4Click() {
     QString text;
     for (const QString& line : lines()) text += line + QStringLiteral("\r\n");
     const QByteArray bytes = text.toUtf8();
-    try {
+    guarded(ctx_.dialogs(), this, [&] {
         files::atomicWrite(toPath(*chosen), std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-    }
+    });
 }
 
 void Tlogform::Button5Click() {

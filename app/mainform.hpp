@@ -1,7 +1,8 @@
 #pragma once
 // The main window: created once, lives until the program ends, and shows the game session
-// (game directory, the open fast file and the catalogue). It has no frame: an elliptic outline, a background picture, image buttons and an image menu bar,
-// all of whose pictures a skin can replace.
+// (game directory, the open fast file and the catalogue); the session, not the window, holds
+// that state for every window. It has no frame: an elliptic outline, a background picture,
+// image buttons and an image menu bar, all of whose pictures a skin can replace.
 
 #include "fastfile/wavrec.hpp"
 

@@ -60,10 +60,6 @@ private:
     int code_ = kExitOk;
 };
 
-bool isIndex(const std::string& s) {
-    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
 void writeSound(const std::string& ffl, const WavRec& r, const std::string& out, Outcome& outcome) {
     try {
         extract::extractSound(ffl, r.offset, r.length, out);
@@ -74,13 +70,9 @@ void writeSound(const std::string& ffl, const WavRec& r, const std::string& out,
 
 int runExtract(const ExtractArgs& args) {
     Outcome outcome;
-    CommandListing listing;
-    try {
-        listing = listForCommand(args.file);
-    } catch (const FastFileRefused& e) {
-        outcome.refused(e.what());
-        return outcome.code();
-    }
+    const std::optional<CommandListing> listed = listForCommand(args.file);
+    if (!listed) return kExitRefused;
+    const CommandListing& listing = *listed;
     if (listing.error) outcome.failed(*listing.error);
 
     if (!args.allDir.empty()) {
@@ -104,21 +96,12 @@ int runExtract(const ExtractArgs& args) {
         return outcome.code();
     }
 
-    const WavRec* found = nullptr;
-    if (isIndex(args.sound)) {
-        const auto index = std::stoul(args.sound);
-        if (index < listing.recs.size()) found = &listing.recs[index];
-    } else {
-        for (const WavRec& r : listing.recs)
-            if (latin1ToUtf8(r.name) == args.sound) {
-                found = &r;
-                break;
-            }
-    }
-    if (!found) {
+    const std::optional<std::size_t> index = findSound(listing.recs, args.sound);
+    if (!index) {
         outcome.refused("No sound " + args.sound + " in " + args.file);
         return outcome.code();
     }
+    const WavRec* found = &listing.recs[*index];
     std::string out = args.out;
     if (out.empty()) {
         out = latin1ToUtf8(found->name);

@@ -22,29 +22,10 @@ struct ImportArgs {
     bool yes = false;
 };
 
-bool isIndex(const std::string& s) {
-    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std::string& wanted) {
-    if (isIndex(wanted)) {
-        const auto index = std::stoul(wanted);
-        if (index < recs.size()) return index;
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < recs.size(); ++i)
-        if (latin1ToUtf8(recs[i].name) == wanted) return i;
-    return std::nullopt;
-}
-
 int runImport(const ImportArgs& args) {
-    CommandListing listing;
-    try {
-        listing = listForCommand(args.file);
-    } catch (const FastFileRefused& e) {
-        std::cerr << e.what() << '\n';
-        return kExitRefused;
-    }
+    const std::optional<CommandListing> listed = listForCommand(args.file);
+    if (!listed) return kExitRefused;
+    const CommandListing& listing = *listed;
     // A fast file that cannot be read to its end is not rebuilt: its later sounds could not be placed.
     if (listing.error) {
         std::cerr << listing.error->what() << '\n';

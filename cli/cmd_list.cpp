@@ -18,13 +18,9 @@ struct ListArgs {
 };
 
 int runList(const ListArgs& args) {
-    CommandListing listing;
-    try {
-        listing = listForCommand(args.file);
-    } catch (const FastFileRefused& e) {
-        std::cerr << e.what() << '\n';
-        return kExitRefused;
-    }
+    const std::optional<CommandListing> listed = listForCommand(args.file);
+    if (!listed) return kExitRefused;
+    const CommandListing& listing = *listed;
     int exitCode = kExitOk;
     std::optional<File> file;
     if (!listing.recs.empty()) {

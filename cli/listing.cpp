@@ -1,18 +1,41 @@
 #include "cli/listing.hpp"
 
 #include <cstdio>
+#include <iostream>
 
 namespace yp::cli {
 
-CommandListing listForCommand(const std::string& path) {
+std::optional<CommandListing> listForCommand(const std::string& path) {
     CommandListing out;
     try {
         out.recs = listSounds(path).recs;
     } catch (const PartialListing& e) {
         out.recs = e.sofar.recs;
         out.error = e;
+    } catch (const FastFileRefused& e) {
+        std::cerr << e.what() << '\n';
+        return std::nullopt;
     }
     return out;
+}
+
+namespace {
+
+bool isIndex(const std::string& s) {
+    return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std::string& wanted) {
+    if (isIndex(wanted)) {
+        const auto index = std::stoul(wanted);
+        if (index < recs.size()) return index;
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        if (latin1ToUtf8(recs[i].name) == wanted) return i;
+    return std::nullopt;
 }
 
 std::string textField(std::string_view latin1) {

@@ -18,8 +18,13 @@ struct CommandListing {
     std::optional<IoError> error;  // reading stopped here; `recs` holds what came before
 };
 
-// Lists the fast file (listSounds); a file that is not a sound fast file throws FastFileRefused.
-CommandListing listForCommand(const std::string& path);
+// Lists the fast file (listSounds). A file that is not a sound fast file is refused: its
+// message goes to stderr and nothing comes back, the command then exits with kExitRefused.
+std::optional<CommandListing> listForCommand(const std::string& path);
+
+// The sound a command's argument names: an index from 0 (up to nine digits) or else a name as
+// the list command prints it (UTF-8). Nothing when no sound answers to it.
+std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std::string& wanted);
 
 // A name or path for one tab-separated line of terminal text: every byte that could break the
 // line or the columns, or steer a terminal (C0 and C1 control bytes, DEL), and '%' itself, is

@@ -1,5 +1,5 @@
 // yowlpad-cli: the fast-file engines without the windows. Each command lives in its own
-// cli/cmd_*.cpp and registers itself here through addCommand().
+// cli/cmd_*.cpp and registers itself through a CommandRegistration (cli/commands.hpp).
 #include "cli/commands.hpp"
 
 #include <CLI/CLI.hpp>

@@ -30,11 +30,11 @@ struct RegistrationInput {
     std::string reglabel;          // caption of the registered label
     std::string internalPath;      // caption of the internal path label
     std::string fileName;          // file-name part of the document's current file name
-    std::vector<FflUp> fflup;      // the main window's catalogue records
+    std::vector<FflUp> fflup;      // the game session's catalogue records
     int count = 0;                 // how many of them are filled
 };
 
-// The inputs as the editor holds them: its document and the main window's catalogue.
+// The inputs as the editor holds them: its document and the game session's catalogue.
 RegistrationInput registrationInputOf(const EditorDocument& doc, const std::vector<FflUp>& fflup, int count);
 
 struct RegistrationUi {

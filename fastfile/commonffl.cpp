@@ -54,14 +54,7 @@ CommonListing readCommonFfl(const File& file, const EntryCallback& onEntry) {
 }
 
 CommonListing readCommonFfl(const std::string& path, const EntryCallback& onEntry) {
-    try {
-        const File file(path, File::Mode::Read);
-        return readCommonFfl(file, onEntry);
-    } catch (const IoError& e) {
-        CommonListing out;
-        out.error = e;
-        return out;
-    }
+    return readOpenedFile<CommonListing>(path, [&](const File& file) { return readCommonFfl(file, onEntry); });
 }
 
 } // namespace yp::commonffl

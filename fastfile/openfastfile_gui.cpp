@@ -1,6 +1,7 @@
 // Opening a fast file through the session and showing it in the main window: from the
-// fast-file box, the Open dialog, a file dropped on the window, and from the other windows that
-// reopen a file they have changed.
+// fast-file box, the Open dialog, a file dropped on the window and the reload after an import;
+// the destination picker and the fast-file editor open through the same session call
+// (openFastFileInSession), and the main window, observing the session, shows those too.
 #include "app/appcontext_gui.hpp"
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"

@@ -99,14 +99,7 @@ FastFileListing readFastFile(const File& file, const ListingEvents& events) {
 }
 
 FastFileListing readFastFile(const std::string& path, const ListingEvents& events) {
-    try {
-        const File file(path, File::Mode::Read);
-        return readFastFile(file, events);
-    } catch (const IoError& e) {
-        FastFileListing out;
-        out.error = e;
-        return out;
-    }
+    return readOpenedFile<FastFileListing>(path, [&](const File& file) { return readFastFile(file, events); });
 }
 
 } // namespace yp::rffl

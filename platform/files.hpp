@@ -125,6 +125,21 @@ private:
     std::int64_t appendPos_ = 0;
 };
 
+// For the readers that report a failed read in their result rather than throw it: runs `read`
+// on the file at `path` opened for reading, and gives a `Result` holding only the IoError in
+// `error` when the file cannot be opened (or `read` throws one).
+template <class Result, class Read>
+Result readOpenedFile(const std::string& path, Read&& read) {
+    try {
+        const File file(path, File::Mode::Read);
+        return read(file);
+    } catch (const IoError& e) {
+        Result out;
+        out.error = e;
+        return out;
+    }
+}
+
 // Fault injection for tests: when armed with n > 0, the n-th mutating step from now
 // (a write, append, truncate, sync, rename, copy block or remove) fails with ENOSPC, as a
 // full disk would. Lets tests prove that every step of an operation leaves the user's

@@ -166,20 +166,23 @@ void TSkinform::FormShow() {
         const QSignalBlocker quiet(skinlist);
         skinlist->clear();
         skindirlist->clear();
+        skinNames_.clear();
         guarded(ctx_.dialogs(), this, [&] {
             for (const std::string& name : listSkinFolders(toPath(ctx_.programFolder())))
-                skindirlist->addItem(QLatin1Char('[') + fromPath(name) + QLatin1Char(']'));
+                skinNames_ << fromPath(name);
         });
-        for (int i = 0; i < skindirlist->count(); ++i) skinlist->addItem(skindirlist->item(i)->text());
+        for (const QString& name : skinNames_) {
+            const QString entry = QLatin1Char('[') + name + QLatin1Char(']');
+            skindirlist->addItem(entry);
+            skinlist->addItem(entry);
+        }
     }
 
     const SkinState& skin = face->skinState();
     const QString current = fromPath(skin.CurrentSkinName);
     int chosen = -1;
-    for (int i = 0; i < skinlist->count(); ++i) {
-        const QString entry = skinlist->item(i)->text();
-        const bool match = skin.StartedWithDefaultSkin ? entry == QLatin1String("[default]")
-                                                             : entry.mid(1, entry.size() - 2) == current;
+    for (int i = 0; i < skinNames_.size(); ++i) {
+        const bool match = skin.StartedWithDefaultSkin ? skinNames_[i] == QLatin1String("default") : skinNames_[i] == current;
         if (match) chosen = i;
     }
     if (chosen < 0) {
@@ -200,10 +203,9 @@ void TSkinform::FormShow() {
 
 void TSkinform::skinlistClick() {
     SkinnedFace* face = ctx_.skinnedFace();
-    const QListWidgetItem* item = skinlist->currentItem();
-    if (!face || !item) return;
-    const QString entry = item->text();
-    const QString name = entry.mid(1, entry.size() - 2);
+    const int row = skinlist->currentRow();
+    if (!face || row < 0 || row >= skinNames_.size()) return;
+    const QString name = skinNames_[row];
     face->skinState().CurrentSkinName = toPath(name);
 
     const std::string folder = toPath(skinFolder(name));

@@ -3,6 +3,7 @@
 // on the main window ("Preview") and makes it the one the next start loads ("&OK").
 
 #include <QDialog>
+#include <QStringList>
 
 class QGroupBox;
 class QListWidget;
@@ -46,6 +47,10 @@ protected:
 
 private:
     QString skinFolder(const QString& name) const;
+
+    // The skin folders' names as listed, one a skinlist row: what a row stands for is taken from
+    // here, never read back from the "[name]" the row shows.
+    QStringList skinNames_;
 
     AppContext& ctx_;
 };

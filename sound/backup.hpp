@@ -11,8 +11,9 @@
 // system does not tell them apart): an existing "snd12.BAK" is the backup of "SND12.FFL", and
 // "SND12.bak" restores over an existing "SND12.FFL".
 //
-// Callers: the import (through backupFastFile), the Restore Fastfiles window and yowlpad-cli's
-// `backups` and `restore`. The window resets its fast-file view before calling restoreBackup.
+// Callers: the import (through backupFastFile), the game session's restoreBackup (which the
+// Restore Fastfiles window calls, after resetting the session's view) and yowlpad-cli's
+// `backups` and `restore`.
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 

@@ -152,7 +152,7 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         result.message = kNoWavSelected;
         return result;
     }
-    if (request.shownName == kNoFflOpened) {
+    if (request.nothingOpen) {
         result.outcome = ImportOutcome::NoFastFileOpen;
         result.message = kNoFastFileOpen;
         return result;

@@ -18,10 +18,11 @@
 //
 // The steps keep the window's order: the part before the sound is copied before the user is
 // asked for the WAV file (hooks.chooseWav), and a cancel or a refused name deletes "tmp.ffl"
-// while keeping the backup. The caller reloads the fast file afterwards; for COMMON.FFL it
+// while keeping the backup. The main window reloads the fast file afterwards; for COMMON.FFL it
 // shows "reloading" before the reload and "reloaded" after it.
 //
-// Callers: the main window's importClick and yowlpad-cli's `import`.
+// Callers: the game session's importWav (run by the main window's importClick), which builds the
+// request from the open fast file and its selected sound, and yowlpad-cli's `import`.
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
 #include "sound/backup.hpp"
@@ -34,7 +35,7 @@
 
 namespace yp::importer {
 
-inline constexpr const char* kNoFflOpened = "No FFL Opened"; // what fflname reads with no fast file
+inline constexpr const char* kNoFflOpened = "No FFL Opened"; // what fflname shows with no fast file
 inline constexpr const char* kNoWavSelected = "No Wav Selected";
 inline constexpr const char* kNoFastFileOpen = "No Fast File Open";
 inline constexpr const char* kSelectAWav = "Select a WAV file!!";
@@ -60,8 +61,11 @@ std::string importingLogLine(const std::string& wavPath, const std::string& soun
 std::string tempPathFor(const std::string& fastFilePath);
 
 struct ImportRequest {
+    // No fast file is open: the import is refused with "No Fast File Open". Said on its own,
+    // so a file whose name happens to read like the empty caption is still imported.
+    bool nothingOpen = false;
     std::string fastFilePath;             // the open fast file
-    std::string shownName;                // the fflname caption: kNoFflOpened when none is open
+    std::string shownName;                // the name the main window shows for it
     std::optional<std::size_t> index;     // the selected line of the sound list
     WavRec sound;                         // that line's record: offset O, lengthpos P, name
     std::int32_t shownLength = 0;         // L, as the length label shows it

@@ -22,7 +22,7 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    // The value lines beside ListBox1's captions, in order (the editor reads lines 1 to 3).
+    // The value lines beside ListBox1's captions, in order.
     QStringList infoLines() const;
     // Empties the name, the path and the value list.
     void clearDetails();

@@ -72,12 +72,8 @@ void Tmainform::extractClick() {
     options.overwritePrompt = true;
     const std::optional<QString> chosen = ctx_.dialogs().saveFile(this, options);
     if (!chosen) return;
-    try {
-        // A file being replaced keeps its old content unless the whole sound was written.
-        files::atomicWrite(toPath(*chosen), image);
-    } catch (const IoError& e) {
-        ctx_.dialogs().ioError(this, e);
-    }
+    // A file being replaced keeps its old content unless the whole sound was written.
+    guarded(ctx_.dialogs(), this, [&] { files::atomicWrite(toPath(*chosen), image); });
 }
 
 void Tmainform::importClick() {

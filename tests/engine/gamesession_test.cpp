@@ -4,6 +4,7 @@
 #include "fastfile/catalogue.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/ordinaryuser.hpp"
+#include "tests/support/prerequisite.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -402,25 +403,32 @@ TEST(GameSession, CatalogueHoldsExactlyItsSoundLines) {
     EXPECT_EQ(f.session.catalogueCount(), 2);
 }
 
-TEST(GameSessionFailure, MissingOrUnreadableCatalogue) {
+TEST(GameSessionFailure, UnreadableCatalogueKeepsTheEntriesReadBefore) {
     SessionFixture f;
     f.write("FFINFO.TXT", "sound\\Env\\B;B.ffl\r\n");
     f.session.loadCatalogue();
     ASSERT_EQ(f.session.catalogueCount(), 1);
 
-    // A catalogue that is there but cannot be read keeps the entries read before.
+    // A catalogue that is there but cannot be read, root included once it keeps to the bits.
     const std::string catalogue = f.fastfile + "/FFINFO.TXT";
     ASSERT_EQ(::chmod(catalogue.c_str(), 0), 0);
-    {
-        AsOrdinaryUser user;
-        if (user.effective()) {
-            EXPECT_THROW(f.session.loadCatalogue(), IoError);
-            EXPECT_EQ(f.session.catalogueCount(), 1);
-            EXPECT_FALSE(f.session.catalogueMissing());
-        }
-    }
+    AsOrdinaryUser user;
+    if (!user.effective())
+        YOWLPAD_PREREQUISITE_MISSING("this process reads any file (root that may not put its capabilities aside)");
+    EXPECT_THROW(f.session.loadCatalogue(), IoError);
+    EXPECT_EQ(f.session.catalogueCount(), 1);
+    EXPECT_FALSE(f.session.catalogueMissing());
+}
+
+TEST(GameSessionFailure, MissingCatalogueIsSaidAndEmptiesTheEntries) {
+    SessionFixture f;
+    f.write("FFINFO.TXT", "sound\\Env\\B;B.ffl\r\n");
+    f.session.loadCatalogue();
+    ASSERT_EQ(f.session.catalogueCount(), 1);
+    ASSERT_FALSE(f.session.catalogueMissing());
 
     // No catalogue at all: no entries, and the session says it is missing.
+    const std::string catalogue = f.fastfile + "/FFINFO.TXT";
     ASSERT_EQ(::unlink(catalogue.c_str()), 0);
     f.session.loadCatalogue();
     EXPECT_TRUE(f.session.catalogueMissing());

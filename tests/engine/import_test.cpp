@@ -191,19 +191,19 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
         const char* what;
         std::optional<std::string> wavName; // nothing: the dialog is cancelled
         bool selected = true;
-        std::string shownName = "";         // default: the file's own name
+        bool nothingOpen = false;
         ImportOutcome outcome;
         std::string message;
         bool backupMade;
     };
     const std::vector<Case> cases = {
-        {"extension in mixed case", "ROAR.Wav", true, "", ImportOutcome::Imported, "", true},
-        {"wrong extension", "roar.wv", true, "", ImportOutcome::NotAWav, "Select a WAV file!!", true},
-        {"no extension", "roar", true, "", ImportOutcome::NotAWav, "Select a WAV file!!", true},
-        {"dot only in the folder name", "in.wav/roar", true, "", ImportOutcome::NotAWav, "Select a WAV file!!", true},
-        {"dialog cancelled", std::nullopt, true, "", ImportOutcome::Cancelled, "", true},
-        {"no sound selected", "roar.wav", false, "", ImportOutcome::NoWavSelected, "No Wav Selected", false},
-        {"no fast file open", "roar.wav", true, "No FFL Opened", ImportOutcome::NoFastFileOpen, "No Fast File Open", false},
+        {"extension in mixed case", "ROAR.Wav", true, false, ImportOutcome::Imported, "", true},
+        {"wrong extension", "roar.wv", true, false, ImportOutcome::NotAWav, "Select a WAV file!!", true},
+        {"no extension", "roar", true, false, ImportOutcome::NotAWav, "Select a WAV file!!", true},
+        {"dot only in the folder name", "in.wav/roar", true, false, ImportOutcome::NotAWav, "Select a WAV file!!", true},
+        {"dialog cancelled", std::nullopt, true, false, ImportOutcome::Cancelled, "", true},
+        {"no sound selected", "roar.wav", false, false, ImportOutcome::NoWavSelected, "No Wav Selected", false},
+        {"no fast file open", "roar.wav", true, true, ImportOutcome::NoFastFileOpen, "No Fast File Open", false},
     };
     const auto sounds = sampleSounds();
     const std::string before = rfflWith(sounds);
@@ -217,7 +217,7 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
 
         auto request = requestFor(ffl, dir, 2);
         if (!c.selected) request.index.reset();
-        if (!c.shownName.empty()) request.shownName = c.shownName;
+        request.nothingOpen = c.nothingOpen;
         importer::ImportHooks hooks;
         bool asked = false;
         hooks.chooseWav = [&]() {
@@ -299,6 +299,23 @@ TEST(Import, FastFileNamedLikeTheTemporaryFileIsNotEmptied) {
     replaced[0] = wavBytes(8000, 1, 8, 64);
     EXPECT_TRUE(d.read("fastfile/TMP.FFL") == rfflWith(replaced));
     EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"TMP.FFL", "TMP.bak"}));
+}
+
+// Whether a fast file is open is said by the request, not read from the name the window shows:
+// a file whose name reads exactly like the caption of an empty window is imported all the same.
+TEST(Import, FastFileNamedLikeTheEmptyCaptionIsImported) {
+    TempDir d;
+    const std::string dir = d.mkdir("fastfile");
+    const auto sounds = sampleSounds();
+    const std::string ffl = d.write("fastfile/No FFL Opened", rfflWith(sounds));
+    const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
+    const importer::ImportRequest request = requestFor(ffl, dir, 1);
+    ASSERT_EQ(request.shownName, "No FFL Opened");
+    EXPECT_EQ(runImport(request, wav).result.outcome, ImportOutcome::Imported);
+    auto replaced = sounds;
+    replaced[1] = wavBytes(8000, 1, 8, 64);
+    EXPECT_TRUE(d.read("fastfile/No FFL Opened") == rfflWith(replaced));
+    EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"No FFL Op.bak", "No FFL Opened"}));
 }
 
 TEST(Import, SoundOutsideTheFileFailsBeforeAnythingIsBuilt) {

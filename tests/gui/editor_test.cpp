@@ -1,6 +1,7 @@
 // The fast-file editor window: its controls and menus, the title mark and enabling rules, the
-// size display, loading a fast file through the main window, rows, saving with its guards,
-// registration in the catalogue, and the hand-over between the editor and the main window.
+// size display, loading a fast file through the session (shown in the main window too), rows,
+// saving with its guards, registration in the catalogue, and the hand-over between the editor
+// and the main window.
 
 #include "app/appcontext_gui.hpp"
 #include "app/displays_gui.hpp"
