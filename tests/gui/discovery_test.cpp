@@ -9,6 +9,7 @@
 #include "app/mainform.hpp"
 #include "platform/text_gui.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/reach.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,12 +69,6 @@ QString makeGame(const TempDir& d, const std::string& name, const std::string& e
     d.write(name + "/" + exe, "MZ");
     d.write(name + "/fastfile/FFINFO.TXT", catalogue);
     return fromPath(d.file(name));
-}
-
-QStringList comboLines(const QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-    return out;
 }
 
 QString readText(const QString& path) {

@@ -90,12 +90,6 @@ QStringList menuLines(const QMenu* menu) {
     return out;
 }
 
-QStringList comboLines(const QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-    return out;
-}
-
 // Enabled states: save controls, remove/play controls.
 struct Enabling {
     bool save, saveMenu, saveAs, remove, removeMenu, play;

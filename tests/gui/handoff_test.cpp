@@ -3,6 +3,7 @@
 #include "patch/handoff.hpp"
 #include "platform/companion_gui.hpp"
 #include "platform/files.hpp"
+#include "tests/gui/support/companion.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -21,10 +22,12 @@
 #include <unistd.h>
 
 using namespace yp;
+using yp::test::fakeCompanionPath;
+using yp::test::readFile;
+using yp::test::stopLaunched;
+using yp::test::waitForLaunchRecord;
 
 namespace {
-
-QString fakeCompanionPath() { return qEnvironmentVariable("YOWLPAD_FAKE_COMPANION"); }
 
 QString uniqueEndpoint() {
     static int n = 0;
@@ -32,11 +35,6 @@ QString uniqueEndpoint() {
 }
 
 QByteArray le32(quint32 v) { return QByteArray::fromStdString(test::le32(v)); }
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Sets environment variables for the programs started while it lives, then puts them back.
 class ScopedEnv {
@@ -87,21 +85,6 @@ public:
 private:
     QProcess process_;
 };
-
-// Stops a detached test companion by the pid it wrote into its launch record.
-void stopLaunched(const QString& launchRecord) {
-    const QList<QByteArray> lines = readFile(launchRecord).split('\n');
-    const qint64 pid = lines.value(0).toLongLong();
-    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
-}
-
-QList<QByteArray> waitForLaunchRecord(const QString& path) {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && !QFile::exists(path)) QTest::qWait(20);
-    QList<QByteArray> lines = readFile(path).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 } // namespace
 

@@ -55,18 +55,6 @@ std::vector<WavRec> colonyRecords(const RfflLayout& layout) {
 
 QString hexText(std::int32_t v) { return QString::asprintf("%08X", unsigned(v)); }
 
-QStringList listLines(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
-QStringList comboLines(const QComboBox* box) {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-    return out;
-}
-
 QStringList detailLines(const char* rate, const char* channels, const char* bits, std::int32_t length) {
     return {"YES", QString(rate) + " Hz", channels, bits, "", QString::number(length)};
 }

@@ -9,7 +9,9 @@
 #include "patch/handoff.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/replaceform.hpp"
+#include "tests/gui/support/companion.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 
 #include <QComboBox>
@@ -34,19 +36,6 @@ using namespace yp::test;
 
 namespace {
 
-QString fakeCompanionPath() { return qEnvironmentVariable("YOWLPAD_FAKE_COMPANION"); }
-
-QStringList listLines(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Whether a process started with this launch record in its environment is running. The window
 // starts companions detached and learns at once whether the program was executed, so right
 // after a command returns, a companion it started is already in the process table (it lives
@@ -65,18 +54,9 @@ bool companionRunningFor(const QString& launchRecord) {
     return false;
 }
 
-// Stops a companion the window started, by the pid it wrote into its launch record.
-void stopLaunched(const QString& launchRecord) {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && !QFile::exists(launchRecord)) QTest::qWait(20);
-    const qint64 pid = readFile(launchRecord).split('\n').value(0).toLongLong();
-    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
-}
-
 // The arguments a started companion was given (after its pid and working folder).
 QStringList launchedArguments(const QString& launchRecord) {
-    QList<QByteArray> lines = readFile(launchRecord).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const QList<QByteArray> lines = launchRecordLines(launchRecord);
     QStringList out;
     for (qsizetype i = 2; i < lines.size(); ++i) out << QString::fromUtf8(lines[i]);
     return out;
@@ -553,6 +533,8 @@ private slots:
             return;
         }
         QVERIFY(companionRunningFor(env.launch));
+        // The companion is running; its launch record may still be on its way.
+        waitForLaunchRecord(env.launch);
         stopLaunched(env.launch);
         QCOMPARE(launchedArguments(env.launch), arguments);
         QCOMPARE(QString::fromUtf8(readFile(env.launch).split('\n').value(1)),

@@ -29,11 +29,7 @@ using namespace yp::test;
 
 namespace {
 
-QStringList rows(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
+QStringList rows(const QListWidget* list) { return listLines(list); }
 
 QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 

@@ -1,9 +1,11 @@
 #include "tests/gui/support/reach.hpp"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QtTest>
 
 #include <cstdlib>
@@ -33,6 +35,18 @@ bool textFits(const QWidget* w, const QString& text, int flags) {
 bool captionFits(const QLabel* label) {
     const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
     return textFits(label, label->text(), flags);
+}
+
+QStringList listLines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QStringList comboLines(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
 }
 
 } // namespace yp::test

@@ -9,11 +9,16 @@
 //   captionFits(label)            the label's text, drawn in its own font with its own
 //                                 alignment, fits inside it: nothing is cut off
 //   textFits(w, text, flags)      the same for any control that draws `text` inside its rect
+//   listLines(list), comboLines(box)
+//                                 the lines a list or a drop-down list shows, in order
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
+class QComboBox;
 class QLabel;
+class QListWidget;
 class QWidget;
 
 namespace yp::test {
@@ -23,6 +28,8 @@ void pressAt(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton
 QPoint centreIn(const QWidget* window, const QWidget* w);
 bool textFits(const QWidget* w, const QString& text, int flags);
 bool captionFits(const QLabel* label);
+QStringList listLines(const QListWidget* list);
+QStringList comboLines(const QComboBox* box);
 
 } // namespace yp::test
 
