@@ -2,6 +2,7 @@
 #include "fastfile/rffl.hpp"
 #include "sound/importer.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/importrequest.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,6 @@ std::string withEndMarker(std::string bytes) {
 std::vector<WavRec> listed(const std::string& path) {
     if (commonffl::isCommonFfl(path)) return commonffl::readCommonFfl(path).recs;
     return rffl::readFastFile(path).recs;
-}
-
-// What the main window hands the import after opening `path` and selecting line `index`.
-importer::ImportRequest requestFor(const std::string& path, const std::string& fastFileDir, std::size_t index) {
-    const auto recs = listed(path);
-    importer::ImportRequest r;
-    r.fastFilePath = path;
-    r.shownName = importer::shownFastFileName(path);
-    r.index = index;
-    r.sound = recs.at(index);
-    r.shownLength = recs.at(index).length;
-    r.fastFileDir = fastFileDir;
-    return r;
 }
 
 struct ImportRun {
@@ -124,7 +112,7 @@ TEST(Import, RebuildsTheFastFileAroundTheNewSound) {
         const std::string shownUpper = c.common ? "COMMON.FFL" : "SND12.FFL";
 
         const auto recsBefore = listed(ffl);
-        const ImportRun first = runImport(requestFor(ffl, dir, c.index), wav);
+        const ImportRun first = runImport(importRequestFor(ffl, dir, c.index), wav);
         EXPECT_EQ(first.result.outcome, ImportOutcome::Imported);
         EXPECT_EQ(first.result.commonArchive, c.common);
         EXPECT_EQ(first.result.newLength, std::int64_t(c.wav.size()));
@@ -155,7 +143,7 @@ TEST(Import, RebuildsTheFastFileAroundTheNewSound) {
         }
 
         // The same import again changes nothing and keeps the first backup.
-        const ImportRun second = runImport(requestFor(ffl, dir, c.index), wav);
+        const ImportRun second = runImport(importRequestFor(ffl, dir, c.index), wav);
         EXPECT_EQ(second.result.outcome, ImportOutcome::Imported);
         EXPECT_TRUE(d.read("fastfile/" + fileName) == after) << "second import changed the bytes";
         EXPECT_EQ(d.read("fastfile/" + bakName), before);
@@ -182,7 +170,7 @@ TEST(Import, OffsetsFollowTheDataFromTheSelectedSoundOn) {
     const std::string dir = d.mkdir("fastfile");
     const std::string ffl = d.write("fastfile/SND12.FFL", stale(rfflLayoutWith(sounds)));
     const std::string wav = d.write("roar.wav", replaced[1]);
-    EXPECT_EQ(runImport(requestFor(ffl, dir, 1), wav).result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(runImport(importRequestFor(ffl, dir, 1), wav).result.outcome, ImportOutcome::Imported);
     EXPECT_TRUE(d.read("fastfile/SND12.FFL") == expected.bytes);
 }
 
@@ -215,7 +203,7 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
         std::optional<std::string> wav;
         if (c.wavName) wav = d.write("sounds/" + *c.wavName, wavBytes(8000, 1, 8, 77));
 
-        auto request = requestFor(ffl, dir, 2);
+        auto request = importRequestFor(ffl, dir, 2);
         if (!c.selected) request.index.reset();
         request.nothingOpen = c.nothingOpen;
         importer::ImportHooks hooks;
@@ -248,7 +236,7 @@ TEST(Import, RebuiltFastFileKeepsItsPermissions) {
     const std::string ffl = d.write("fastfile/SND12.FFL", rfflWith(sampleSounds()));
     ASSERT_EQ(::chmod(ffl.c_str(), 0600), 0);
     const std::string wav = d.write("sounds/roar.wav", wavBytes({.rate = 16000, .dataLength = 90, .fill = 'R'}));
-    ASSERT_EQ(runImport(requestFor(ffl, dir, 1), wav).result.outcome, ImportOutcome::Imported);
+    ASSERT_EQ(runImport(importRequestFor(ffl, dir, 1), wav).result.outcome, ImportOutcome::Imported);
     struct stat st {};
     ASSERT_EQ(::stat(ffl.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -260,7 +248,7 @@ TEST(Import, ReadOnlyWavIsFixedAndImported) {
     const std::string ffl = d.write("fastfile/SND12.FFL", rfflWith(sampleSounds()));
     const std::string wav = d.write("sounds/roar.wav", wavBytes(8000, 1, 8, 500));
     files::setReadOnly(wav, true);
-    const ImportRun run = runImport(requestFor(ffl, dir, 1), wav);
+    const ImportRun run = runImport(importRequestFor(ffl, dir, 1), wav);
     EXPECT_EQ(run.result.outcome, ImportOutcome::Imported);
     EXPECT_FALSE(files::isReadOnly(wav));
     ASSERT_EQ(run.log.size(), 3u);
@@ -277,7 +265,7 @@ TEST(Import, FastFileFromAnotherFolderIsBackedUpIntoTheFastFileFolder) {
     const std::string before = rfflWith(sounds);
     const std::string ffl = d.write("elsewhere/Snd12.ffl", before);
     const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
-    const ImportRun run = runImport(requestFor(ffl, dir, 3), wav);
+    const ImportRun run = runImport(importRequestFor(ffl, dir, 3), wav);
     EXPECT_EQ(run.result.outcome, ImportOutcome::Imported);
     EXPECT_EQ(run.log.front(), "SND12.FFL Backed Up");
     EXPECT_EQ(files::listDir(dir), std::vector<std::string>{"Snd12.bak"});
@@ -294,7 +282,7 @@ TEST(Import, FastFileNamedLikeTheTemporaryFileIsNotEmptied) {
     const auto sounds = sampleSounds();
     const std::string ffl = d.write("fastfile/TMP.FFL", rfflWith(sounds));
     const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
-    EXPECT_EQ(runImport(requestFor(ffl, dir, 0), wav).result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(runImport(importRequestFor(ffl, dir, 0), wav).result.outcome, ImportOutcome::Imported);
     auto replaced = sounds;
     replaced[0] = wavBytes(8000, 1, 8, 64);
     EXPECT_TRUE(d.read("fastfile/TMP.FFL") == rfflWith(replaced));
@@ -309,7 +297,7 @@ TEST(Import, FastFileNamedLikeTheEmptyCaptionIsImported) {
     const auto sounds = sampleSounds();
     const std::string ffl = d.write("fastfile/No FFL Opened", rfflWith(sounds));
     const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
-    const importer::ImportRequest request = requestFor(ffl, dir, 1);
+    const importer::ImportRequest request = importRequestFor(ffl, dir, 1);
     ASSERT_EQ(request.shownName, "No FFL Opened");
     EXPECT_EQ(runImport(request, wav).result.outcome, ImportOutcome::Imported);
     auto replaced = sounds;
@@ -324,7 +312,7 @@ TEST(Import, SoundOutsideTheFileFailsBeforeAnythingIsBuilt) {
     const std::string before = rfflWith(sampleSounds());
     const std::string ffl = d.write("fastfile/SND12.FFL", before);
     const std::string wav = d.write("roar.wav", wavBytes(8000, 1, 8, 64));
-    auto request = requestFor(ffl, dir, 3);
+    auto request = importRequestFor(ffl, dir, 3);
     request.shownLength += 1; // the length label claims one byte more than the file holds
     EXPECT_THROW(runImport(request, wav), IoError);
     EXPECT_TRUE(d.read("fastfile/SND12.FFL") == before);
@@ -360,7 +348,7 @@ TEST(Import, AFailedReadOfTheRebuiltFileStopsBeforeTheCommit) {
         TempDir d;
         const std::string dir = d.mkdir("fastfile");
         const std::string ffl = d.write("fastfile/SND12.FFL", c.bytes);
-        const auto request = requestFor(ffl, dir, c.index);
+        const auto request = importRequestFor(ffl, dir, c.index);
         std::string before = c.bytes;
         if (c.changed) before.replace(c.changed->first, c.changed->second.size(), c.changed->second);
         d.write("fastfile/SND12.FFL", before);
@@ -405,7 +393,7 @@ TEST(Import, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne) {
             ASSERT_LT(k, 1000) << "the import never ran through";
             for (const auto& name : files::listDir(dir)) files::removeFile(files::join(dir, name));
             const std::string ffl = d.write("fastfile/" + fileName, before);
-            const auto request = requestFor(ffl, dir, c.index);
+            const auto request = importRequestFor(ffl, dir, c.index);
 
             faults::failStep(k);
             bool threw = false;
@@ -460,7 +448,7 @@ TEST(Import, FastFilesLaidOutByOtherProgramsKeepTheirLayout) {
                 const std::string ffl = d.write("fastfile/SND12.FFL", before);
                 const std::string wavPath = d.write("roar.wav", *wav);
 
-                EXPECT_EQ(runImport(requestFor(ffl, dir, index), wavPath).result.outcome, ImportOutcome::Imported);
+                EXPECT_EQ(runImport(importRequestFor(ffl, dir, index), wavPath).result.outcome, ImportOutcome::Imported);
                 EXPECT_TRUE(d.read("fastfile/SND12.FFL") == rfflBytes(replaced, layout.options))
                     << "result differs from the same layout built around the new sound";
                 EXPECT_EQ(d.read("fastfile/SND12.bak"), before);
@@ -509,7 +497,7 @@ TEST(Import, DamagedFastFilesAreRefusedNotWrittenBackDamaged) {
         const std::string ffl = d.write("fastfile/" + std::string(c.name), c.bytes);
         const std::string wavPath = d.write("roar.wav", wav);
         try {
-            runImport(requestFor(ffl, dir, 0), wavPath);
+            runImport(importRequestFor(ffl, dir, 0), wavPath);
             ADD_FAILURE() << "imported";
         } catch (const Error& e) {
             EXPECT_EQ(e.what(), c.message + " (read " + ffl + ")");

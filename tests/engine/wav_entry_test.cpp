@@ -12,6 +12,7 @@
 #include "sound/importer.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/importrequest.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -128,22 +129,10 @@ std::vector<std::string> listedSounds(const std::string& path) {
     return out;
 }
 
-importer::ImportRequest importRequest(const std::string& ffl, std::size_t index) {
-    const auto listing = rffl::readFastFile(ffl);
-    importer::ImportRequest r;
-    r.fastFilePath = ffl;
-    r.shownName = importer::shownFastFileName(ffl);
-    r.index = index;
-    r.sound = listing.recs.at(index);
-    r.shownLength = r.sound.length;
-    r.fastFileDir = files::parentDir(ffl);
-    return r;
-}
-
 importer::ImportResult importInto(const std::string& ffl, std::size_t index, const std::string& wav) {
     importer::ImportHooks hooks;
     hooks.chooseWav = [wav] { return std::optional<std::string>(wav); };
-    return importer::importWav(importRequest(ffl, index), hooks);
+    return importer::importWav(importRequestFor(ffl, files::parentDir(ffl), index), hooks);
 }
 
 } // namespace
