@@ -8,6 +8,7 @@
 #include "app/logform.hpp"
 #include "app/mainform.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 
 #include <QCheckBox>
@@ -234,7 +235,7 @@ void DiscoveryTest::routes() {
 
     QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
     QCOMPARE(h.terminations, 0);
 
     // Shown again with the directory known: nothing happens a second time.
@@ -412,7 +413,7 @@ void DiscoveryTest::fastFileFolderInAnyCase() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/" + folder);
     QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
     QCOMPARE(h.terminations, 0);
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 }
 
 void DiscoveryTest::dialogDesign() {
@@ -543,13 +544,13 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game2 + "/fastfile");
     QVERIFY(!main->directoryKnown);
     // The box keeps the old catalogue until discovery runs again.
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 
     // Shown again (after another window hid it): discovery runs again, with its message.
     main->hide();
     main->show();
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "sound\\Env\\Other"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "sound\\Env\\Other"}));
     QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
     QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QVERIFY(main->directoryKnown);

@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/patchmgrform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -411,8 +412,8 @@ void EditorTest::loadThroughTheMainWindow() {
     QCOMPARE(e->fsize->text(), QStringLiteral("0.24 KB"));
     // The main window read it, logged it, and shows nothing afterwards.
     QVERIFY(f.log().contains(QStringLiteral("Attempting to open ") + path));
-    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
-    QCOMPARE(f.main->wavlist->count(), 0);
+    QCOMPARE(control<Caption>(*f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 0);
 
     // A file the main window refuses: the path in the title, no rows.
     const QString notFfl = f.writeFastFile("snd5.ffl", std::string(64, 'z'));
@@ -721,7 +722,7 @@ void EditorTest::registration() {
     QCOMPARE(QString::fromStdString(f.catalogueText()), QString::fromStdString(expected));
     QCOMPARE(f.editor->reglabel->text(), label);
     // The main window's fast-file box lists the catalogue as it is now.
-    QCOMPARE(comboLines(f.main->fflcombo), listed);
+    QCOMPARE(comboLines(control<QComboBox>(*f.main, "fflcombo")), listed);
 }
 
 void EditorTest::registrationWithoutCatalogue_data() {
@@ -807,7 +808,7 @@ void EditorTest::changedSourceAsksToReload() {
     // Meanwhile the main window imports a longer WAV over the first sound: the second one moves.
     const std::string roar = wavBytes(22050, 1, 8, 500);
     f.main->OpenFastFile(path);
-    f.main->wavlist->setCurrentRow(0);
+    control<SoundList>(*f.main, "wavlist")->setCurrentRow(0);
     f.main->wavlistClick();
     f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/roar.wav", roar)));
     f.main->importClick();
@@ -935,7 +936,7 @@ void EditorTest::failedOpenKeepsTheRowsRead() {
     QCOMPARE(f.editor->fflpathbox->text(), pathBox);
     QCOMPARE(f.editor->windowTitle(), kPrefix + path + (marked ? "*" : ""));
     QCOMPARE(f.editor->savefflb->isEnabled(), marked);
-    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
+    QCOMPARE(control<Caption>(*f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
     if (!marked) return;
 
     // Saving the part that was read asks for a name rather than cutting the file down to it.
@@ -975,7 +976,7 @@ void EditorTest::toldOfAWriteToItsFile() {
     const std::string rewritten = rfflBytes({{"sound\\Env\\Colony\\drip.wav", newDrip}, {"sound\\Env\\Colony\\hum.wav", hum}});
     if (writer == "import") {
         f.main->OpenFastFile(path);
-        f.main->wavlist->setCurrentRow(0);
+        control<SoundList>(*f.main, "wavlist")->setCurrentRow(0);
         f.main->wavlistClick();
         f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/drip.wav", newDrip)));
         f.main->importClick();

@@ -6,6 +6,7 @@
 #include "app/mainform.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/support/readonlyfolder.hpp"
 
@@ -252,8 +253,8 @@ void LogformTest::logMenuPlaysZoomThenShowsModally() {
         linesWhenShown = log.lines();
         QTest::mouseClick(log.BitBtn1, Qt::LeftButton);
     });
-    QCOMPARE(main.Log1->text(), QString("&Log"));
-    main.Log1->trigger();
+    QCOMPARE(control<QAction>(main, "Log1")->text(), QString("&Log"));
+    control<QAction>(main, "Log1")->trigger();
     QVERIFY(wasModal);
     QCOMPARE(soundsWhenShown, QStringList{"zoom.wav"});
     QCOMPARE(linesWhenShown, (QStringList{"Program Startup", "while hidden"}));

@@ -9,6 +9,7 @@
 #include "patch/handoff.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/replaceform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 
@@ -220,7 +221,7 @@ private slots:
         const QString wav = g.sourceWav("boom.wav");
         QStringList heardOnChoosing;
         QString seenWhileLoading;
-        QObject::connect(g.f.main->wavlist->model(), &QAbstractItemModel::rowsInserted, g.picker,
+        QObject::connect(control<SoundList>(*g.f.main, "wavlist")->model(), &QAbstractItemModel::rowsInserted, g.picker,
                          [&] { seenWhileLoading = g.picker->statusText(); });
         QStringList shownList;
         g.add(wav, [&] {
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(heardOnChoosing, heard);
         QCOMPARE(seenWhileLoading, statusWhileLoading);
         QCOMPARE(g.picker->statusText(), QStringLiteral("Ready"));
-        QVERIFY(!g.f.main->progressbar->isVisible());
+        QVERIFY(!control<QProgressBar>(*g.f.main, "progressbar")->isVisible());
         QCOMPARE(g.f.h.dialogs.texts(), QStringList{"Select A Wav To Add To Patch"});
         QCOMPARE(g.f.h.dialogs.shown().front().options.filter, QStringLiteral("Sound Files (*.wav)|*.wav"));
         QCOMPARE(listLines(g.builder->patchlist), QStringList{wav});
@@ -406,13 +407,13 @@ private slots:
         const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav")};
         g.addMember(wavs[0], 1, 1);
         g.addMember(wavs[1], 0, 0);
-        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("Common.ffl"));
+        QCOMPARE(control<Caption>(*g.f.main, "fflname")->text(), QStringLiteral("Common.ffl"));
 
         g.builder->Button4Click();
         QVERIFY(!g.builder->isVisible());
         QVERIFY(g.f.main->isVisible());
-        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("No FFL Opened"));
-        QCOMPARE(g.f.main->wavlist->count(), 0);
+        QCOMPARE(control<Caption>(*g.f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
+        QCOMPARE(control<SoundList>(*g.f.main, "wavlist")->count(), 0);
 
         g.f.main->createpatchClick();
         QVERIFY(g.builder->isVisible());

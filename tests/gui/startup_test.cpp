@@ -17,6 +17,7 @@
 #include "sound/replaceform.hpp"
 #include "platform/activation_gui.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 
 #include <QAction>
@@ -259,8 +260,8 @@ void StartupTest::mainWindowFrameAndTermination() {
     QCOMPARE(h.terminations, 1);
     main.exitbutClick();
     QCOMPARE(h.terminations, 2);
-    QCOMPARE(main.Exit2->text(), QString("E&xit"));
-    main.Exit2->trigger();
+    QCOMPARE(control<QAction>(main, "Exit2")->text(), QString("E&xit"));
+    control<QAction>(main, "Exit2")->trigger();
     QCOMPARE(h.terminations, 3);
 }
 
