@@ -223,8 +223,8 @@ void OpenFastFileTest::openFromTheBox() {
     // The first sound's details are read whether or not the properties window shows.
     QVERIFY(!f.props->isVisible());
     QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
-    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
-    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("drip.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 }
 
 void OpenFastFileTest::openRoutes_data() {
@@ -355,8 +355,8 @@ void OpenFastFileTest::refusalsKeepThePreviousRecords() {
     QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->currentIndex(), -1);
     QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
     QCOMPARE(f.props->infoLines(), QStringList{});
-    QCOMPARE(f.props->selwav->text(), QString());
-    QCOMPARE(f.props->pathprop->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString());
 }
 
 void OpenFastFileTest::missingFileChangesNothing() {
@@ -496,7 +496,7 @@ void OpenFastFileTest::commonFflByNameInAnyCase() {
     QCOMPARE(control<SoundList>(*f.main, "wavlist")->currentRow(), 0);
     QCOMPARE(control<QProgressBar>(*f.main, "progressbar")->maximum(), 136);
     QCOMPARE(f.props->infoLines(), detailLines("22050", "1 Mono", "16 bit", first.length));
-    QCOMPARE(f.props->pathprop->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString());
 }
 
 void OpenFastFileTest::commonFflEndingInsideAName() {
@@ -504,7 +504,7 @@ void OpenFastFileTest::commonFflEndingInsideAName() {
     const std::string drip = wavBytes(22050, 1, 16, 8);
     std::string bytes = commonBytes({{"drip.wav", drip}});
     bytes += "unfinished";
-    f.props->infolist->addItem("earlier");
+    control<QListWidget>(*f.props, "infolist")->addItem("earlier");
     f.main->OpenFastFile(f.writeFastFile("common.ffl", bytes));
     QVERIFY(f.h.dialogs.shown().empty());
     QCOMPARE(listLines(control<SoundList>(*f.main, "wavlist")), QStringList{"drip.wav"});
@@ -587,25 +587,26 @@ void OpenFastFileTest::selectingASound() {
     const QRect second = wavlist->visualItemRect(wavlist->item(1));
     QTest::mouseClick(wavlist->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(wavlist->currentRow(), 1);
-    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("hum.wav"));
+    Caption* const wavlabel = control<Caption>(*f.main, "wavlabel");
+    QCOMPARE(wavlabel->text(), QString("hum.wav"));
     QCOMPARE(control<Caption>(*f.main, "wavaddresslabel")->text(), hexText(layout.dataPos[1]));
     QCOMPARE(control<Caption>(*f.main, "lengthlabel")->text(), QString("104"));
     wavlist->setFocus();
     QTest::keyClick(wavlist, Qt::Key_Up);
     QCOMPARE(wavlist->currentRow(), 0);
-    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("drip.wav"));
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
     QCOMPARE(control<Caption>(*f.main, "lengthlabel")->text(), QString("144"));
 
     // Selecting by program is not a click: the labels stay.
     wavlist->setCurrentRow(1);
-    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("drip.wav"));
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
 
     // A right press neither selects nor shows anything.
     wavlist->setCurrentRow(0);
     QTest::mousePress(wavlist->viewport(), Qt::RightButton, {}, second.center());
     QTest::mouseRelease(wavlist->viewport(), Qt::RightButton, {}, second.center());
     QCOMPARE(wavlist->currentRow(), 0);
-    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("drip.wav"));
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
     QVERIFY(f.h.dialogs.shown().empty());
 }
 
@@ -630,17 +631,17 @@ void OpenFastFileTest::propertiesWindowReadsOnlyWhenVisible() {
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
     QCOMPARE(f.props->infoLines(), QStringList{});
-    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("drip.wav"));
 
     // With the file back, a click fills the window with the clicked sound.
     f.writeFastFile("Colony.ffl", layout.bytes);
     f.main->wavlistClick();
     QCOMPARE(f.props->infoLines(), detailLines("11025", "1 Mono", "8 bit", 104));
-    QCOMPARE(f.props->selwav->text(), QString("hum.wav"));
-    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("hum.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 
     // Hiding keeps the content; the reset empties it.
-    f.props->BitBtn1->click();
+    control<QPushButton>(*f.props, "BitBtn1")->click();
     QVERIFY(!f.props->isVisible());
     QCOMPARE(f.props->infoLines().size(), 6);
     f.main->ResetFastFileView();
@@ -658,17 +659,18 @@ void OpenFastFileTest::propertiesWindow() {
     QVERIFY(f.props->windowFlags() & Qt::Tool);
     QVERIFY(f.props->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(f.props->windowTitle(), QString("Wav Properties"));
-    QCOMPARE(listLines(f.props->ListBox1),
+    QListWidget* const ListBox1 = control<QListWidget>(*f.props, "ListBox1");
+    QCOMPARE(listLines(ListBox1),
              (QStringList{"PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"}));
-    QCOMPARE(f.props->selwav->text(), QString("No Wav Selected"));
-    QCOMPARE(f.props->pathprop->text(), QString("No Wav Selected"));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("No Wav Selected"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString("No Wav Selected"));
     // Each value line sits beside its caption.
-    f.props->infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
+    QListWidget* const infolist = control<QListWidget>(*f.props, "infolist");
+    infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
     for (int i = 0; i < 6; ++i) {
-        const QRect caption = f.props->ListBox1->visualItemRect(f.props->ListBox1->item(i));
-        const QRect value = f.props->infolist->visualItemRect(f.props->infolist->item(i));
-        QCOMPARE(f.props->ListBox1->mapTo(f.props, caption.topLeft()).y(),
-                 f.props->infolist->mapTo(f.props, value.topLeft()).y());
+        const QRect caption = ListBox1->visualItemRect(ListBox1->item(i));
+        const QRect value = infolist->visualItemRect(infolist->item(i));
+        QCOMPARE(ListBox1->mapTo(f.props, caption.topLeft()).y(), infolist->mapTo(f.props, value.topLeft()).y());
     }
 
     // Every showing puts it at the screen's left edge, halfway down.
@@ -677,7 +679,7 @@ void OpenFastFileTest::propertiesWindow() {
         f.props->move(300, 20);
         f.props->show();
         QCOMPARE(f.props->pos(), QPoint(screen.x(), screen.y() + screen.height() / 2));
-        f.props->BitBtn1->click();
+        control<QPushButton>(*f.props, "BitBtn1")->click();
         QVERIFY(!f.props->isVisible());
     }
 }
