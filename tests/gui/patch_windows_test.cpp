@@ -119,7 +119,7 @@ struct PatchGame {
     }
 
     void choose(int line) {
-        picker->THEFFL->setCurrentIndex(line);
+        control<QComboBox>(*picker, "THEFFL")->setCurrentIndex(line);
         picker->THEFFLChange();
     }
 
@@ -127,7 +127,7 @@ struct PatchGame {
     void addMember(const QString& wav, int line, int row) {
         add(wav, [this, line, row] {
             choose(line);
-            picker->replacelist->setCurrentRow(row);
+            control<QListWidget>(*picker, "replacelist")->setCurrentRow(row);
             picker->okbClick();
         });
     }
@@ -225,21 +225,21 @@ private slots:
                          [&] { seenWhileLoading = g.picker->statusText(); });
         QStringList shownList;
         g.add(wav, [&] {
-            QCOMPARE(g.picker->srcwav->text(), wav);
-            QCOMPARE(listLines(g.picker->replacelist), QStringList());
+            QCOMPARE(control<QLabel>(*g.picker, "srcwav")->text(), wav);
+            QCOMPARE(listLines(control<QListWidget>(*g.picker, "replacelist")), QStringList());
             g.f.h.sound.played.clear();
             g.choose(line);
             heardOnChoosing = g.f.h.sound.fileNames();
-            shownList = listLines(g.picker->replacelist);
+            shownList = listLines(control<QListWidget>(*g.picker, "replacelist"));
             if (doubleClick) {
-                QListWidget* list = g.picker->replacelist;
+                QListWidget* list = control<QListWidget>(*g.picker, "replacelist");
                 QVERIFY(QTest::qWaitForWindowExposed(g.picker));
                 const QPoint at = list->visualItemRect(list->item(row)).center();
                 // The press of a double click comes first, as from a real mouse.
                 QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
             } else {
-                g.picker->replacelist->setCurrentRow(row);
+                control<QListWidget>(*g.picker, "replacelist")->setCurrentRow(row);
                 g.picker->okbClick();
             }
         });
@@ -264,7 +264,7 @@ private slots:
             g.choose(1);
             g.picker->okbClick();
             stayedOpen = g.picker->isVisible();
-            g.picker->replacelist->setCurrentRow(0);
+            control<QListWidget>(*g.picker, "replacelist")->setCurrentRow(0);
             g.picker->Button2Click();
         });
         QVERIFY(stayedOpen);
@@ -292,8 +292,8 @@ private slots:
         QString lineShown;
         QStringList soundsShown;
         g.add(wavs[1], [&] {
-            lineShown = g.picker->THEFFL->currentText();
-            soundsShown = listLines(g.picker->replacelist);
+            lineShown = control<QComboBox>(*g.picker, "THEFFL")->currentText();
+            soundsShown = listLines(control<QListWidget>(*g.picker, "replacelist"));
             g.picker->okbClick();
         });
         g.addMember(wavs[2], 0, 0);
