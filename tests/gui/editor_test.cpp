@@ -995,9 +995,10 @@ void EditorTest::toldOfAWriteToItsFile() {
         f.h.dir.write("game/fastfile/" + name + ".bak", rewritten);
         Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
         restore->show();
-        const QList<QListWidgetItem*> found = restore->baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);
+        QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
+        const QList<QListWidgetItem*> found = baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        restore->baklistdir->setCurrentItem(found.front());
+        baklistdir->setCurrentItem(found.front());
         restore->restClick();
         QCOMPARE(f.h.dialogs.texts().last(), QString::fromStdString(name + ".ffl Restored!"));
         restore->hide();

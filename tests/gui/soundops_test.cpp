@@ -439,10 +439,10 @@ void SoundOpsTest::restoreWindowAndMainWindow() {
     QCOMPARE(restore->windowTitle(), QString("Restore Fastfiles"));
     QVERIFY(!f.main->isVisible());
     // No backups: an empty list and nothing to restore.
-    QCOMPARE(restore->baklistdir->count(), 0);
-    QVERIFY(!restore->rest->isEnabled());
+    QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 0);
+    QVERIFY(!control<QPushButton>(*restore, "rest")->isEnabled());
 
-    if (how == "close button") restore->BitBtn1->click();
+    if (how == "close button") control<QPushButton>(*restore, "BitBtn1")->click();
     else if (how == "title bar") restore->close();
     else QTest::keyClick(restore, Qt::Key_Escape);
     QVERIFY(!restore->isVisible());
@@ -461,24 +461,25 @@ void SoundOpsTest::restoreFlow() {
     o.f.main->PatchManager1Click();
 
     QStringList listed;
-    for (int i = 0; i < restore->baklistdir->count(); ++i) listed << restore->baklistdir->item(i)->text();
+    QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
+    for (int i = 0; i < baklistdir->count(); ++i) listed << baklistdir->item(i)->text();
     QCOMPARE(listed, (QStringList{"Other.BAK", "Snd12.bak"}));
-    QVERIFY(restore->rest->isEnabled());
+    QVERIFY(control<QPushButton>(*restore, "rest")->isEnabled());
 
     // Nothing selected: nothing changes, not even the main window.
-    restore->rest->click();
+    control<QPushButton>(*restore, "rest")->click();
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"No Backup Selected"});
     QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("SND12.FFL"));
     QCOMPARE(readFile(o.disk), std::string("changed"));
 
     o.f.h.dialogs.clear();
-    restore->baklistdir->setCurrentRow(1);
-    restore->rest->click();
+    baklistdir->setCurrentRow(1);
+    control<QPushButton>(*restore, "rest")->click();
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Snd12.ffl Restored!"});
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QVERIFY(!files::exists(o.folderFile("Snd12.bak")));
-    QCOMPARE(restore->baklistdir->count(), 1);
-    QCOMPARE(restore->baklistdir->item(0)->text(), QString("Other.BAK"));
+    QCOMPARE(baklistdir->count(), 1);
+    QCOMPARE(baklistdir->item(0)->text(), QString("Other.BAK"));
     QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("No FFL Opened"));
     QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->count(), 0);
     QCOMPARE(files::listDir(o.f.fastfileDir), (std::vector<std::string>{"Other.BAK", "SND12.FFL", "notes.txt"}));
@@ -490,15 +491,15 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
     o.f.h.dir.write("game/fastfile/Snd12.bak", "backup");
     Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
     o.f.main->PatchManager1Click();
-    restore->baklistdir->setCurrentRow(0);
+    control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     faults::failStep(1);
-    restore->rest->click();
+    control<QPushButton>(*restore, "rest")->click();
     faults::disarm();
 
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Error Couldnt Restore..Possible Cause DiskFull?"});
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("backup"));
-    QCOMPARE(restore->baklistdir->count(), 1);
+    QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 1);
     QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("No FFL Opened"));
 }
 
@@ -509,11 +510,13 @@ void SoundOpsTest::restoreWindowF1OpensTheHelp() {
     f.main->PatchManager1Click();
     // The help is whatever the main window's help command does: a dialog or the shell opening a file.
     const auto helpRequests = [&] { return f.h.dialogs.shown().size() + std::size_t(f.h.shell.opened.size()); };
-    QTest::keyClick(restore->baklistdir, Qt::Key_F2);
+    QTest::keyClick(control<QListWidget>(*restore, "baklistdir"), Qt::Key_F2);
     QCOMPARE(helpRequests(), std::size_t(0));
     const struct { QWidget* target; Qt::KeyboardModifiers mods; } presses[] = {
-        {restore, Qt::NoModifier}, {restore->baklistdir, Qt::ShiftModifier}, {restore->rest, Qt::ControlModifier},
-        {restore->BitBtn1, Qt::NoModifier}};
+        {restore, Qt::NoModifier},
+        {control<QListWidget>(*restore, "baklistdir"), Qt::ShiftModifier},
+        {control<QPushButton>(*restore, "rest"), Qt::ControlModifier},
+        {control<QPushButton>(*restore, "BitBtn1"), Qt::NoModifier}};
     std::size_t expected = 0;
     for (const auto& p : presses) {
         QTest::keyClick(p.target, Qt::Key_F1, p.mods);
