@@ -107,14 +107,14 @@ private:
 
 // The user picks `folder` in the folder list and clicks the first file line.
 void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
-    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    auto* model = static_cast<QFileSystemModel*>(control<QTreeView>(*dlg, "DirectoryListBox1")->model());
     const QModelIndex index = model->index(folder);
     QVERIFY2(index.isValid(), qPrintable(folder));
-    dlg->DirectoryListBox1->setCurrentIndex(index);
+    control<QTreeView>(*dlg, "DirectoryListBox1")->setCurrentIndex(index);
     QCOMPARE(dlg->directory(), folder);
     if (clickFile) {
-        QCOMPARE(dlg->FileListBox1->count(), 1);
-        dlg->FileListBox1->item(0)->setSelected(true);
+        QCOMPARE(control<QListWidget>(*dlg, "FileListBox1")->count(), 1);
+        control<QListWidget>(*dlg, "FileListBox1")->item(0)->setSelected(true);
     }
 }
 
@@ -122,9 +122,9 @@ void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
 // picks avp.exe in `game` and clicks OK. Returns how often the dialog came up.
 int startPickingInDialog(Application& app, Tavpdirdlg* dlg, const QString& game) {
     WhileShown script(dlg, [&] {
-        dlg->usereg->setChecked(false);
+        control<QCheckBox>(*dlg, "usereg")->setChecked(false);
         pickFolder(dlg, game, true);
-        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
     });
     app.start();
     return script.runs;
@@ -230,7 +230,7 @@ void DiscoveryTest::routes() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
     QVERIFY(main->directoryKnown);
     // The override leaves the dialog offering the user's own choice; otherwise it keeps its design.
-    QCOMPARE(h.ctx->windows.avpdirdlg->usereg->isChecked(), !logged);
+    QCOMPARE(control<QCheckBox>(*h.ctx->windows.avpdirdlg, "usereg")->isChecked(), !logged);
     QVERIFY(!h.ctx->windows.avpdirdlg->isVisible());
 
     QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
@@ -259,16 +259,16 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
             QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
             QCOMPARE(h.dialogs.shown()[1].buttons, QStringList{"OK"});
             QVERIFY(dlg->isModal());
-            QVERIFY(dlg->usereg->isChecked());
-            QVERIFY(!dlg->Button1->isEnabled());
-            QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
+            QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+            QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+            QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), QString("No Dir Specified"));
 
-            dlg->usereg->setChecked(false);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(false);
             pickFolder(dlg, game, false);
-            QVERIFY(!dlg->Button1->isEnabled());
-            dlg->FileListBox1->item(0)->setSelected(true);
-            QVERIFY(dlg->Button1->isEnabled());
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+            control<QListWidget>(*dlg, "FileListBox1")->item(0)->setSelected(true);
+            QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         app.start();
@@ -316,10 +316,10 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
     const auto attempt = [&] {
         if (how == "ok") {
-            QVERIFY(dlg->usereg->isChecked());
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
         } else if (how == "cancel") {
-            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         } else if (how == "close") {
             dlg->close();
         } else {
@@ -328,7 +328,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     };
     WhileShown script(dlg, [&] {
         pickFolder(dlg, game, true);
-        QVERIFY(dlg->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
         // OK in the error box: back to the dialog.
         h.dialogs.answerButton(true);
         attempt();
@@ -424,25 +424,28 @@ void DiscoveryTest::dialogDesign() {
     QCOMPARE(dlg->windowTitle(), QString("Select AVP Directory"));
     QCOMPARE(dlg->size(), QSize(311, 195));
     QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
-    QCOMPARE(dlg->GroupBox1->title(), QString("Current AVP Dir:"));
-    QCOMPARE(dlg->olddir->parentWidget(), dlg->GroupBox1);
-    QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
-    QCOMPARE(dlg->Button1->text(), QString("&OK"));
-    QCOMPARE(dlg->Button2->text(), QString("&Cancel"));
-    QCOMPARE(dlg->usereg->text(), QString("Use Registry"));
-    QVERIFY(dlg->usereg->isChecked());
-    QVERIFY(!dlg->Button1->isEnabled());
-    QCOMPARE(dlg->DriveComboBox1->itemData(0).toString(), QString("/"));
-    for (int i = 0; i < dlg->DriveComboBox1->count(); ++i)
-        QVERIFY(QFileInfo(dlg->DriveComboBox1->itemData(i).toString()).isDir());
+    QGroupBox* const GroupBox1 = control<QGroupBox>(*dlg, "GroupBox1");
+    QCOMPARE(GroupBox1->title(), QString("Current AVP Dir:"));
+    QLabel* const olddir = control<QLabel>(*dlg, "olddir");
+    QCOMPARE(olddir->parentWidget(), GroupBox1);
+    QCOMPARE(olddir->text(), QString("No Dir Specified"));
+    QCOMPARE(control<QPushButton>(*dlg, "Button1")->text(), QString("&OK"));
+    QCOMPARE(control<QPushButton>(*dlg, "Button2")->text(), QString("&Cancel"));
+    QCOMPARE(control<QCheckBox>(*dlg, "usereg")->text(), QString("Use Registry"));
+    QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+    QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+    QComboBox* const DriveComboBox1 = control<QComboBox>(*dlg, "DriveComboBox1");
+    QCOMPARE(DriveComboBox1->itemData(0).toString(), QString("/"));
+    for (int i = 0; i < DriveComboBox1->count(); ++i)
+        QVERIFY(QFileInfo(DriveComboBox1->itemData(i).toString()).isDir());
     // Folders only in the folder list.
-    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    auto* model = static_cast<QFileSystemModel*>(control<QTreeView>(*dlg, "DirectoryListBox1")->model());
     QVERIFY(model->filter() & (QDir::Dirs | QDir::AllDirs));
     QVERIFY(!(model->filter() & QDir::Files));
     // Every control lies wholly inside the dialog (or its group box).
     for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->objectName().isEmpty()) QVERIFY2(dlg->rect().contains(w->geometry()), qPrintable(w->objectName()));
-    QVERIFY(dlg->GroupBox1->rect().contains(dlg->olddir->geometry()));
+    QVERIFY(GroupBox1->rect().contains(olddir->geometry()));
 }
 
 void DiscoveryTest::fileListAndOkButton_data() {
@@ -476,27 +479,29 @@ void DiscoveryTest::fileListAndOkButton() {
     main->directoryKnown = true;
     dlg->setDirectory(folder);
     QVERIFY(!main->directoryKnown);
-    QCOMPARE(dlg->FileListBox1->count(), listed ? 1 : 0);
-    if (listed) QCOMPARE(dlg->FileListBox1->item(0)->text(), entry);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QListWidget* const FileListBox1 = control<QListWidget>(*dlg, "FileListBox1");
+    QCOMPARE(FileListBox1->count(), listed ? 1 : 0);
+    if (listed) QCOMPARE(FileListBox1->item(0)->text(), entry);
+    QPushButton* const Button1 = control<QPushButton>(*dlg, "Button1");
+    QVERIFY(!Button1->isEnabled());
     if (!listed) return;
 
-    dlg->FileListBox1->item(0)->setSelected(true);
-    QVERIFY(dlg->Button1->isEnabled());
+    FileListBox1->item(0)->setSelected(true);
+    QVERIFY(Button1->isEnabled());
     // Clicking elsewhere in the file list never takes it back.
-    dlg->FileListBox1->clearSelection();
-    QVERIFY(dlg->Button1->isEnabled());
+    FileListBox1->clearSelection();
+    QVERIFY(Button1->isEnabled());
     // Another folder, picked by the user: the button goes with the lost selection.
-    dlg->FileListBox1->item(0)->setSelected(true);
+    FileListBox1->item(0)->setSelected(true);
     main->directoryKnown = true;
     pickFolder(dlg, other, false);
     QVERIFY(!main->directoryKnown);
-    QCOMPARE(dlg->FileListBox1->count(), 0);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QCOMPARE(FileListBox1->count(), 0);
+    QVERIFY(!Button1->isEnabled());
     // And back, by the user: listed again but not selected.
     pickFolder(dlg, folder, false);
-    QCOMPARE(dlg->FileListBox1->count(), 1);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QCOMPARE(FileListBox1->count(), 1);
+    QVERIFY(!Button1->isEnabled());
 }
 
 void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
@@ -521,17 +526,17 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     // Avp Paths: the dialog opens on the current game directory, ready to confirm it.
     {
         WhileShown script(dlg, [&] {
-            QCOMPARE(dlg->olddir->text(), game + "/");
+            QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), game + "/");
             QCOMPARE(dlg->directory(), game);
             QVERIFY(dlg->firstFileSelected());
-            QVERIFY(dlg->Button1->isEnabled());
+            QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
             QCOMPARE(dlg->drive(), QStorageInfo(game).rootPath());
-            QCOMPARE(dlg->DriveComboBox1->currentData().toString(), dlg->drive());
+            QCOMPARE(control<QComboBox>(*dlg, "DriveComboBox1")->currentData().toString(), dlg->drive());
             QVERIFY(!main->directoryKnown);
             // The user takes the other game folder.
-            dlg->usereg->setChecked(false);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(false);
             pickFolder(dlg, game2, true);
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -558,7 +563,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     // Cancel with a directory known just closes; "Use Registry" with OK deletes the config file.
     {
         WhileShown script(dlg, [&] {
-            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -567,8 +572,8 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QVERIFY(QFile::exists(configFile()));
     {
         WhileShown script(dlg, [&] {
-            dlg->usereg->setChecked(true);
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(true);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -583,8 +588,8 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     h.dialogs.clear();
     h.sound.played.clear();
     WhileShown script(dlg, [&] {
-        QCOMPARE(dlg->olddir->text(), game2 + "/");
-        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), game2 + "/");
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         QVERIFY(!dlg->isVisible());
     });
     main->hide();
@@ -608,7 +613,7 @@ void DiscoveryTest::givingUpEndsTheRunningProgram() {
     Tavpdirdlg* dlg = ctx.windows.avpdirdlg;
     h.dialogs.answerButton(false);
     WhileShown script(dlg, [&] {
-        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         QVERIFY(!dlg->isVisible());
     });
     QTimer::singleShot(0, [&app] { app.start(); });
