@@ -129,10 +129,11 @@ void StartupTest::splashGrowsThenHandsOver() {
     QCOMPARE(splash->windowTitle(), QString("splash"));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(splash->Timer1->interval(), 80);
-    QVERIFY(splash->Timer1->isActive());
-    QVERIFY(splash->Image1->hasScaledContents());
-    QVERIFY(!splash->Image1->pixmap().isNull());  // the built-in picture decodes
+    QTimer* const Timer1 = control<QTimer>(*splash, "Timer1");
+    QCOMPARE(Timer1->interval(), 80);
+    QVERIFY(Timer1->isActive());
+    QVERIFY(control<QLabel>(*splash, "Image1")->hasScaledContents());
+    QVERIFY(!control<QLabel>(*splash, "Image1")->pixmap().isNull());  // the built-in picture decodes
 
     const QRect screen = screenRect();
     const QPoint centre(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2);
@@ -155,7 +156,7 @@ void StartupTest::splashGrowsThenHandsOver() {
         QVERIFY(splash->isVisible());
     }
     splash->Timer1Timer();  // the 45th tick
-    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!Timer1->isActive());
     QVERIFY(!splash->isVisible());
     QVERIFY(h.ctx->windows.mainform->isVisible());
     QVERIFY(splash->close());
@@ -281,7 +282,7 @@ void StartupTest::markerActivationRestoresMainWindow() {
     QTRY_COMPARE(handled.count(), 1);
     QVERIFY(!h.ctx->windows.mainform->isVisible());
 
-    while (h.ctx->windows.splash->Timer1->isActive()) h.ctx->windows.splash->Timer1Timer();
+    while (control<QTimer>(*h.ctx->windows.splash, "Timer1")->isActive()) h.ctx->windows.splash->Timer1Timer();
     Tmainform* main = h.ctx->windows.mainform;
     main->showMinimized();
     QVERIFY(main->isMinimized());
