@@ -215,6 +215,16 @@ void Tavpdirdlg::selectFirstFile() {
     if (FileListBox1->count() > 0) FileListBox1->setCurrentRow(0);
 }
 
+void Tavpdirdlg::showGameDirectory(const QString& folder) {
+    olddir->setText(folder);
+    setDirectory(folder);
+    selectFirstFile();
+    Button1->setEnabled(true);
+    setDriveOf(directory());
+}
+
+void Tavpdirdlg::preferChosenFolder() { usereg->setChecked(false); }
+
 void Tavpdirdlg::FileListBox1Click() {
     if (firstFileSelected()) Button1->setEnabled(true);
 }

@@ -36,6 +36,13 @@ public:
     void setDriveOf(const QString& folder);
     QString drive() const;
 
+    // Opens on the game directory in use: shown as the current one, its folder and drive
+    // walked to and its avp.exe picked, so OK keeps it.
+    void showGameDirectory(const QString& folder);
+    // The game directory came from the override file: OK takes the folder the user picks
+    // rather than going back to the registry.
+    void preferChosenFolder();
+
     // FileListBox1 holds at most one line: avp.exe of the folder, found without regard to case.
     bool firstFileSelected() const;
     void selectFirstFile();
@@ -48,15 +55,6 @@ public:
     // Any attempt to close; true when the dialog may close.
     bool FormCloseQuery();
 
-    QGroupBox* GroupBox1;  // "Current AVP Dir:", framing olddir
-    QLabel* olddir;
-    QTreeView* DirectoryListBox1;  // the folder tree the user walks to the game folder
-    QListWidget* FileListBox1;     // avp.exe of the folder picked in the tree, if it has one
-    QComboBox* DriveComboBox1;     // the mounted volume the folder tree starts from
-    QCheckBox* usereg;
-    QPushButton* Button1;  // "&OK": the chosen avp.exe's folder, or the registry again with usereg ticked
-    QPushButton* Button2;  // "&Cancel"
-
 public slots:
     // Escape, the title bar's close button and both buttons all close through here.
     void reject() override;
@@ -67,6 +65,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* GroupBox1;  // "Current AVP Dir:", framing olddir
+    QLabel* olddir;
+    QTreeView* DirectoryListBox1;  // the folder tree the user walks to the game folder
+    QListWidget* FileListBox1;     // avp.exe of the folder picked in the tree, if it has one
+    QComboBox* DriveComboBox1;     // the mounted volume the folder tree starts from
+    QCheckBox* usereg;
+    QPushButton* Button1;  // "&OK": the chosen avp.exe's folder, or the registry again with usereg ticked
+    QPushButton* Button2;  // "&Cancel"
+
     QString gameDirectory() const;
     void fillDrives();
     void showDriveRoot(const QString& root);

@@ -9,10 +9,6 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-
 namespace yp {
 
 void Tmainform::runGameDirectoryDiscovery() {
@@ -32,7 +28,7 @@ void Tmainform::runGameDirectoryDiscovery() {
     case discovery::Source::Override:
         ctx_.AppendLog(QString::fromLatin1(discovery::kOverrideLoaded));
         // The override decides; the dialog offers the user's own choice instead of the registry.
-        if (dlg) dlg->usereg->setChecked(false);
+        if (dlg) dlg->preferChosenFolder();
         take();
         break;
     case discovery::Source::Registry:
@@ -59,13 +55,7 @@ void Tmainform::AvpPath1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
     Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
     if (!dlg) return;
-    if (!session().gameDirectory().empty()) {
-        dlg->olddir->setText(fromPath(session().gameDirectory()));
-        dlg->setDirectory(fromPath(session().gameDirectory()));
-        dlg->selectFirstFile();
-        dlg->Button1->setEnabled(true);
-        dlg->setDriveOf(dlg->directory());
-    }
+    if (!session().gameDirectory().empty()) dlg->showGameDirectory(fromPath(session().gameDirectory()));
     dlg->exec();
 }
 

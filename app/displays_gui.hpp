@@ -11,6 +11,7 @@ namespace yp {
 // A transparent label over the background picture. Its size follows its text: set through
 // this class, every new text resizes it from its top-left corner.
 class Caption : public QLabel {
+    Q_OBJECT
 public:
     Caption(const QString& name, const QString& text, QWidget* parent, const QPoint& place, const QFont& font,
             const QColor& colour);
@@ -21,6 +22,7 @@ public:
 // left mouse button or moves the selection with the keyboard, never when the program sets
 // the selection itself. A right press opens the popup menu without moving the selection.
 class SoundList : public QListWidget {
+    Q_OBJECT
 public:
     SoundList(const QString& name, QWidget* parent, const QRect& place);
 

@@ -17,6 +17,7 @@ class AppContext;
 // A picture control. It shows its picture from the top-left corner and crops whatever does
 // not fit, unless it is made to take the size of every picture given to it.
 class PictureControl : public QLabel {
+    Q_OBJECT
 public:
     PictureControl(const QString& name, QWidget* parent, const QRect& place, bool takesPictureSize = false);
 
@@ -31,6 +32,7 @@ private:
 // A panel of the face. A press on it that misses every hit area stops here: it neither runs a
 // command nor drags the window.
 class ImagePanel : public QWidget {
+    Q_OBJECT
 public:
     ImagePanel(const QString& name, QWidget* parent, const QRect& place, std::optional<QColor> colour);
 
@@ -49,6 +51,7 @@ protected:
 // double click presses and releases the same way but runs no command. Other buttons do
 // nothing.
 class ImageButton : public QWidget {
+    Q_OBJECT
 public:
     ImageButton(AppContext& ctx, const QString& name, PictureControl* pressed, PictureControl* unpressed,
                 const QRect& place, QString pressSound, QString releaseSound = {});

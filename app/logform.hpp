@@ -34,14 +34,15 @@ public:
     void Button4Click();  // "Save &As"
     void Button5Click();  // "&Clear"
 
+    FileDialogOptions logsave;
+
+private:
     QGroupBox* GroupBox4;  // "Log:", framing the text and the three buttons
     QPlainTextEdit* log;
     QPushButton* Button4;  // "Save &As": the log to a text file
     QPushButton* Button5;  // "&Clear": empties the log
     QPushButton* BitBtn1;  // "&Close": hides the window, the log is kept
-    FileDialogOptions logsave;
 
-private:
     void logChange();
 
     AppContext& ctx_;

@@ -57,46 +57,11 @@ public:
     GameSession& session() const;
 
     // --- Displays ------------------------------------------------------------------------
-    Caption* fflname;
-    Caption* ffldesc;
-    Caption* numwavs;
-    Caption* wavlabel;
-    Caption* wavaddresslabel;
-    Caption* lengthlabel;
-    Caption* status;
-    QProgressBar* progressbar;
-    SoundList* wavlist;
-    QComboBox* fflcombo;
     static constexpr const char* kWavlistHint = "Double Click To Hear WAV";
     // Whether wavlist shows its hint (only while a fast file is listed).
     void setWavlistShowHint(bool show);
 
     // --- Skinned face --------------------------------------------------------------------
-    PictureControl* bgimg;
-    ImagePanel* Panel1;  // the image menu bar
-    ImagePanel* Panel2;  // Import, Extract
-    ImagePanel* Panel3;  // Install Patch, Create Patch
-    ImagePanel* Panel4;  // Exit
-    ImagePanel* Panel5;  // Open
-    PictureControl *importpressed, *importun, *extractpressed, *extractun, *instpressed, *instun,
-        *createpressed, *createun, *exitpressed, *exitun, *openpressed, *openun;
-    PictureControl *filepressed, *fileun, *actionpressed, *actionun, *viewpressed, *viewun, *optionspressed,
-        *optionsun, *helppressed, *helpun;
-    // The hit areas.
-    ImageButton *import, *extract, *instpatch, *createpatch, *exitbut, *open;
-    ImageButton *filemenu, *actionmenu, *viewmenu, *optionsmenu, *helpmenu;
-
-    // Popup menus of the menu bar, and of the sound list.
-    QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
-    QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
-    QAction *NewFastFile1, *OpenFastFile1, *Exit2;
-    QAction *ExtractWav2, *ImportWav2, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
-    QAction *Log1, *Properties1;
-    QAction *AvpPath2, *Skins1;
-    QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
-    QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties
-    QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
-
     // Opens `menu` with its top-left corner at the screen point `at` and returns when it has
     // closed (the chosen item's command has run by then). When popupHook is set, it is called
     // instead: window tests see which menu would open where without a modal menu.
@@ -191,6 +156,45 @@ protected:
     void runGameDirectoryDiscovery();
 
 private:
+    // The controls are the window's own: other windows ask it or the session for what they
+    // need, and tests reach them by object name (each carries its member's name).
+    // Displays.
+    Caption* fflname;
+    Caption* ffldesc;
+    Caption* numwavs;
+    Caption* wavlabel;
+    Caption* wavaddresslabel;
+    Caption* lengthlabel;
+    Caption* status;
+    QProgressBar* progressbar;
+    SoundList* wavlist;
+    QComboBox* fflcombo;
+    // Skinned face.
+    PictureControl* bgimg;
+    ImagePanel* Panel1;  // the image menu bar
+    ImagePanel* Panel2;  // Import, Extract
+    ImagePanel* Panel3;  // Install Patch, Create Patch
+    ImagePanel* Panel4;  // Exit
+    ImagePanel* Panel5;  // Open
+    PictureControl *importpressed, *importun, *extractpressed, *extractun, *instpressed, *instun,
+        *createpressed, *createun, *exitpressed, *exitun, *openpressed, *openun;
+    PictureControl *filepressed, *fileun, *actionpressed, *actionun, *viewpressed, *viewun, *optionspressed,
+        *optionsun, *helppressed, *helpun;
+    // The hit areas.
+    ImageButton *import, *extract, *instpatch, *createpatch, *exitbut, *open;
+    ImageButton *filemenu, *actionmenu, *viewmenu, *optionsmenu, *helpmenu;
+
+    // Popup menus of the menu bar, and of the sound list.
+    QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
+    QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
+    QAction *NewFastFile1, *OpenFastFile1, *Exit2;
+    QAction *ExtractWav2, *ImportWav2, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
+    QAction *Log1, *Properties1;
+    QAction *AvpPath2, *Skins1;
+    QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
+    QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties
+    QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
+
     void FormCreate();
     void FormShow();
     void FormClose();

@@ -23,15 +23,15 @@ public:
     void Timer1Timer();
     unsigned ticks() const { return ticks_; }
 
-    QLabel* Image1;  // the splash picture, stretched over the whole window as it grows
-    QTimer* Timer1;  // the 80 ms tick that grows the window and ends the splash
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QLabel* Image1;  // the splash picture, stretched over the whole window as it grows
+    QTimer* Timer1;  // the 80 ms tick that grows the window and ends the splash
+
     void FormCreate();
     void FormShow();
 

@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace yp {
 
@@ -78,6 +79,23 @@ Tnewffl::Tnewffl(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(c
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
     buildControls();
+    // Each control carries its member's name, so tools and tests can find it by that name.
+    const std::pair<QObject*, const char*> named[] = {
+        {newfflb, "newfflb"}, {openfflb, "openfflb"}, {savefflb, "savefflb"}, {registerfflb, "registerfflb"},
+        {helpb, "helpb"}, {GroupBox1, "GroupBox1"}, {ffl, "ffl"}, {addwavb, "addwavb"}, {removewavb, "removewavb"},
+        {playwavb, "playwavb"}, {GroupBox2, "GroupBox2"}, {Label1, "Label1"}, {fflpath, "fflpath"},
+        {fflpathbox, "fflpathbox"}, {setbutton, "setbutton"}, {Label3, "Label3"}, {reglabel, "reglabel"},
+        {GroupBox3, "GroupBox3"}, {registerinavpb, "registerinavpb"}, {GroupBox4, "GroupBox4"},
+        {SpeedButton4, "SpeedButton4"}, {fslabel, "fslabel"}, {fsize, "fsize"}, {sizefmt, "sizefmt"},
+        {sizefmtGroup, "sizefmtGroup"}, {sizeKB, "sizeKB"}, {sizeMB, "sizeMB"}, {BitBtn1, "BitBtn1"},
+        {StatusBar1, "StatusBar1"},
+        {File1, "File1"}, {Action1, "Action1"}, {Help1, "Help1"}, {New1, "New1"}, {Open1, "Open1"}, {Save1, "Save1"},
+        {SaveAs1, "SaveAs1"}, {Exit1, "Exit1"}, {AddWav1, "AddWav1"}, {RemoveWav1, "RemoveWav1"},
+        {RegisterFFL1, "RegisterFFL1"}, {Contents1, "Contents1"}, {AboutFastfileEditor1, "AboutFastfileEditor1"},
+        {PopupMenu1, "PopupMenu1"}, {AddWav2, "AddWav2"}, {RemoveWav2, "RemoveWav2"},
+        {PlaySelectedWav1, "PlaySelectedWav1"},
+    };
+    for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
 
     // The design size, unless the fonts need more.
     QSize size(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

@@ -81,7 +81,15 @@ public:
     // The status bar's one panel.
     QString statusText() const;
 
-    // --- Controls --------------------------------------------------------------------------
+    // When set, called instead of opening PopupMenu1, so window tests see the popup without a
+    // modal menu.
+    std::function<void(QMenu*, const QPoint&)> popupHook;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QToolButton *newfflb, *openfflb, *savefflb, *registerfflb, *helpb;
     QGroupBox* GroupBox1;  // "Fast File Contents": ffl and the Add, Remove and Play buttons
     QTreeWidget* ffl;
@@ -109,15 +117,6 @@ public:
     QMenu* PopupMenu1;  // ffl's right-click menu: Add Wav, Remove Wav, Play Selected Wav
     QAction *AddWav2, *RemoveWav2, *PlaySelectedWav1;
 
-    // When set, called instead of opening PopupMenu1, so window tests see the popup without a
-    // modal menu.
-    std::function<void(QMenu*, const QPoint&)> popupHook;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildMenus();
     void buildControls();
     void FormShow();

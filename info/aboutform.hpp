@@ -17,6 +17,7 @@ class AppContext;
 
 // A text that runs `onClick` when the left button is pressed and released over it.
 class LinkLabel : public QLabel {
+    Q_OBJECT
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
@@ -28,6 +29,7 @@ protected:
 
 // A spot that draws nothing and reports every button pressed on it.
 class ClickSpot : public QWidget {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
     std::function<void(Qt::MouseButton)> onPress;
@@ -44,18 +46,6 @@ public:
     explicit Tabout(AppContext& ctx, QWidget* parent = nullptr);
 
     AppContext& context() const { return ctx_; }
-
-    QLabel* abtbg;      // the about picture, filling the window
-    QLabel* Label1;     // "Version 2.01 (28/05/2000)"
-    QLabel* exesize;
-    QLabel* Label2;     // "5050 Lines Of Code"
-    QLabel* Label3;     // "Win32 Debug"
-    LinkLabel* zentrovawww;
-    LinkLabel* support;
-    ClickSpot* Shape1;  // the invisible close spot in the lower right corner (hint "close")
-    QFrame* Panel1;     // the black box that clips the credits
-    QPlainTextEdit* Memo1;  // the credits, taller than Panel1 and moved up inside it to scroll
-    QTimer* Timer1;     // the 150 ms tick that scrolls the credits while the window is shown
 
     void Timer1Timer();
     void zentrovawwwClick();
@@ -77,6 +67,18 @@ protected:
     void done(int result) override;
 
 private:
+    QLabel* abtbg;      // the about picture, filling the window
+    QLabel* Label1;     // "Version 2.01 (28/05/2000)"
+    QLabel* exesize;
+    QLabel* Label2;     // "5050 Lines Of Code"
+    QLabel* Label3;     // "Win32 Debug"
+    LinkLabel* zentrovawww;
+    LinkLabel* support;
+    ClickSpot* Shape1;  // the invisible close spot in the lower right corner (hint "close")
+    QFrame* Panel1;     // the black box that clips the credits
+    QPlainTextEdit* Memo1;  // the credits, taller than Panel1 and moved up inside it to scroll
+    QTimer* Timer1;     // the 150 ms tick that scrolls the credits while the window is shown
+
     void FormCreate();
     void FormShow();
     void FormClose();

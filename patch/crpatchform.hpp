@@ -26,21 +26,6 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    QGroupBox* GroupBox1;   // "Files In Patch"
-    QListWidget* patchlist; // line k: full path of member k's source WAV
-    QPushButton* Addb;
-    QPushButton* remb;
-    QPushButton* Createb;
-    QPushButton* Button4;   // "CLOSE"
-    QGroupBox* GroupBox2;   // "Selected File Info:"
-    QLabel* Label1;         // the caption "Filename:" before srcname
-    QLineEdit* srcname;
-    QGroupBox* GroupBox3;   // "To Replace:"
-    QLabel* Label3;         // the caption "Filename:" before tgtname
-    QLabel* Label5;         // the caption "In Fast File:" before tgtffl
-    QLineEdit* tgtname;
-    QLineEdit* tgtffl;
-
     // The socket the patch editor takes hand-offs on once it is ready.
     QString handoffEndpoint;
 
@@ -58,6 +43,21 @@ public:
     void done(int result) override;
 
 private:
+    QGroupBox* GroupBox1;   // "Files In Patch"
+    QListWidget* patchlist; // line k: full path of member k's source WAV
+    QPushButton* Addb;
+    QPushButton* remb;
+    QPushButton* Createb;
+    QPushButton* Button4;   // "CLOSE"
+    QGroupBox* GroupBox2;   // "Selected File Info:"
+    QLabel* Label1;         // the caption "Filename:" before srcname
+    QLineEdit* srcname;
+    QGroupBox* GroupBox3;   // "To Replace:"
+    QLabel* Label3;         // the caption "Filename:" before tgtname
+    QLabel* Label5;         // the caption "In Fast File:" before tgtffl
+    QLineEdit* tgtname;
+    QLineEdit* tgtffl;
+
     void FormClose();
     void clearBoxes();
     void showMembers();

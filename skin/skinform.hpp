@@ -20,17 +20,6 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    QGroupBox* GroupBox1;  // "Skins:", framing the list, the description, Preview and Get New Skins
-    QListWidget* skinlist;
-    QListWidget* skindirlist;  // hidden: the folder listing the entries are copied from
-    QGroupBox* GroupBox2;  // "Selected Skin Properties:", framing the description; display only
-    QListWidget* ListBox2;  // the fixed captions "Skin Name:" to "Desc:" beside skindata's rows
-    QListWidget* skindata;
-    QPushButton* preview;
-    QPushButton* Button1;  // "Get New Skins"
-    QPushButton* Button4;  // "&OK"
-    QPushButton* Button5;  // "&Cancel"
-
     // The skinlist row selected when the window finished opening (-1 for none): Cancel goes
     // back to it.
     int SelectorIndexAtOpen = -1;
@@ -46,6 +35,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* GroupBox1;  // "Skins:", framing the list, the description, Preview and Get New Skins
+    QListWidget* skinlist;
+    QListWidget* skindirlist;  // hidden: the folder listing the entries are copied from
+    QGroupBox* GroupBox2;  // "Selected Skin Properties:", framing the description; display only
+    QListWidget* ListBox2;  // the fixed captions "Skin Name:" to "Desc:" beside skindata's rows
+    QListWidget* skindata;
+    QPushButton* preview;
+    QPushButton* Button1;  // "Get New Skins"
+    QPushButton* Button4;  // "&OK"
+    QPushButton* Button5;  // "&Cancel"
+
     QString skinFolder(const QString& name) const;
 
     // The skin folders' names as listed, one a skinlist row: what a row stands for is taken from

@@ -26,12 +26,6 @@ public:
     void baklistdirChange();
     void restClick();
 
-    QGroupBox* GroupBox3;  // "Manual Bak Restore:", framing the backups, Restore and Close
-    QGroupBox* GroupBox4;  // "Backups Found:", framing baklistdir
-    QListWidget* baklistdir;
-    QPushButton* rest;
-    QPushButton* BitBtn1;  // "&Close"
-
     // The folder baklistdir lists (the session's fast-file folder when it was shown).
     QString folder() const { return folder_; }
 
@@ -43,6 +37,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QGroupBox* GroupBox3;  // "Manual Bak Restore:", framing the backups, Restore and Close
+    QGroupBox* GroupBox4;  // "Backups Found:", framing baklistdir
+    QListWidget* baklistdir;
+    QPushButton* rest;
+    QPushButton* BitBtn1;  // "&Close"
+
     void FormShow();
     void FormClose();
 

@@ -31,6 +31,10 @@ public:
     // Shows only value lines (those read before a failed read); the name and path stay.
     void showValueLines(const std::vector<std::string>& lines);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLabel* selwav;
     QLabel* pathprop;
     QWidget* Panel1;        // holds ListBox1 and infolist side by side as one table; takes no input
@@ -38,10 +42,6 @@ public:
     QListWidget* infolist;
     QPushButton* BitBtn1;   // "&Close": hides the window
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void FormShow();
 
     AppContext& ctx_;

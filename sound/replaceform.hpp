@@ -28,15 +28,6 @@ public:
 
     AppContext& context() const { return ctx_; }
 
-    QGroupBox* GroupBox2;      // "Source WAV:"
-    QLabel* srcwav;            // full path of the WAV being added, set by the patch builder
-    QGroupBox* GroupBox1;      // "Destination WAV:"
-    QComboBox* THEFFL;         // "Common", then the catalogue's sound entries
-    QListWidget* replacelist;  // the sounds of the chosen fast file
-    QPushButton* okb;
-    QPushButton* Button2;      // "&Cancel": closes without recording a member
-    QStatusBar* StatusBar;
-
     QString statusText() const;
     // The WAV being added (its full path), shown in srcwav.
     void setSource(const QString& wavPath);
@@ -51,6 +42,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* GroupBox2;      // "Source WAV:"
+    QLabel* srcwav;            // full path of the WAV being added, set by the patch builder
+    QGroupBox* GroupBox1;      // "Destination WAV:"
+    QComboBox* THEFFL;         // "Common", then the catalogue's sound entries
+    QListWidget* replacelist;  // the sounds of the chosen fast file
+    QPushButton* okb;
+    QPushButton* Button2;      // "&Cancel": closes without recording a member
+    QStatusBar* StatusBar;
+
     void FormShow();
     void setStatus(const QString& text);
     // Opens `path` through the session and lists what it lists; a file that cannot be listed

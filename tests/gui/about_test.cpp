@@ -6,6 +6,7 @@
 #include "app/mainform.hpp"
 #include "info/aboutform.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 
@@ -44,7 +45,7 @@ QLabel* shownLabel(QWidget* window, const QString& text) {
 
 // The box the credits scroll in, in window coordinates: the visible part of their text's parent.
 QRect creditsBox(const Tabout& a) {
-    const QWidget* box = a.Memo1->parentWidget();
+    const QWidget* box = control<QPlainTextEdit>(a, "Memo1")->parentWidget();
     return QRect(box->mapTo(&a, QPoint(0, 0)), box->size());
 }
 
@@ -95,17 +96,18 @@ void AboutTest::factsAndLinksInTheirPlaces() {
     QVERIFY(QTest::qWaitForWindowExposed(&a));
     QCOMPARE(a.windowTitle(), QString("About Yowlpad"));
     // The picture fills the window at its own size: nothing stretched, nothing cut.
-    QVERIFY(!a.abtbg->pixmap().isNull());
-    QCOMPARE(a.abtbg->pixmap().size(), a.size());
-    QCOMPARE(pressTarget(&a, QPoint(2, 2)), static_cast<QWidget*>(a.abtbg));
+    QLabel* const abtbg = control<QLabel>(a, "abtbg");
+    QVERIFY(!abtbg->pixmap().isNull());
+    QCOMPARE(abtbg->pixmap().size(), a.size());
+    QCOMPARE(pressTarget(&a, QPoint(2, 2)), static_cast<QWidget*>(abtbg));
 
     const struct { QLabel* label; const char* text; bool underline; } labels[] = {
-        {a.Label1, "Version 2.01 (28/05/2000)", false},
-        {a.exesize, "EXE Size: 1.54MB", false},
-        {a.Label2, "5050 Lines Of Code", false},
-        {a.Label3, "Win32 Debug", false},
-        {a.zentrovawww, "Zentrova Homepage", true},
-        {a.support, "Support/Bug Reports", true},
+        {control<QLabel>(a, "Label1"), "Version 2.01 (28/05/2000)", false},
+        {control<QLabel>(a, "exesize"), "EXE Size: 1.54MB", false},
+        {control<QLabel>(a, "Label2"), "5050 Lines Of Code", false},
+        {control<QLabel>(a, "Label3"), "Win32 Debug", false},
+        {control<LinkLabel>(a, "zentrovawww"), "Zentrova Homepage", true},
+        {control<LinkLabel>(a, "support"), "Support/Bug Reports", true},
     };
     for (const auto& l : labels) {
         const QString what = l.label->objectName();
@@ -125,23 +127,27 @@ void AboutTest::factsAndLinksInTheirPlaces() {
             QVERIFY2(one.label == other.label || !one.label->geometry().intersects(other.label->geometry()),
                      qPrintable(one.label->objectName() + " meets " + other.label->objectName()));
     // Both links show the program's pointing hand, fingertip at (10, 1).
-    for (QLabel* link : {static_cast<QLabel*>(a.zentrovawww), static_cast<QLabel*>(a.support)}) {
+    for (const char* name : {"zentrovawww", "support"}) {
+        const LinkLabel* const link = control<LinkLabel>(a, name);
         QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
         QVERIFY(!link->cursor().pixmap().isNull());
         QCOMPARE(link->cursor().hotSpot(), QPoint(10, 1));
     }
     // The close spot can be reached inside the window.
-    QVERIFY(a.rect().contains(centreIn(&a, a.Shape1)));
-    QCOMPARE(pressTarget(&a, centreIn(&a, a.Shape1)), static_cast<QWidget*>(a.Shape1));
-    QCOMPARE(a.Shape1->toolTip(), QString("close"));
+    ClickSpot* const Shape1 = control<ClickSpot>(a, "Shape1");
+    QVERIFY(a.rect().contains(centreIn(&a, Shape1)));
+    QCOMPARE(pressTarget(&a, centreIn(&a, Shape1)), static_cast<QWidget*>(Shape1));
+    QCOMPARE(Shape1->toolTip(), QString("close"));
     // The credits scroll inside their box, which lies in the window; they start just below
     // it, so the box is empty at first, and they cannot be edited.
-    QVERIFY(a.rect().contains(a.Panel1->geometry()));
-    QCOMPARE(a.Memo1->parentWidget(), static_cast<QWidget*>(a.Panel1));
-    QVERIFY(a.Memo1->width() >= a.Panel1->width());
-    QVERIFY(a.Memo1->height() > a.Panel1->height());
-    QVERIFY(!a.Memo1->isEnabled());
-    QVERIFY(a.Memo1->toPlainText().contains("Zentrova"));
+    QFrame* const Panel1 = control<QFrame>(a, "Panel1");
+    QVERIFY(a.rect().contains(Panel1->geometry()));
+    QPlainTextEdit* const Memo1 = control<QPlainTextEdit>(a, "Memo1");
+    QCOMPARE(Memo1->parentWidget(), static_cast<QWidget*>(Panel1));
+    QVERIFY(Memo1->width() >= Panel1->width());
+    QVERIFY(Memo1->height() > Panel1->height());
+    QVERIFY(!Memo1->isEnabled());
+    QVERIFY(Memo1->toPlainText().contains("Zentrova"));
 }
 
 // The faces, sizes and colours of the facts and links over the picture are the window's look:
@@ -150,7 +156,7 @@ void AboutTest::looksAsReviewed() {
     AboutFixture f;
     f.about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.about));
-    f.about.Timer1->stop();
+    control<QTimer>(f.about, "Timer1")->stop();
     const QString differs = lookDiffers(f.about.grab().toImage(), "about");
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
@@ -191,16 +197,16 @@ void AboutTest::pressesReachWhatTheyShow() {
         QVERIFY2(!c.text || label, c.area);
         const QPoint at = label ? centreIn(&a, label) : c.at(a);
         QVERIFY2(a.rect().contains(at), c.area);
-        const QString credits = a.Memo1->toPlainText();
+        const QString credits = control<QPlainTextEdit>(a, "Memo1")->toPlainText();
         pressAt(&a, at);
         // Keys typed after the press go nowhere near the credits.
         if (a.isVisible()) QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &a, "xy");
         QVERIFY2(f.h.shell.opened == c.opened, qPrintable(QString(c.area) + ": opened " + f.h.shell.opened.join(", ")));
         QVERIFY2(f.h.dialogs.texts().isEmpty(), c.area);
         QVERIFY2(a.isVisible() != c.closes, c.area);
-        QVERIFY2(a.Timer1->isActive() != c.closes, c.area);
-        QVERIFY2(a.Memo1->toPlainText() == credits, c.area);
-        QVERIFY2(QApplication::focusWidget() != a.Memo1, c.area);
+        QVERIFY2(control<QTimer>(a, "Timer1")->isActive() != c.closes, c.area);
+        QVERIFY2(control<QPlainTextEdit>(a, "Memo1")->toPlainText() == credits, c.area);
+        QVERIFY2(QApplication::focusWidget() != control<QPlainTextEdit>(a, "Memo1"), c.area);
     }
 }
 
@@ -211,7 +217,7 @@ void AboutTest::creditsShowOnlyInsideTheirBox() {
     Tabout& a = f.about;
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
-    a.Timer1->stop();
+    control<QTimer>(a, "Timer1")->stop();
     const QRect box = creditsBox(a);
     QVERIFY(a.rect().contains(box));
     const QImage atRest = shot(a);
@@ -237,20 +243,22 @@ void AboutTest::shownWindowScrollsByItself() {
     AboutFixture f;
     Tabout& a = f.about;
     a.show();
-    const int start = a.Memo1->y();
-    QTRY_VERIFY(a.Memo1->y() < start);
-    QCOMPARE((start - a.Memo1->y()) % 5, 0);
+    QPlainTextEdit* const Memo1 = control<QPlainTextEdit>(a, "Memo1");
+    const int start = Memo1->y();
+    QTRY_VERIFY(Memo1->y() < start);
+    QCOMPARE((start - Memo1->y()) % 5, 0);
     a.close();
-    QVERIFY(!a.Timer1->isActive());
+    QVERIFY(!control<QTimer>(a, "Timer1")->isActive());
 }
 
 void AboutTest::creditsScrollAndWrap() {
     AboutFixture f;
     Tabout& a = f.about;
-    QCOMPARE(a.Timer1->interval(), 150);
-    QVERIFY(!a.Timer1->isActive());
+    QTimer* const Timer1 = control<QTimer>(a, "Timer1");
+    QCOMPARE(Timer1->interval(), 150);
+    QVERIFY(!Timer1->isActive());
     a.show();
-    QVERIFY(a.Timer1->isActive());
+    QVERIFY(Timer1->isActive());
     const struct { int tick; int top; } steps[] = {{1, 227}, {2, 222}, {190, -718}, {191, 232}, {192, 227}};
     int ticks = 0;
     for (const auto& s : steps) {
@@ -258,10 +266,10 @@ void AboutTest::creditsScrollAndWrap() {
             a.Timer1Timer();
             ++ticks;
         }
-        QCOMPARE(a.Memo1->y(), s.top);
+        QCOMPARE(control<QPlainTextEdit>(a, "Memo1")->y(), s.top);
     }
     a.close();
-    QVERIFY(!a.Timer1->isActive());
+    QVERIFY(!Timer1->isActive());
 }
 
 void AboutTest::everyOpeningStartsAtTheBottom() {
@@ -274,7 +282,7 @@ void AboutTest::everyOpeningStartsAtTheBottom() {
         QStringList soundsWhenShown;
         QTimer::singleShot(0, &f.about, [&] {
             modal = f.about.isVisible() && f.about.isModal();
-            topWhenShown = f.about.Memo1->y();
+            topWhenShown = control<QPlainTextEdit>(f.about, "Memo1")->y();
             soundsWhenShown = f.h.sound.fileNames();
             for (int i = 0; i < 37; ++i) f.about.Timer1Timer();
             f.about.close();
@@ -283,8 +291,8 @@ void AboutTest::everyOpeningStartsAtTheBottom() {
         QVERIFY(modal);
         QCOMPARE(topWhenShown, 232);
         QCOMPARE(soundsWhenShown, QStringList{"zoom.wav"});
-        QCOMPARE(f.about.Memo1->y(), 232);
-        QVERIFY(!f.about.Timer1->isActive());
+        QCOMPARE(control<QPlainTextEdit>(f.about, "Memo1")->y(), 232);
+        QVERIFY(!control<QTimer>(f.about, "Timer1")->isActive());
     }
 }
 
@@ -293,21 +301,22 @@ void AboutTest::closeSpotTakesTheLeftPressOnly() {
     Tabout& a = f.about;
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(&a));
-    const QPoint spot = centreIn(&a, a.Shape1);
+    ClickSpot* const Shape1 = control<ClickSpot>(a, "Shape1");
+    const QPoint spot = centreIn(&a, Shape1);
     // The spot is there to be found, not seen: the window looks the same without it.
     const QImage withSpot = shot(a);
-    a.Shape1->hide();
+    Shape1->hide();
     const QImage withoutSpot = shot(a);
-    a.Shape1->show();
+    Shape1->show();
     QVERIFY(withSpot == withoutSpot);
     pressAt(&a, spot, Qt::RightButton);
     QVERIFY(a.isVisible());
-    QVERIFY(a.Timer1->isActive());
+    QVERIFY(control<QTimer>(a, "Timer1")->isActive());
     QCOMPARE(f.beeps, 0);
     // The press alone closes it; no release is needed.
     QTest::mousePress(pressTarget(&a, spot), Qt::LeftButton, {}, pressTarget(&a, spot)->mapFrom(&a, spot));
     QVERIFY(!a.isVisible());
-    QVERIFY(!a.Timer1->isActive());
+    QVERIFY(!control<QTimer>(a, "Timer1")->isActive());
     QCOMPARE(f.beeps, 1);
 }
 

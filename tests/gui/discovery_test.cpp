@@ -8,6 +8,7 @@
 #include "app/logform.hpp"
 #include "app/mainform.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 
@@ -101,14 +102,14 @@ private:
 
 // The user picks `folder` in the folder list and clicks the first file line.
 void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
-    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    auto* model = static_cast<QFileSystemModel*>(control<QTreeView>(*dlg, "DirectoryListBox1")->model());
     const QModelIndex index = model->index(folder);
     QVERIFY2(index.isValid(), qPrintable(folder));
-    dlg->DirectoryListBox1->setCurrentIndex(index);
+    control<QTreeView>(*dlg, "DirectoryListBox1")->setCurrentIndex(index);
     QCOMPARE(dlg->directory(), folder);
     if (clickFile) {
-        QCOMPARE(dlg->FileListBox1->count(), 1);
-        dlg->FileListBox1->item(0)->setSelected(true);
+        QCOMPARE(control<QListWidget>(*dlg, "FileListBox1")->count(), 1);
+        control<QListWidget>(*dlg, "FileListBox1")->item(0)->setSelected(true);
     }
 }
 
@@ -116,9 +117,9 @@ void pickFolder(Tavpdirdlg* dlg, const QString& folder, bool clickFile) {
 // picks avp.exe in `game` and clicks OK. Returns how often the dialog came up.
 int startPickingInDialog(Application& app, Tavpdirdlg* dlg, const QString& game) {
     WhileShown script(dlg, [&] {
-        dlg->usereg->setChecked(false);
+        control<QCheckBox>(*dlg, "usereg")->setChecked(false);
         pickFolder(dlg, game, true);
-        QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
     });
     app.start();
     return script.runs;
@@ -224,12 +225,12 @@ void DiscoveryTest::routes() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
     QVERIFY(main->directoryKnown);
     // The override leaves the dialog offering the user's own choice; otherwise it keeps its design.
-    QCOMPARE(h.ctx->windows.avpdirdlg->usereg->isChecked(), !logged);
+    QCOMPARE(control<QCheckBox>(*h.ctx->windows.avpdirdlg, "usereg")->isChecked(), !logged);
     QVERIFY(!h.ctx->windows.avpdirdlg->isVisible());
 
     QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
     QCOMPARE(h.terminations, 0);
 
     // Shown again with the directory known: nothing happens a second time.
@@ -253,16 +254,16 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
             QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
             QCOMPARE(h.dialogs.shown()[1].buttons, QStringList{"OK"});
             QVERIFY(dlg->isModal());
-            QVERIFY(dlg->usereg->isChecked());
-            QVERIFY(!dlg->Button1->isEnabled());
-            QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
+            QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+            QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+            QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), QString("No Dir Specified"));
 
-            dlg->usereg->setChecked(false);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(false);
             pickFolder(dlg, game, false);
-            QVERIFY(!dlg->Button1->isEnabled());
-            dlg->FileListBox1->item(0)->setSelected(true);
-            QVERIFY(dlg->Button1->isEnabled());
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+            control<QListWidget>(*dlg, "FileListBox1")->item(0)->setSelected(true);
+            QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         app.start();
@@ -310,10 +311,10 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
     const auto attempt = [&] {
         if (how == "ok") {
-            QVERIFY(dlg->usereg->isChecked());
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
         } else if (how == "cancel") {
-            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         } else if (how == "close") {
             dlg->close();
         } else {
@@ -322,7 +323,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     };
     WhileShown script(dlg, [&] {
         pickFolder(dlg, game, true);
-        QVERIFY(dlg->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
         // OK in the error box: back to the dialog.
         h.dialogs.answerButton(true);
         attempt();
@@ -407,7 +408,7 @@ void DiscoveryTest::fastFileFolderInAnyCase() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/" + folder);
     QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
     QCOMPARE(h.terminations, 0);
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 }
 
 void DiscoveryTest::dialogDesign() {
@@ -418,25 +419,28 @@ void DiscoveryTest::dialogDesign() {
     QCOMPARE(dlg->windowTitle(), QString("Select AVP Directory"));
     QCOMPARE(dlg->size(), QSize(311, 195));
     QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
-    QCOMPARE(dlg->GroupBox1->title(), QString("Current AVP Dir:"));
-    QCOMPARE(dlg->olddir->parentWidget(), dlg->GroupBox1);
-    QCOMPARE(dlg->olddir->text(), QString("No Dir Specified"));
-    QCOMPARE(dlg->Button1->text(), QString("&OK"));
-    QCOMPARE(dlg->Button2->text(), QString("&Cancel"));
-    QCOMPARE(dlg->usereg->text(), QString("Use Registry"));
-    QVERIFY(dlg->usereg->isChecked());
-    QVERIFY(!dlg->Button1->isEnabled());
-    QCOMPARE(dlg->DriveComboBox1->itemData(0).toString(), QString("/"));
-    for (int i = 0; i < dlg->DriveComboBox1->count(); ++i)
-        QVERIFY(QFileInfo(dlg->DriveComboBox1->itemData(i).toString()).isDir());
+    QGroupBox* const GroupBox1 = control<QGroupBox>(*dlg, "GroupBox1");
+    QCOMPARE(GroupBox1->title(), QString("Current AVP Dir:"));
+    QLabel* const olddir = control<QLabel>(*dlg, "olddir");
+    QCOMPARE(olddir->parentWidget(), GroupBox1);
+    QCOMPARE(olddir->text(), QString("No Dir Specified"));
+    QCOMPARE(control<QPushButton>(*dlg, "Button1")->text(), QString("&OK"));
+    QCOMPARE(control<QPushButton>(*dlg, "Button2")->text(), QString("&Cancel"));
+    QCOMPARE(control<QCheckBox>(*dlg, "usereg")->text(), QString("Use Registry"));
+    QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
+    QVERIFY(!control<QPushButton>(*dlg, "Button1")->isEnabled());
+    QComboBox* const DriveComboBox1 = control<QComboBox>(*dlg, "DriveComboBox1");
+    QCOMPARE(DriveComboBox1->itemData(0).toString(), QString("/"));
+    for (int i = 0; i < DriveComboBox1->count(); ++i)
+        QVERIFY(QFileInfo(DriveComboBox1->itemData(i).toString()).isDir());
     // Folders only in the folder list.
-    auto* model = static_cast<QFileSystemModel*>(dlg->DirectoryListBox1->model());
+    auto* model = static_cast<QFileSystemModel*>(control<QTreeView>(*dlg, "DirectoryListBox1")->model());
     QVERIFY(model->filter() & (QDir::Dirs | QDir::AllDirs));
     QVERIFY(!(model->filter() & QDir::Files));
     // Every control lies wholly inside the dialog (or its group box).
     for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->objectName().isEmpty()) QVERIFY2(dlg->rect().contains(w->geometry()), qPrintable(w->objectName()));
-    QVERIFY(dlg->GroupBox1->rect().contains(dlg->olddir->geometry()));
+    QVERIFY(GroupBox1->rect().contains(olddir->geometry()));
 }
 
 void DiscoveryTest::fileListAndOkButton_data() {
@@ -470,27 +474,29 @@ void DiscoveryTest::fileListAndOkButton() {
     main->directoryKnown = true;
     dlg->setDirectory(folder);
     QVERIFY(!main->directoryKnown);
-    QCOMPARE(dlg->FileListBox1->count(), listed ? 1 : 0);
-    if (listed) QCOMPARE(dlg->FileListBox1->item(0)->text(), entry);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QListWidget* const FileListBox1 = control<QListWidget>(*dlg, "FileListBox1");
+    QCOMPARE(FileListBox1->count(), listed ? 1 : 0);
+    if (listed) QCOMPARE(FileListBox1->item(0)->text(), entry);
+    QPushButton* const Button1 = control<QPushButton>(*dlg, "Button1");
+    QVERIFY(!Button1->isEnabled());
     if (!listed) return;
 
-    dlg->FileListBox1->item(0)->setSelected(true);
-    QVERIFY(dlg->Button1->isEnabled());
+    FileListBox1->item(0)->setSelected(true);
+    QVERIFY(Button1->isEnabled());
     // Clicking elsewhere in the file list never takes it back.
-    dlg->FileListBox1->clearSelection();
-    QVERIFY(dlg->Button1->isEnabled());
+    FileListBox1->clearSelection();
+    QVERIFY(Button1->isEnabled());
     // Another folder, picked by the user: the button goes with the lost selection.
-    dlg->FileListBox1->item(0)->setSelected(true);
+    FileListBox1->item(0)->setSelected(true);
     main->directoryKnown = true;
     pickFolder(dlg, other, false);
     QVERIFY(!main->directoryKnown);
-    QCOMPARE(dlg->FileListBox1->count(), 0);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QCOMPARE(FileListBox1->count(), 0);
+    QVERIFY(!Button1->isEnabled());
     // And back, by the user: listed again but not selected.
     pickFolder(dlg, folder, false);
-    QCOMPARE(dlg->FileListBox1->count(), 1);
-    QVERIFY(!dlg->Button1->isEnabled());
+    QCOMPARE(FileListBox1->count(), 1);
+    QVERIFY(!Button1->isEnabled());
 }
 
 void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
@@ -515,17 +521,17 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     // Avp Paths: the dialog opens on the current game directory, ready to confirm it.
     {
         WhileShown script(dlg, [&] {
-            QCOMPARE(dlg->olddir->text(), game + "/");
+            QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), game + "/");
             QCOMPARE(dlg->directory(), game);
             QVERIFY(dlg->firstFileSelected());
-            QVERIFY(dlg->Button1->isEnabled());
+            QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
             QCOMPARE(dlg->drive(), QStorageInfo(game).rootPath());
-            QCOMPARE(dlg->DriveComboBox1->currentData().toString(), dlg->drive());
+            QCOMPARE(control<QComboBox>(*dlg, "DriveComboBox1")->currentData().toString(), dlg->drive());
             QVERIFY(!main->directoryKnown);
             // The user takes the other game folder.
-            dlg->usereg->setChecked(false);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(false);
             pickFolder(dlg, game2, true);
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -538,13 +544,13 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(fromPath(main->session().fastFileFolder()), game2 + "/fastfile");
     QVERIFY(!main->directoryKnown);
     // The box keeps the old catalogue until discovery runs again.
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 
     // Shown again (after another window hid it): discovery runs again, with its message.
     main->hide();
     main->show();
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
-    QCOMPARE(comboLines(main->fflcombo), (QStringList{"Common", "sound\\Env\\Other"}));
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "sound\\Env\\Other"}));
     QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
     QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QVERIFY(main->directoryKnown);
@@ -552,7 +558,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     // Cancel with a directory known just closes; "Use Registry" with OK deletes the config file.
     {
         WhileShown script(dlg, [&] {
-            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -561,8 +567,8 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QVERIFY(QFile::exists(configFile()));
     {
         WhileShown script(dlg, [&] {
-            dlg->usereg->setChecked(true);
-            QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+            control<QCheckBox>(*dlg, "usereg")->setChecked(true);
+            QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
             QVERIFY(!dlg->isVisible());
         });
         main->AvpPath1Click();
@@ -577,8 +583,8 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     h.dialogs.clear();
     h.sound.played.clear();
     WhileShown script(dlg, [&] {
-        QCOMPARE(dlg->olddir->text(), game2 + "/");
-        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QCOMPARE(control<QLabel>(*dlg, "olddir")->text(), game2 + "/");
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         QVERIFY(!dlg->isVisible());
     });
     main->hide();
@@ -602,7 +608,7 @@ void DiscoveryTest::givingUpEndsTheRunningProgram() {
     Tavpdirdlg* dlg = ctx.windows.avpdirdlg;
     h.dialogs.answerButton(false);
     WhileShown script(dlg, [&] {
-        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
         QVERIFY(!dlg->isVisible());
     });
     QTimer::singleShot(0, [&app] { app.start(); });

@@ -12,6 +12,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/patchmgrform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -70,12 +71,13 @@ struct EditorFixture : MainWindowFixture {
     }
     QStringList rowTexts(int column) const {
         QStringList out;
-        for (int i = 0; i < editor->ffl->topLevelItemCount(); ++i) out << editor->ffl->topLevelItem(i)->text(column);
+        const QTreeWidget* const ffl = control<QTreeWidget>(*editor, "ffl");
+        for (int i = 0; i < ffl->topLevelItemCount(); ++i) out << ffl->topLevelItem(i)->text(column);
         return out;
     }
     void select(int row) {
-        editor->ffl->clearSelection();
-        editor->ffl->topLevelItem(row)->setSelected(true);
+        control<QTreeWidget>(*editor, "ffl")->clearSelection();
+        control<QTreeWidget>(*editor, "ffl")->topLevelItem(row)->setSelected(true);
     }
 
     Tnewffl* editor = nullptr;
@@ -96,8 +98,9 @@ struct Enabling {
     bool operator==(const Enabling&) const = default;
 };
 Enabling enablingOf(const Tnewffl* e) {
-    return {e->savefflb->isEnabled(),   e->Save1->isEnabled(),      e->SaveAs1->isEnabled(),
-            e->removewavb->isEnabled(), e->RemoveWav1->isEnabled(), e->playwavb->isEnabled()};
+    const auto action = [e](const char* name) { return control<QAction>(*e, name)->isEnabled(); };
+    return {control<QToolButton>(*e, "savefflb")->isEnabled(),   action("Save1"),      action("SaveAs1"),
+            control<QPushButton>(*e, "removewavb")->isEnabled(), action("RemoveWav1"), control<QPushButton>(*e, "playwavb")->isEnabled()};
 }
 char* toString(const Enabling& s) {
     return QTest::toString(QString::asprintf("save %d %d %d remove %d %d play %d", s.save, s.saveMenu, s.saveAs,
@@ -178,11 +181,13 @@ void EditorTest::controlsAndMenus() {
     EditorFixture f;
     Tnewffl* e = f.editor;
     QCOMPARE(e->windowTitle(), kUntitled);
-    QCOMPARE(menuLines(e->File1),
+    QCOMPARE(menuLines(control<QMenu>(*e, "File1")),
              QStringList({"&New|Ctrl+N", "&Open|Ctrl+O", "-", "&Save|Ctrl+S", "Save &As|", "-", "&Exit|"}));
-    QCOMPARE(menuLines(e->Action1), QStringList({"&Add Wav|Ctrl+A", "-", "&Remove Wav|Ctrl+R", "-", "R&egister FFL|Ctrl+E"}));
-    QCOMPARE(menuLines(e->Help1), QStringList({"&Contents|", "-", "&About Fastfile Editor|"}));
-    QCOMPARE(menuLines(e->PopupMenu1), QStringList({"&Add Wav|", "&Remove Wav|", "-", "&Play Selected Wav|"}));
+    QCOMPARE(menuLines(control<QMenu>(*e, "Action1")),
+             QStringList({"&Add Wav|Ctrl+A", "-", "&Remove Wav|Ctrl+R", "-", "R&egister FFL|Ctrl+E"}));
+    QCOMPARE(menuLines(control<QMenu>(*e, "Help1")), QStringList({"&Contents|", "-", "&About Fastfile Editor|"}));
+    QCOMPARE(menuLines(control<QMenu>(*e, "PopupMenu1")),
+             QStringList({"&Add Wav|", "&Remove Wav|", "-", "&Play Selected Wav|"}));
     QCOMPARE(e->menuBar()->actions().size(), 3);
 
     const struct {
@@ -190,28 +195,28 @@ void EditorTest::controlsAndMenus() {
         const char* text;
         const char* hint;
     } controls[] = {
-        {e->newfflb, "", "New Fastfile"},
-        {e->openfflb, "", "Open Fastfile"},
-        {e->savefflb, "", "Save Fastfile"},
-        {e->registerfflb, "", "Register Fastfile In FFINFO.TXT"},
-        {e->helpb, "", "Help On Fastfile Editor"},
-        {e->addwavb, "Add Wav", "Add A Wav To Fastfile"},
-        {e->removewavb, "Remove Wav", "Remove Selected Wav From Fastfile"},
-        {e->playwavb, "Play Wav", "Play Selected Wav"},
-        {e->setbutton, "Set", "Click To SET The Internal Path"},
-        {e->registerinavpb, "Register FFL", "Register Fastfile In FFINFO.TXT"},
-        {e->SpeedButton4, "Open &Help", "Open Fastfile Editor Help"},
-        {e->fflpath, "sound\\Env\\MyLevel", "Internal Path"},
-        {e->reglabel, "No", "Is Fastfile Registered For Use In DivU"},
-        {e->fsize, "0.00 KB", "Fastfile File Size"},
-        {e->sizefmt, "FFL Size In:", "View FFL Size In MB or KB"},
-        {e->Label1, "Internal Path:", ""},
-        {e->Label3, "Fast File Registered:", ""},
-        {e->fslabel, "FFL File Size:", ""},
-        {e->GroupBox1, "Fast File Contents", ""},
-        {e->GroupBox2, "Fast File Info:", ""},
-        {e->GroupBox3, "Options", ""},
-        {e->GroupBox4, "Help", ""},
+        {control<QToolButton>(*e, "newfflb"), "", "New Fastfile"},
+        {control<QToolButton>(*e, "openfflb"), "", "Open Fastfile"},
+        {control<QToolButton>(*e, "savefflb"), "", "Save Fastfile"},
+        {control<QToolButton>(*e, "registerfflb"), "", "Register Fastfile In FFINFO.TXT"},
+        {control<QToolButton>(*e, "helpb"), "", "Help On Fastfile Editor"},
+        {control<QPushButton>(*e, "addwavb"), "Add Wav", "Add A Wav To Fastfile"},
+        {control<QPushButton>(*e, "removewavb"), "Remove Wav", "Remove Selected Wav From Fastfile"},
+        {control<QPushButton>(*e, "playwavb"), "Play Wav", "Play Selected Wav"},
+        {control<QPushButton>(*e, "setbutton"), "Set", "Click To SET The Internal Path"},
+        {control<QPushButton>(*e, "registerinavpb"), "Register FFL", "Register Fastfile In FFINFO.TXT"},
+        {control<QPushButton>(*e, "SpeedButton4"), "Open &Help", "Open Fastfile Editor Help"},
+        {control<QLabel>(*e, "fflpath"), "sound\\Env\\MyLevel", "Internal Path"},
+        {control<QLabel>(*e, "reglabel"), "No", "Is Fastfile Registered For Use In DivU"},
+        {control<QLabel>(*e, "fsize"), "0.00 KB", "Fastfile File Size"},
+        {control<QGroupBox>(*e, "sizefmt"), "FFL Size In:", "View FFL Size In MB or KB"},
+        {control<QLabel>(*e, "Label1"), "Internal Path:", ""},
+        {control<QLabel>(*e, "Label3"), "Fast File Registered:", ""},
+        {control<QLabel>(*e, "fslabel"), "FFL File Size:", ""},
+        {control<QGroupBox>(*e, "GroupBox1"), "Fast File Contents", ""},
+        {control<QGroupBox>(*e, "GroupBox2"), "Fast File Info:", ""},
+        {control<QGroupBox>(*e, "GroupBox3"), "Options", ""},
+        {control<QGroupBox>(*e, "GroupBox4"), "Help", ""},
     };
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e));
@@ -240,27 +245,29 @@ void EditorTest::controlsAndMenus() {
             QVERIFY2(reached == c.w || c.w->isAncestorOf(reached), qPrintable(what + " covered by " + reached->objectName()));
         }
     }
-    QCOMPARE(e->fflpathbox->text(), QStringLiteral("MyLevel"));
+    QCOMPARE(control<QLineEdit>(*e, "fflpathbox")->text(), QStringLiteral("MyLevel"));
     QCOMPARE(e->statusText(), QStringLiteral("Ready"));
-    QVERIFY(e->sizeKB->isChecked());
-    QCOMPARE(e->sizeKB->text() + e->sizeMB->text(), QStringLiteral("KBMB"));
+    QVERIFY(control<QRadioButton>(*e, "sizeKB")->isChecked());
+    QCOMPARE(control<QRadioButton>(*e, "sizeKB")->text() + control<QRadioButton>(*e, "sizeMB")->text(), QStringLiteral("KBMB"));
 
     QStringList headers;
-    for (int i = 0; i < e->ffl->columnCount(); ++i) headers << e->ffl->headerItem()->text(i);
+    QTreeWidget* const ffl = control<QTreeWidget>(*e, "ffl");
+    for (int i = 0; i < ffl->columnCount(); ++i) headers << ffl->headerItem()->text(i);
     QCOMPARE(headers, QStringList({"Filename", "Internal Path", "Rate", "Channels", "Bits", "File Size"}));
-    QCOMPARE(e->ffl->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(e->ffl->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(ffl->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(ffl->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(enablingOf(e), kFresh);
-    QVERIFY(e->registerfflb->isEnabled() && e->registerinavpb->isEnabled() && e->RegisterFFL1->isEnabled());
+    QVERIFY(control<QToolButton>(*e, "registerfflb")->isEnabled() && control<QPushButton>(*e, "registerinavpb")->isEnabled() &&
+            control<QAction>(*e, "RegisterFFL1")->isEnabled());
 
     // Each heading, and a row of a usual sound, shows whole in its column.
     f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
     QCOMPARE(f.rowTexts(0).size(), 1);
-    const QFontMetrics heading = e->ffl->header()->fontMetrics();
-    for (int i = 0; i < e->ffl->columnCount(); ++i) {
-        const QString cell = e->ffl->topLevelItem(0)->text(i);
-        QVERIFY2(heading.horizontalAdvance(headers[i]) < e->ffl->columnWidth(i), qPrintable(headers[i]));
-        QVERIFY2(e->ffl->fontMetrics().horizontalAdvance(cell) < e->ffl->columnWidth(i), qPrintable(cell));
+    const QFontMetrics heading = ffl->header()->fontMetrics();
+    for (int i = 0; i < ffl->columnCount(); ++i) {
+        const QString cell = ffl->topLevelItem(0)->text(i);
+        QVERIFY2(heading.horizontalAdvance(headers[i]) < ffl->columnWidth(i), qPrintable(headers[i]));
+        QVERIFY2(ffl->fontMetrics().horizontalAdvance(cell) < ffl->columnWidth(i), qPrintable(cell));
     }
 }
 
@@ -277,24 +284,25 @@ void EditorTest::titleMarkAndEnabling() {
     // The popup follows the buttons; Add is always there.
     QMenu* shownMenu = nullptr;
     e->popupHook = [&](QMenu* m, const QPoint&) { shownMenu = m; };
-    emit e->ffl->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(shownMenu, e->PopupMenu1);
-    QVERIFY(e->RemoveWav2->isEnabled() && e->PlaySelectedWav1->isEnabled() && e->AddWav2->isEnabled());
+    emit control<QTreeWidget>(*e, "ffl")->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(shownMenu, control<QMenu>(*e, "PopupMenu1"));
+    for (const char* item : {"RemoveWav2", "PlaySelectedWav1", "AddWav2"}) QVERIFY2(control<QAction>(*e, item)->isEnabled(), item);
 
     for (int i = 0; i < 2; ++i) {
         f.select(0);
         e->removewavbClick();
     }
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItemCount(), 0);
     QCOMPARE(enablingOf(e), (Enabling{true, true, true, false, false, false}));
     e->PopupMenu1Popup();
-    QVERIFY(!e->RemoveWav2->isEnabled() && !e->PlaySelectedWav1->isEnabled() && e->AddWav2->isEnabled());
+    QVERIFY(!control<QAction>(*e, "RemoveWav2")->isEnabled() && !control<QAction>(*e, "PlaySelectedWav1")->isEnabled() &&
+            control<QAction>(*e, "AddWav2")->isEnabled());
 
     e->New1Click();
     QCOMPARE(e->windowTitle(), kUntitled);
     QCOMPARE(enablingOf(e), kFresh);
-    QCOMPARE(e->fsize->text(), QStringLiteral("0.00 KB"));
-    QCOMPARE(e->reglabel->text(), QStringLiteral("No"));
+    QCOMPARE(control<QLabel>(*e, "fsize")->text(), QStringLiteral("0.00 KB"));
+    QCOMPARE(control<QLabel>(*e, "reglabel")->text(), QStringLiteral("No"));
 }
 
 void EditorTest::sizeDisplay_data() {
@@ -317,11 +325,12 @@ void EditorTest::sizeDisplay() {
         f.editor->addwavbClick();
     }
     QCOMPARE(f.rowTexts(0).size(), sizes.size());
-    QCOMPARE(f.editor->fsize->text(), kb);
-    f.editor->sizeMB->click();
-    QCOMPARE(f.editor->fsize->text(), mb);
-    f.editor->sizeKB->click();
-    QCOMPARE(f.editor->fsize->text(), kb);
+    QLabel* const fsize = control<QLabel>(*f.editor, "fsize");
+    QCOMPARE(fsize->text(), kb);
+    control<QRadioButton>(*f.editor, "sizeMB")->click();
+    QCOMPARE(fsize->text(), mb);
+    control<QRadioButton>(*f.editor, "sizeKB")->click();
+    QCOMPARE(fsize->text(), kb);
 }
 
 void EditorTest::addWavDecisions() {
@@ -331,7 +340,8 @@ void EditorTest::addWavDecisions() {
     QCOMPARE(f.h.dialogs.shown().front().options.title, QStringLiteral("Add Wav To FFL"));
     QCOMPARE(f.h.dialogs.shown().front().options.filter, QStringLiteral("Wave Audio Files (*.wav)|*.wav"));
     QStringList cells;
-    for (int c = 0; c < 6; ++c) cells << e->ffl->topLevelItem(0)->text(c);
+    QTreeWidget* const ffl = control<QTreeWidget>(*e, "ffl");
+    for (int c = 0; c < 6; ++c) cells << ffl->topLevelItem(0)->text(c);
     QCOMPARE(cells, QStringList({"drip.wav", "sound\\Env\\MyLevel", "96000", "2 Stereo", "24", "144"}));
 
     // The same name again is refused, and changes nothing; another case is another name.
@@ -356,7 +366,7 @@ void EditorTest::addWavDecisions() {
     e->addwavbClick();
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL", "File Is Quite Large (Abut 1MB), Are You Sure?"}));
     QCOMPARE(f.h.dialogs.kinds(), QStringList({"open", "warningyesno"}));
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(ffl->topLevelItemCount(), 0);
     QCOMPARE(e->windowTitle(), kUntitled + "*");
 
     // A file that is not a WAV: the error box naming it and its fault, and no row.
@@ -366,7 +376,7 @@ void EditorTest::addWavDecisions() {
     QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("error"));
     QCOMPARE(f.h.dialogs.shown().back().text,
              fromPath(f.h.dir.file("wavs/short.wav")) + " is not a WAV file: it does not begin with \"RIFF\".");
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(ffl->topLevelItemCount(), 0);
     QCOMPARE(e->document().rows.size(), std::size_t(0));
     QCOMPARE(e->windowTitle(), kUntitled + "*");
 
@@ -377,7 +387,7 @@ void EditorTest::addWavDecisions() {
     QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("message"));
     QVERIFY2(f.h.dialogs.shown().back().text.startsWith(QStringLiteral("The name \"a.b.wav\" holds more than one \".\"")),
              qPrintable(f.h.dialogs.shown().back().text));
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(ffl->topLevelItemCount(), 0);
     QCOMPARE(e->windowTitle(), kUntitled);
 }
 
@@ -398,29 +408,29 @@ void EditorTest::loadThroughTheMainWindow() {
     QCOMPARE(f.rowTexts(4), QStringList({"16 bit", "8 bit"}));
     QCOMPARE(f.rowTexts(5), QStringList({"144", "104"}));
     QVERIFY(f.rowTexts(2).at(0).startsWith("22050"));
-    QCOMPARE(e->ffl->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
-    QCOMPARE(e->fflpath->text(), QStringLiteral("sound\\Env\\Colony"));
-    QCOMPARE(e->fflpathbox->text(), QStringLiteral("Colony"));
-    QCOMPARE(e->reglabel->text(), QStringLiteral("Yes"));   // the catalogue names it in another case
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
+    QCOMPARE(control<QLabel>(*e, "fflpath")->text(), QStringLiteral("sound\\Env\\Colony"));
+    QCOMPARE(control<QLineEdit>(*e, "fflpathbox")->text(), QStringLiteral("Colony"));
+    QCOMPARE(control<QLabel>(*e, "reglabel")->text(), QStringLiteral("Yes"));   // the catalogue names it in another case
     QCOMPARE(enablingOf(e), kLoadedWithRows);
-    QCOMPARE(e->fsize->text(), QStringLiteral("0.24 KB"));
+    QCOMPARE(control<QLabel>(*e, "fsize")->text(), QStringLiteral("0.24 KB"));
     // The main window read it, logged it, and shows nothing afterwards.
     QVERIFY(f.log().contains(QStringLiteral("Attempting to open ") + path));
-    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
-    QCOMPARE(f.main->wavlist->count(), 0);
+    QCOMPARE(control<Caption>(*f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 0);
 
     // A file the main window refuses: the path in the title, no rows.
     const QString notFfl = f.writeFastFile("snd5.ffl", std::string(64, 'z'));
     e->LoadIntoEditor(notFfl);
     QCOMPARE(e->windowTitle(), kPrefix + notFfl);
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItemCount(), 0);
     QVERIFY(e->document().originalMark);
 
     // A file that cannot be opened lists nothing, not the sounds of the file shown before.
     f.main->OpenFastFile(path);
     f.h.dialogs.clear();
     e->LoadIntoEditor(f.fastFilePath("gone.ffl"));
-    QCOMPARE(e->ffl->topLevelItemCount(), 0);
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItemCount(), 0);
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));   // the main window's missing-file box only
     QCOMPARE(f.h.dialogs.shown().front().kind, QStringLiteral("error"));
 }
@@ -436,12 +446,12 @@ void EditorTest::removeKeepsRecordsWithRows() {
     e->removewavbClick();
     QCOMPARE(f.rowTexts(0), QStringList({"a.wav", "c.wav"}));
     QCOMPARE(e->document().rows.at(1).wav.source, f.h.dir.file("wavs/c.wav"));
-    QCOMPARE(e->fsize->text(), QStringLiteral("0.13 KB"));   // 54 + 74 bytes
-    QVERIFY(e->savefflb->isEnabled());
+    QCOMPARE(control<QLabel>(*e, "fsize")->text(), QStringLiteral("0.13 KB"));   // 54 + 74 bytes
+    QVERIFY(control<QToolButton>(*e, "savefflb")->isEnabled());
     // Nothing selected: nothing removed.
-    e->ffl->clearSelection();
+    control<QTreeWidget>(*e, "ffl")->clearSelection();
     e->removewavbClick();
-    QCOMPARE(e->ffl->topLevelItemCount(), 2);
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItemCount(), 2);
     f.select(1);
     e->playwavbClick();
     QCOMPARE(f.h.sound.fileNames(), QStringList({"c.wav"}));
@@ -453,14 +463,15 @@ void EditorTest::playRows() {
     const QString path = f.writeFastFile("colony.ffl", colonyFile());
     f.editor->LoadIntoEditor(path);
     f.addWav("new.wav", wavBytes(8000, 1, 8, 10));
-    f.editor->ffl->clearSelection();
+    control<QTreeWidget>(*f.editor, "ffl")->clearSelection();
     f.editor->playwavbClick();
     QVERIFY(f.h.sound.played.empty());
 
     f.select(0);
     f.editor->playwavbClick();
     f.select(2);
-    emit f.editor->ffl->itemDoubleClicked(f.editor->ffl->topLevelItem(2), 0);
+    QTreeWidget* const ffl = control<QTreeWidget>(*f.editor, "ffl");
+    emit ffl->itemDoubleClicked(ffl->topLevelItem(2), 0);
     QCOMPARE(f.h.sound.played.size(), std::size_t(2));
     QCOMPARE(std::string(f.h.sound.played[0].image.begin(), f.h.sound.played[0].image.end()), drip);
     QCOMPARE(f.h.sound.played[1].path, f.h.dir.file("wavs/new.wav"));
@@ -477,12 +488,12 @@ void EditorTest::playRows() {
 void EditorTest::setInternalPath() {
     EditorFixture f;
     f.editor->LoadIntoEditor(f.writeFastFile("colony.ffl", colonyFile()));
-    f.editor->fflpathbox->setText(QStringLiteral("Level2"));
-    f.editor->setbutton->click();
-    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Level2"));
+    control<QLineEdit>(*f.editor, "fflpathbox")->setText(QStringLiteral("Level2"));
+    control<QPushButton>(*f.editor, "setbutton")->click();
+    QCOMPARE(control<QLabel>(*f.editor, "fflpath")->text(), QStringLiteral("sound\\Env\\Level2"));
     QCOMPARE(f.rowTexts(1), QStringList({"sound\\Env\\Level2", "sound\\Env\\Level2"}));
     QVERIFY(f.editor->HasUnsavedMark());
-    QVERIFY(f.editor->savefflb->isEnabled());
+    QVERIFY(control<QToolButton>(*f.editor, "savefflb")->isEnabled());
     f.addWav("x.wav", wavBytes(8000, 1, 8, 10));
     QCOMPARE(f.rowTexts(1).last(), QStringLiteral("sound\\Env\\Level2"));
 
@@ -493,17 +504,17 @@ void EditorTest::setInternalPath() {
     QVERIFY(!f.editor->HasUnsavedMark());
     const QString title = f.editor->windowTitle();
     f.h.dialogs.clear();
-    f.editor->fflpathbox->setText(QStringLiteral("Level.3"));
-    f.editor->setbutton->click();
+    control<QLineEdit>(*f.editor, "fflpathbox")->setText(QStringLiteral("Level.3"));
+    control<QPushButton>(*f.editor, "setbutton")->click();
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].kind, QStringLiteral("message"));
     QVERIFY2(f.h.dialogs.shown()[0].text.startsWith(
                  QStringLiteral("The internal path \"sound\\Env\\Level.3\" holds \".\", which the game's reader")),
              qPrintable(f.h.dialogs.shown()[0].text));
-    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Level2"));
+    QCOMPARE(control<QLabel>(*f.editor, "fflpath")->text(), QStringLiteral("sound\\Env\\Level2"));
     QCOMPARE(f.rowTexts(1), QStringList({"sound\\Env\\Level2", "sound\\Env\\Level2", "sound\\Env\\Level2"}));
     QCOMPARE(f.editor->windowTitle(), title);
-    QVERIFY(!f.editor->savefflb->isEnabled());
+    QVERIFY(!control<QToolButton>(*f.editor, "savefflb")->isEnabled());
 }
 
 void EditorTest::saveAndSaveAs() {
@@ -523,7 +534,7 @@ void EditorTest::saveAndSaveAs() {
     const QString mine = f.fastFilePath("mine.ffl");
     QCOMPARE(e->windowTitle(), kPrefix + mine);
     QCOMPARE(enablingOf(e), kLoadedWithRows);
-    QCOMPARE(e->ffl->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
+    QCOMPARE(control<QTreeWidget>(*e, "ffl")->topLevelItem(0)->data(0, Qt::UserRole).toInt(), int(RowKind::Entry));
     const auto listing = rffl::readFastFile(toPath(mine));
     QCOMPARE(listing.recs.size(), std::size_t(1));
     QCOMPARE(listing.recs[0].path, std::string("sound\\Env\\MyLevel"));
@@ -531,7 +542,7 @@ void EditorTest::saveAndSaveAs() {
     // Titled: Save writes again without asking.
     f.addWav("b.wav", wavBytes(8000, 1, 8, 20));
     f.h.dialogs.clear();
-    e->Save1->trigger();
+    control<QAction>(*e, "Save1")->trigger();
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(0));
     QCOMPARE(rffl::readFastFile(toPath(mine)).recs.size(), std::size_t(2));
     QVERIFY(!e->HasUnsavedMark());
@@ -583,8 +594,8 @@ void EditorTest::saveFailureLeavesTargetAndMark() {
     QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
     QCOMPARE(f.h.dir.read("game/fastfile/colony.ffl"), colonyFile());
     QVERIFY(f.editor->HasUnsavedMark());
-    QVERIFY(f.editor->savefflb->isEnabled());
-    QCOMPARE(f.editor->ffl->topLevelItemCount(), 3);
+    QVERIFY(control<QToolButton>(*f.editor, "savefflb")->isEnabled());
+    QCOMPARE(control<QTreeWidget>(*f.editor, "ffl")->topLevelItemCount(), 3);
     // No temporary file is left beside the target.
     QStringList left;
     for (const auto& entry : std::filesystem::directory_iterator(f.fastfileDir))
@@ -632,7 +643,7 @@ void EditorTest::saveGuards() {
     const std::string bytes = isCommon ? commonBytes({{"drip.wav", wavBytes(22050, 1, 8, 10)}}) : colonyFile();
     const QString path = f.writeFastFile(name, bytes);
     f.editor->LoadIntoEditor(path);
-    QCOMPARE(f.editor->ffl->topLevelItemCount(), isCommon ? 1 : 2);
+    QCOMPARE(control<QTreeWidget>(*f.editor, "ffl")->topLevelItemCount(), isCommon ? 1 : 2);
     f.addWav("extra.wav", wavBytes(8000, 1, 8, 10));
     f.h.dialogs.clear();
     for (bool a : answers) f.h.dialogs.answerButton(a);
@@ -703,7 +714,7 @@ void EditorTest::registration() {
     QFETCH(QStringList, listed);
     EditorFixture f(catalogue.toStdString());
     f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
-    f.editor->fflpathbox->setText(pathBox);
+    control<QLineEdit>(*f.editor, "fflpathbox")->setText(pathBox);
     f.editor->setbuttonClick();
     f.saveAs("mine.ffl");
     if (changeAfterSave) f.addWav("b.wav", wavBytes(8000, 1, 8, 10));
@@ -714,9 +725,9 @@ void EditorTest::registration() {
     QCOMPARE(f.h.dialogs.pending(), std::size_t(0));
     const std::string expected = (after.isEmpty() ? catalogue : after).toStdString();
     QCOMPARE(QString::fromStdString(f.catalogueText()), QString::fromStdString(expected));
-    QCOMPARE(f.editor->reglabel->text(), label);
+    QCOMPARE(control<QLabel>(*f.editor, "reglabel")->text(), label);
     // The main window's fast-file box lists the catalogue as it is now.
-    QCOMPARE(comboLines(f.main->fflcombo), listed);
+    QCOMPARE(comboLines(control<QComboBox>(*f.main, "fflcombo")), listed);
 }
 
 void EditorTest::registrationWithoutCatalogue_data() {
@@ -741,7 +752,7 @@ void EditorTest::registrationWithoutCatalogue() {
     f.h.dialogs.clear();
     f.editor->registerinavpbClick();
     QCOMPARE(f.h.dialogs.texts(), boxes);
-    QCOMPARE(f.editor->reglabel->text(), label);
+    QCOMPARE(control<QLabel>(*f.editor, "reglabel")->text(), label);
     QVERIFY(!std::filesystem::exists(f.fastfileDir + "/FFINFO.TXT"));
     QCOMPARE(f.h.terminations, 0);
 }
@@ -752,10 +763,10 @@ void EditorTest::helpAndAbout() {
     QCOMPARE(f.h.shell.opened, QStringList({f.h.ctx->programFolder() + "zodor.html"}));
     QCOMPARE(f.h.dialogs.texts(), QStringList());
     f.h.shell.succeed = false;
-    f.editor->SpeedButton4->click();
-    f.editor->Contents1->trigger();
+    control<QPushButton>(*f.editor, "SpeedButton4")->click();
+    control<QAction>(*f.editor, "Contents1")->trigger();
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Helpfile Missing!", "Helpfile Missing!"}));
-    f.editor->AboutFastfileEditor1->trigger();
+    control<QAction>(*f.editor, "AboutFastfileEditor1")->trigger();
     QVERIFY(f.h.dialogs.texts().last().startsWith("Yowlpad Fastfile Editor, Version1.00"));
 }
 
@@ -766,7 +777,7 @@ void EditorTest::mainWindowHandOver() {
     QVERIFY(f.editor->isVisible());
     QVERIFY(!f.main->isVisible());
     f.addWav("a.wav", wavBytes(8000, 1, 8, 10));
-    f.editor->Exit1->trigger();
+    control<QAction>(*f.editor, "Exit1")->trigger();
     QVERIFY(!f.editor->isVisible());
     QVERIFY(f.main->isVisible());
     f.main->NewFastFile1Click();
@@ -777,7 +788,7 @@ void EditorTest::mainWindowHandOver() {
     f.h.dialogs.answerCancel();
     f.editor->Open1Click();
     QCOMPARE(f.h.dialogs.shown().front().options.folder, fromPath(f.main->session().fastFileFolder()));
-    QCOMPARE(f.editor->ffl->topLevelItemCount(), 1);
+    QCOMPARE(control<QTreeWidget>(*f.editor, "ffl")->topLevelItemCount(), 1);
     f.editor->close();
     QVERIFY(f.main->isVisible());
 }
@@ -802,7 +813,7 @@ void EditorTest::changedSourceAsksToReload() {
     // Meanwhile the main window imports a longer WAV over the first sound: the second one moves.
     const std::string roar = wavBytes(22050, 1, 8, 500);
     f.main->OpenFastFile(path);
-    f.main->wavlist->setCurrentRow(0);
+    control<SoundList>(*f.main, "wavlist")->setCurrentRow(0);
     f.main->wavlistClick();
     f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/roar.wav", roar)));
     f.main->importClick();
@@ -840,7 +851,7 @@ void EditorTest::changedSourceAsksToReload() {
     } else {
         QCOMPARE(f.rowTexts(0), before);
         QCOMPARE(f.editor->windowTitle(), kPrefix + path + "*");
-        QVERIFY(f.editor->savefflb->isEnabled());
+        QVERIFY(control<QToolButton>(*f.editor, "savefflb")->isEnabled());
     }
 }
 
@@ -869,7 +880,7 @@ void EditorTest::failedReadBackKeepsTheDocument() {
     faults::failReadsFrom(toPath(target), fromSecondSound ? written.dataPos[1] : 0, true);
 
     const QStringList cells[] = {f.rowTexts(0), f.rowTexts(1), f.rowTexts(5)};
-    const QString pathBox = f.editor->fflpathbox->text();
+    const QString pathBox = control<QLineEdit>(*f.editor, "fflpathbox")->text();
     f.h.dialogs.clear();
     if (overTheSource) {
         f.editor->savefflbClick();
@@ -886,15 +897,15 @@ void EditorTest::failedReadBackKeepsTheDocument() {
     QCOMPARE(f.rowTexts(5), cells[2]);
     QCOMPARE(f.editor->windowTitle(), kPrefix + target + "*");
     QCOMPARE(enablingOf(f.editor), kChangedWithRows);
-    QCOMPARE(f.editor->fflpathbox->text(), pathBox);
+    QCOMPARE(control<QLineEdit>(*f.editor, "fflpathbox")->text(), pathBox);
     f.h.dialogs.clear();
     f.editor->registerinavpbClick();
     QCOMPARE(f.h.dialogs.texts(), QStringList({"Save Fastfile First"}));
 
     // Set takes the box as it stands, and with the disk well again Save writes every sound.
     faults::disarm();
-    f.editor->setbutton->click();
-    QCOMPARE(f.editor->fflpath->text(), QStringLiteral("sound\\Env\\Colony"));
+    control<QPushButton>(*f.editor, "setbutton")->click();
+    QCOMPARE(control<QLabel>(*f.editor, "fflpath")->text(), QStringLiteral("sound\\Env\\Colony"));
     f.h.dialogs.clear();
     f.editor->savefflbClick();
     QCOMPARE(f.h.dialogs.texts(), QStringList());
@@ -927,10 +938,10 @@ void EditorTest::failedOpenKeepsTheRowsRead() {
     f.editor->Open1Click();
     QCOMPARE(f.h.dialogs.shown().back().kind, QStringLiteral("ioerror"));
     QCOMPARE(f.rowTexts(0), rows);
-    QCOMPARE(f.editor->fflpathbox->text(), pathBox);
+    QCOMPARE(control<QLineEdit>(*f.editor, "fflpathbox")->text(), pathBox);
     QCOMPARE(f.editor->windowTitle(), kPrefix + path + (marked ? "*" : ""));
-    QCOMPARE(f.editor->savefflb->isEnabled(), marked);
-    QCOMPARE(f.main->fflname->text(), QStringLiteral("No FFL Opened"));
+    QCOMPARE(control<QToolButton>(*f.editor, "savefflb")->isEnabled(), marked);
+    QCOMPARE(control<Caption>(*f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
     if (!marked) return;
 
     // Saving the part that was read asks for a name rather than cutting the file down to it.
@@ -970,7 +981,7 @@ void EditorTest::toldOfAWriteToItsFile() {
     const std::string rewritten = rfflBytes({{"sound\\Env\\Colony\\drip.wav", newDrip}, {"sound\\Env\\Colony\\hum.wav", hum}});
     if (writer == "import") {
         f.main->OpenFastFile(path);
-        f.main->wavlist->setCurrentRow(0);
+        control<SoundList>(*f.main, "wavlist")->setCurrentRow(0);
         f.main->wavlistClick();
         f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/drip.wav", newDrip)));
         f.main->importClick();
@@ -979,9 +990,10 @@ void EditorTest::toldOfAWriteToItsFile() {
         f.h.dir.write("game/fastfile/" + name + ".bak", rewritten);
         Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
         restore->show();
-        const QList<QListWidgetItem*> found = restore->baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);
+        QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
+        const QList<QListWidgetItem*> found = baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        restore->baklistdir->setCurrentItem(found.front());
+        baklistdir->setCurrentItem(found.front());
         restore->restClick();
         QCOMPARE(f.h.dialogs.texts().last(), QString::fromStdString(name + ".ffl Restored!"));
         restore->hide();

@@ -17,6 +17,7 @@
 #include "sound/patchmgrform.hpp"
 #include "sound/propform.hpp"
 #include "sound/replaceform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 
 #include <QDesktopServices>
@@ -149,7 +150,7 @@ void HelpTest::helpMenuCommands() {
     h.shell.succeed = shellTakesIt;
     if (command == "contents") main.Contents2Click();
     else if (command == "web") main.ZentrovaOnTheWeb1Click();
-    else skins.Button1->click();
+    else control<QPushButton>(skins, "Button1")->click();
     const QString expected = target.contains(':') ? target : h.ctx->programFolder() + target;
     QCOMPARE(h.shell.opened, QStringList{expected});
     QCOMPARE(h.dialogs.texts(), messages);

@@ -11,6 +11,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
@@ -75,9 +76,9 @@ std::string caseName(const std::string& path) { return fs::path(path).filename()
 // read from the damaged file (the window reads them only for a properties window on show).
 void clickEverySound(Tmainform* main, Tpropform* props) {
     props->show();
-    const int n = std::min(main->wavlist->count(), 400);
+    const int n = std::min(control<SoundList>(*main, "wavlist")->count(), 400);
     for (int i = 0; i < n; ++i) {
-        main->wavlist->setCurrentRow(i);
+        control<SoundList>(*main, "wavlist")->setCurrentRow(i);
         main->wavlistClick();
     }
 }
@@ -160,7 +161,8 @@ void HostileMainWindowTest::damagedFastFiles() {
         QStringList found;
         for (const WavRec& rec : listing.recs) found << fromGame(rec.name);
         QStringList listed;
-        for (int i = 0; i < f.main->wavlist->count(); ++i) listed << f.main->wavlist->item(i)->text();
+        const SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
+        for (int i = 0; i < wavlist->count(); ++i) listed << wavlist->item(i)->text();
         QVERIFY2(listed == found, qPrintable(QString::fromStdString(what) + ": listed " + listed.mid(0, 5).join(',') +
                                                "... (" + QString::number(listed.size()) + "), found " +
                                                found.mid(0, 5).join(',') + "... (" + QString::number(found.size()) + ")"));
@@ -178,7 +180,7 @@ void HostileMainWindowTest::damagedCommonArchives() {
         const auto before = snapshot(f.gameDir);
         {
             Watchdog dog(what);
-            f.main->fflcombo->setCurrentIndex(0);  // "Common"
+            control<QComboBox>(*f.main, "fflcombo")->setCurrentIndex(0);  // "Common"
             f.main->fflcomboChange();
             clickEverySound(f.main, f.props);
         }
@@ -205,9 +207,9 @@ void HostileMainWindowTest::hostileCatalogues() {
             // Choosing a line opens every line of that path: a few hundred are enough to show it.
             // Each line in turn opens nothing outside the fast-file folder, not only the last.
             const QString inside = fromPath(f.fastfileDir) + "/";
-            const int lines = std::min(f.main->fflcombo->count(), 200);
+            const int lines = std::min(control<QComboBox>(*f.main, "fflcombo")->count(), 200);
             for (int i = 1; i < lines; ++i) {
-                f.main->fflcombo->setCurrentIndex(i);
+                control<QComboBox>(*f.main, "fflcombo")->setCurrentIndex(i);
                 f.main->fflcomboChange();
                 const QString open = fromPath(f.main->session().openPath());
                 QVERIFY2(open.isEmpty() || (open.startsWith(inside) && !open.mid(inside.size()).contains('/')),

@@ -6,6 +6,7 @@
 #include "app/mainform.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/support/readonlyfolder.hpp"
 
@@ -65,7 +66,7 @@ void LogformTest::sizeLimit() {
     Tlogform log(*h.ctx);
     QCOMPARE(log.windowTitle(), QString("LOG"));
     QCOMPARE(log.size(), QSize(246, 260));
-    QVERIFY(log.log->isReadOnly());
+    QVERIFY(control<QPlainTextEdit>(log, "log")->isReadOnly());
     QCOMPARE(log.lines(), QStringList{"Program Startup"});
     for (const QString& line : appended) log.AppendLog(line);
     QCOMPARE(log.lines(), expected);
@@ -79,7 +80,7 @@ void LogformTest::clearAsksFirst() {
     log.AppendLog("opened x.ffl");
 
     h.dialogs.answerButton(false);
-    QTest::mouseClick(log.Button5, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(log, "Button5"), Qt::LeftButton);
     QCOMPARE(log.lines(), (QStringList{"Program Startup", "opened x.ffl"}));
 
     h.dialogs.answerButton(true);
@@ -122,7 +123,7 @@ void LogformTest::saveWritesCrLfLines() {
     const QString target = fromPath(h.dir.write("saved.log", "older and much longer content\r\n"));
 
     h.dialogs.answerCancel();
-    QTest::mouseClick(log.Button4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(log, "Button4"), Qt::LeftButton);
     QCOMPARE(QByteArray::fromStdString(h.dir.read("saved.log")), QByteArray("older and much longer content\r\n"));
 
     h.dialogs.answerPath(target);
@@ -166,7 +167,7 @@ void LogformTest::saveWithTheDiskFullAtEveryStep() {
         h.dialogs.clear();
         h.dialogs.answerPath(target);
         faults::failStep(n);
-        QTest::mouseClick(log.Button4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(log, "Button4"), Qt::LeftButton);
         const bool reached = faults::stepsSeen() >= n;
         faults::disarm();
 
@@ -219,7 +220,7 @@ void LogformTest::saveRefusedByTheFolder() {
         h.dialogs.answerPath(fromPath(h.dir.file("no-such-folder/saved.log")));
         expected << systemText(ENOENT);
     }
-    QTest::mouseClick(log.Button4, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(log, "Button4"), Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), std::size_t(2));
     QCOMPARE(h.dialogs.shown().back().kind, QString("ioerror"));
@@ -250,10 +251,10 @@ void LogformTest::logMenuPlaysZoomThenShowsModally() {
         wasModal = log.isVisible() && log.isModal();
         soundsWhenShown = h.sound.fileNames();
         linesWhenShown = log.lines();
-        QTest::mouseClick(log.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(log, "BitBtn1"), Qt::LeftButton);
     });
-    QCOMPARE(main.Log1->text(), QString("&Log"));
-    main.Log1->trigger();
+    QCOMPARE(control<QAction>(main, "Log1")->text(), QString("&Log"));
+    control<QAction>(main, "Log1")->trigger();
     QVERIFY(wasModal);
     QCOMPARE(soundsWhenShown, QStringList{"zoom.wav"});
     QCOMPARE(linesWhenShown, (QStringList{"Program Startup", "while hidden"}));

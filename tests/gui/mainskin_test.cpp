@@ -8,6 +8,7 @@
 #include "app/mainform.hpp"
 #include "skin/skinfile.hpp"
 #include "sound/propform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 
@@ -83,7 +84,7 @@ void MainSkinTest::outline() {
         QVERIFY2(mask.contains(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
     QVERIFY(f.main->acceptDrops());
     // The background picture fills the outline, so no part of the window is left unpainted.
-    QVERIFY(f.main->bgimg->geometry().contains(mask.boundingRect()));
+    QVERIFY(control<PictureControl>(*f.main, "bgimg")->geometry().contains(mask.boundingRect()));
 }
 
 void MainSkinTest::hitAreasWhereTheyShow_data() {
@@ -147,8 +148,8 @@ void MainSkinTest::hints() {
     };
     for (const auto& r : rows) QCOMPARE(hitArea(f.main, r.name)->toolTip(), QString(r.hint));
     // Panels 2 to 4 are black behind their pictures.
-    for (const QWidget* panel : {(QWidget*)f.main->Panel2, (QWidget*)f.main->Panel3, (QWidget*)f.main->Panel4})
-        QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::black));
+    for (const char* panel : {"Panel2", "Panel3", "Panel4"})
+        QCOMPARE(control<ImagePanel>(*f.main, panel)->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
 // Where the pictures of the built-in skin sit on one another is the window's look: the
@@ -177,20 +178,20 @@ void MainSkinTest::skinPictures() {
     QPixmap big(120, 50);
     big.fill(Qt::red);
     for (std::size_t i = 0; i < kSkinPictureCount; ++i) {
-        PictureControl* control = f.main->skinPictureControl(i);
-        const QSize before = control->size();
+        PictureControl* picture = f.main->skinPictureControl(i);
+        const QSize before = picture->size();
         f.main->setSkinPicture(i, big);
         QCOMPARE(imageOf(f.main->skinPicture(i)), imageOf(big));
-        QCOMPARE(imageOf(control->grab()).pixelColor(0, 0), QColor(Qt::red));
-        QCOMPARE(control->size(), control == f.main->fileun ? big.size() : before);
+        QCOMPARE(imageOf(picture->grab()).pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(picture->size(), picture == control<PictureControl>(*f.main, "fileun") ? big.size() : before);
     }
     // And a smaller one leaves the size as it is too, except File's.
     QPixmap small(10, 8);
     small.fill(Qt::blue);
     f.main->setSkinPicture(14, small);
-    QCOMPARE(f.main->fileun->size(), small.size());
+    QCOMPARE(control<PictureControl>(*f.main, "fileun")->size(), small.size());
     f.main->setSkinPicture(16, small);
-    QCOMPARE(f.main->actionun->size(), QSize(44, 34));
+    QCOMPARE(control<PictureControl>(*f.main, "actionun")->size(), QSize(44, 34));
 }
 
 void MainSkinTest::pressThenReleaseRunsTheCommandWhileHeld_data() {
@@ -256,45 +257,47 @@ void MainSkinTest::pressThenReleaseRunsTheCommandWhileHeld() {
 void MainSkinTest::buttonsRunTheirCommands() {
     MainWindowFixture f;
     const auto click = [](ImageButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2)); };
-    click(f.main->open);
+    click(control<ImageButton>(*f.main, "open"));
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].text, QString("Open a Fast File"));
-    click(f.main->exitbut);
+    click(control<ImageButton>(*f.main, "exitbut"));
     QCOMPARE(f.h.terminations, 1);
 
     // The same commands from the menus.
     f.h.dialogs.clear();
-    f.main->OpenFastFile1->trigger();
+    control<QAction>(*f.main, "OpenFastFile1")->trigger();
     QCOMPARE(f.h.dialogs.texts(), QStringList{"Open a Fast File"});
-    f.main->Exit2->trigger();
+    control<QAction>(*f.main, "Exit2")->trigger();
     QCOMPARE(f.h.terminations, 2);
-    f.main->Properties1->trigger();
+    control<QAction>(*f.main, "Properties1")->trigger();
     QVERIFY(f.props->isVisible());
 }
 
 void MainSkinTest::menus() {
     MainWindowFixture f;
+    const auto menu = [&f](const char* name) { return control<QMenu>(*f.main, name); };
+    const auto item = [&f](const char* name) { return control<QAction>(*f.main, name); };
     const struct { QMenu* menu; QStringList lines; } menus[] = {
-        {f.main->m_file, {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "N11 -", "Exit2 E&xit"}},
-        {f.main->m_action, {"ExtractWav2 &Extract Wav", "ImportWav2 &Import Wav", "Patch3 &Patch", "N12 -", "Run1 &Run",
+        {menu("m_file"), {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "N11 -", "Exit2 E&xit"}},
+        {menu("m_action"), {"ExtractWav2 &Extract Wav", "ImportWav2 &Import Wav", "Patch3 &Patch", "N12 -", "Run1 &Run",
                             "N5 -", "RestoreFastfiles1 Re&store Fastfiles"}},
-        {f.main->Patch3, {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
-        {f.main->Run1, {"Texelgraft1 Texelgraft"}},
-        {f.main->m_view, {"Log1 &Log", "N1 -", "Properties1 &Properties"}},
-        {f.main->m_options, {"AvpPath2 &Avp Paths", "N3 -", "Skins1 &Skins"}},
-        {f.main->m_help, {"Contents2 &Contents", "N6 -", "ZentrovaOnTheWeb1 Zentrova On The Web", "About2 &About"}},
+        {menu("Patch3"), {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
+        {menu("Run1"), {"Texelgraft1 Texelgraft"}},
+        {menu("m_view"), {"Log1 &Log", "N1 -", "Properties1 &Properties"}},
+        {menu("m_options"), {"AvpPath2 &Avp Paths", "N3 -", "Skins1 &Skins"}},
+        {menu("m_help"), {"Contents2 &Contents", "N6 -", "ZentrovaOnTheWeb1 Zentrova On The Web", "About2 &About"}},
     };
     for (const auto& m : menus) QCOMPARE(menuLines(m.menu), m.lines);
-    QCOMPARE(f.main->Patch3->menuAction()->menu(), f.main->Patch3);
-    QCOMPARE(f.main->Contents2->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(menu("Patch3")->menuAction()->menu(), menu("Patch3"));
+    QCOMPARE(item("Contents2")->shortcut(), QKeySequence(Qt::Key_F1));
 
     const struct { QAction* item; int icon; } icons[] = {
-        {f.main->NewFastFile1, 0},  {f.main->OpenFastFile1, 1},       {f.main->Exit2, 2},
-        {f.main->ExtractWav2, 3},   {f.main->ImportWav2, 4},          {f.main->Patch3->menuAction(), 5},
-        {f.main->CreatePatch2, 6},  {f.main->InstallPatch2, 7},       {f.main->Run1->menuAction(), 8},
-        {f.main->Texelgraft1, 9},   {f.main->RestoreFastfiles1, 23},  {f.main->Log1, 10},
-        {f.main->Properties1, 12},  {f.main->AvpPath2, 13},           {f.main->Skins1, 14},
-        {f.main->Contents2, 15},    {f.main->ZentrovaOnTheWeb1, 16},  {f.main->About2, 17},
+        {item("NewFastFile1"), 0},  {item("OpenFastFile1"), 1},       {item("Exit2"), 2},
+        {item("ExtractWav2"), 3},   {item("ImportWav2"), 4},          {menu("Patch3")->menuAction(), 5},
+        {item("CreatePatch2"), 6},  {item("InstallPatch2"), 7},       {menu("Run1")->menuAction(), 8},
+        {item("Texelgraft1"), 9},   {item("RestoreFastfiles1"), 23},  {item("Log1"), 10},
+        {item("Properties1"), 12},  {item("AvpPath2"), 13},           {item("Skins1"), 14},
+        {item("Contents2"), 15},    {item("ZentrovaOnTheWeb1"), 16},  {item("About2"), 17},
     };
     for (const auto& i : icons) {
         const QImage expected(QStringLiteral(":/pictures/icons/%1.png").arg(i.icon));
@@ -325,9 +328,10 @@ void MainSkinTest::menuThresholds() {
     QFETCH(int, windowX);
     QFETCH(QPoint, popupAt);
     MainWindowFixture f;
-    const QMap<QString, QMenu*> menus{{"filemenu", f.main->m_file}, {"actionmenu", f.main->m_action},
-                                      {"viewmenu", f.main->m_view}, {"optionsmenu", f.main->m_options},
-                                      {"helpmenu", f.main->m_help}};
+    const QMap<QString, QMenu*> menus{
+        {"filemenu", control<QMenu>(*f.main, "m_file")},       {"actionmenu", control<QMenu>(*f.main, "m_action")},
+        {"viewmenu", control<QMenu>(*f.main, "m_view")},       {"optionsmenu", control<QMenu>(*f.main, "m_options")},
+        {"helpmenu", control<QMenu>(*f.main, "m_help")}};
     ImageButton* b = hitArea(f.main, title);
     struct Opened {
         QMenu* menu;
@@ -360,7 +364,9 @@ void MainSkinTest::dragBySurface() {
     const QPoint start = f.main->pos();
 
     // A left drag on the background or on a label moves the window.
-    for (QWidget* surface : {(QWidget*)f.main->bgimg, (QWidget*)f.main->fflname, (QWidget*)f.main->status}) {
+    PictureControl* const bgimg = control<PictureControl>(*f.main, "bgimg");
+    for (QWidget* surface :
+         {(QWidget*)bgimg, (QWidget*)control<Caption>(*f.main, "fflname"), (QWidget*)control<Caption>(*f.main, "status")}) {
         const QPoint from = f.main->pos();
         QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseMove(surface, QPoint(3 + 30, 3 + 12));
@@ -370,18 +376,19 @@ void MainSkinTest::dragBySurface() {
     QCOMPARE(f.main->pos(), start + QPoint(90, 36));
 
     // The sound list, the box and the panels take their presses themselves.
-    for (QWidget* control : {(QWidget*)f.main->wavlist->viewport(), (QWidget*)f.main->fflcombo,
-                             (QWidget*)f.main->Panel2, (QWidget*)f.main->importun}) {
+    for (QWidget* target :
+         {(QWidget*)control<SoundList>(*f.main, "wavlist")->viewport(), (QWidget*)control<QComboBox>(*f.main, "fflcombo"),
+          (QWidget*)control<ImagePanel>(*f.main, "Panel2"), (QWidget*)control<PictureControl>(*f.main, "importun")}) {
         const QPoint from = f.main->pos();
-        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(control, QPoint(40, 30));
-        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(40, 30));
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(target, QPoint(40, 30));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(40, 30));
         QCOMPARE(f.main->pos(), from);
     }
     // A right drag on the background does nothing.
-    QTest::mousePress(f.main->bgimg, Qt::RightButton, {}, QPoint(3, 3));
-    QTest::mouseMove(f.main->bgimg, QPoint(60, 60));
-    QTest::mouseRelease(f.main->bgimg, Qt::RightButton, {}, QPoint(60, 60));
+    QTest::mousePress(bgimg, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseMove(bgimg, QPoint(60, 60));
+    QTest::mouseRelease(bgimg, Qt::RightButton, {}, QPoint(60, 60));
     QCOMPARE(f.main->pos(), start + QPoint(90, 36));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -60,7 +61,7 @@ QStringList detailLines(const char* rate, const char* channels, const char* bits
 }
 
 void chooseInBox(Tmainform* main, int line) {
-    main->fflcombo->setCurrentIndex(line);
+    control<QComboBox>(*main, "fflcombo")->setCurrentIndex(line);
     main->fflcomboChange();
 }
 
@@ -93,8 +94,9 @@ struct Shown {
 };
 
 Shown shownBy(const Tmainform* m) {
-    return {m->fflname->text(),  m->ffldesc->text(),         m->numwavs->text(), m->wavlabel->text(),
-            m->wavaddresslabel->text(), m->lengthlabel->text(), listLines(m->wavlist)};
+    const auto text = [m](const char* name) { return control<Caption>(*m, name)->text(); };
+    return {text("fflname"),         text("ffldesc"),     text("numwavs"), text("wavlabel"),
+            text("wavaddresslabel"), text("lengthlabel"), listLines(control<SoundList>(*m, "wavlist"))};
 }
 
 const Shown kResetView{"No FFL Opened", "No FFL Opened", "0", "No File Selected", "0", "0", {}};
@@ -154,8 +156,9 @@ void OpenFastFileTest::catalogueFillsTheBox() {
     f.writeFastFile("FfInfo.txt", "graphics\\Env\\Colony;ColonyG.ffl\r\nsound\\Env\\Colony;Colony.ffl\r\n\r\n"
                                   "SOUND\\Env\\Mixed;a;b.ffl\nSoundX\rgfx;x.ffl\r\n");
     f.main->LoadCatalogue();
-    QCOMPARE(comboLines(f.main->fflcombo), (QStringList{"Common", "sound\\Env\\Colony", "SOUND\\Env\\Mixed", "SoundX"}));
-    QCOMPARE(f.main->fflcombo->currentIndex(), -1);
+    QComboBox* const fflcombo = control<QComboBox>(*f.main, "fflcombo");
+    QCOMPARE(comboLines(fflcombo), (QStringList{"Common", "sound\\Env\\Colony", "SOUND\\Env\\Mixed", "SoundX"}));
+    QCOMPARE(fflcombo->currentIndex(), -1);
     // The session keeps the sound lines only: the records past them were always empty.
     const std::vector<FflUp>& catalogue = f.main->session().catalogue();
     QCOMPARE(f.main->session().catalogueCount(), 3);
@@ -166,7 +169,7 @@ void OpenFastFileTest::catalogueFillsTheBox() {
 
     // Loading again rebuilds the box rather than adding to it.
     f.main->LoadCatalogue();
-    QCOMPARE(f.main->fflcombo->count(), 4);
+    QCOMPARE(fflcombo->count(), 4);
     QVERIFY(f.h.dialogs.shown().empty());
     QCOMPARE(f.h.terminations, 0);
 }
@@ -177,7 +180,7 @@ void OpenFastFileTest::catalogueMissingEndsTheProgram() {
     QCOMPARE(f.h.dialogs.texts(), QStringList{"Error FFINFO.TXT not found!..Quitting"});
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("message"));
     QCOMPARE(f.h.terminations, 1);
-    QCOMPARE(comboLines(f.main->fflcombo), QStringList{"Common"});
+    QCOMPARE(comboLines(control<QComboBox>(*f.main, "fflcombo")), QStringList{"Common"});
 }
 
 void OpenFastFileTest::openFromTheBox() {
@@ -193,13 +196,14 @@ void OpenFastFileTest::openFromTheBox() {
     QCOMPARE(fromPath(f.main->session().openPath()), path);
     QCOMPARE(shownBy(f.main), (Shown{"Colony.ffl", "Colony", "2", "drip.wav", hexText(recs[0].offset), "144",
                                      {"drip.wav", "hum.wav"}}));
-    QCOMPARE(f.main->wavlist->currentRow(), 0);
-    QCOMPARE(f.main->wavlist->toolTip(), QString("Double Click To Hear WAV"));
-    QCOMPARE(f.main->status->text(), QString("Ready"));
-    QVERIFY(f.main->progressbar->isHidden());
-    QCOMPARE(f.main->progressbar->maximum(), 2);
-    QCOMPARE(f.main->progressbar->value(), 2);
-    QCOMPARE(f.main->fflcombo->currentIndex(), 1);
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->currentRow(), 0);
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->toolTip(), QString("Double Click To Hear WAV"));
+    QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Ready"));
+    QProgressBar* const progressbar = control<QProgressBar>(*f.main, "progressbar");
+    QVERIFY(progressbar->isHidden());
+    QCOMPARE(progressbar->maximum(), 2);
+    QCOMPARE(progressbar->value(), 2);
+    QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->currentIndex(), 1);
     QCOMPARE(f.log(), (QStringList{"Attempting to open " + path, "File Id = RFFL", "Is A Fast File"}));
     QCOMPARE(f.h.sound.fileNames(), QStringList{"click2.wav"});
     QVERIFY(f.h.dialogs.shown().empty());
@@ -207,8 +211,8 @@ void OpenFastFileTest::openFromTheBox() {
     // The first sound's details are read whether or not the properties window shows.
     QVERIFY(!f.props->isVisible());
     QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
-    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
-    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("drip.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 }
 
 void OpenFastFileTest::openRoutes_data() {
@@ -255,12 +259,12 @@ void OpenFastFileTest::openRoutes() {
     QCOMPARE(f.log().mid(before), expectedLog);
     QCOMPARE(fromPath(f.main->session().openPath()), path);
     QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
-    QCOMPARE(f.main->fflname->text(), fileName);
-    QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
+    QCOMPARE(control<Caption>(*f.main, "fflname")->text(), fileName);
+    QCOMPARE(listLines(control<SoundList>(*f.main, "wavlist")), (QStringList{"drip.wav", "hum.wav"}));
     QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
-    QVERIFY(f.main->progressbar->isHidden());
+    QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
     // Only the box keeps its choice; the dialog clears it and a drop leaves it.
-    QCOMPARE(f.main->fflcombo->currentIndex(), route == "box" ? 2 : route == "dialog" ? -1 : 1);
+    QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->currentIndex(), route == "box" ? 2 : route == "dialog" ? -1 : 1);
     QCOMPARE(f.h.sound.fileNames(), route == "box" ? QStringList{"click2.wav"} : QStringList{});
 
     // Cancelling the dialog changes nothing.
@@ -335,12 +339,12 @@ void OpenFastFileTest::refusalsKeepThePreviousRecords() {
     QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
     QCOMPARE(fromPath(f.main->session().openPath()), bad);
     QCOMPARE(shownBy(f.main), kResetView);
-    QCOMPARE(f.main->wavlist->toolTip(), QString());
-    QCOMPARE(f.main->fflcombo->currentIndex(), -1);
-    QVERIFY(f.main->progressbar->isHidden());
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->toolTip(), QString());
+    QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->currentIndex(), -1);
+    QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
     QCOMPARE(f.props->infoLines(), QStringList{});
-    QCOMPARE(f.props->selwav->text(), QString());
-    QCOMPARE(f.props->pathprop->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString());
 }
 
 void OpenFastFileTest::missingFileChangesNothing() {
@@ -393,21 +397,21 @@ void OpenFastFileTest::readErrorLeavesPartialList() {
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
     QCOMPARE(f.log(), (QStringList{"Attempting to open " + path, "File Id = RFFL", "Is A Fast File"}));
     QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
-    QCOMPARE(listLines(f.main->wavlist), (QStringList{"drip.wav", "hum.wav"}));
-    QCOMPARE(f.main->status->text(), QString("Loading FFL"));
-    QVERIFY(!f.main->progressbar->isHidden());
-    QCOMPARE(f.main->numwavs->text(), QString("3"));
+    QCOMPARE(listLines(control<SoundList>(*f.main, "wavlist")), (QStringList{"drip.wav", "hum.wav"}));
+    QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Loading FFL"));
+    QVERIFY(!control<QProgressBar>(*f.main, "progressbar")->isHidden());
+    QCOMPARE(control<Caption>(*f.main, "numwavs")->text(), QString("3"));
     // The labels show what was read last.
-    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
-    QCOMPARE(f.main->lengthlabel->text(), QString("104"));
-    QCOMPARE(f.main->wavaddresslabel->text(), hexText(layout.dataPos[1]));
-    QCOMPARE(f.main->ffldesc->text(), QString("No FFL Opened"));
+    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("drip.wav"));
+    QCOMPARE(control<Caption>(*f.main, "lengthlabel")->text(), QString("104"));
+    QCOMPARE(control<Caption>(*f.main, "wavaddresslabel")->text(), hexText(layout.dataPos[1]));
+    QCOMPARE(control<Caption>(*f.main, "ffldesc")->text(), QString("No FFL Opened"));
 
     // A file too short for its magic: the I/O error box, nothing listed.
     f.h.dialogs.clear();
     f.main->OpenFastFile(f.writeFastFile("Tiny.ffl", "RF"));
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
-    QCOMPARE(f.main->wavlist->count(), 0);
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 0);
 }
 
 void OpenFastFileTest::emptyFastFile_data() {
@@ -432,7 +436,7 @@ void OpenFastFileTest::emptyFastFile() {
     QVERIFY(f.main->session().listing().wavrec.empty());
     QCOMPARE(shownBy(f.main), (Shown{"Empty.ffl", "", "0", "No File Selected", "0", "0", {}}));
     QCOMPARE(f.props->infoLines(), QStringList{});
-    QCOMPARE(f.main->status->text(), QString("Ready"));
+    QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Ready"));
 }
 
 void OpenFastFileTest::commonFflByNameInAnyCase_data() {
@@ -477,10 +481,10 @@ void OpenFastFileTest::commonFflByNameInAnyCase() {
     QCOMPARE(f.main->session().listing().wavrec[2], WavRec{});
     QCOMPARE(shownBy(f.main), (Shown{"Common.ffl", "Common Sounds", "2", "drip.wav", hexText(first.offset),
                                      QString::number(first.length), {"drip.wav", "hum.wav"}}));
-    QCOMPARE(f.main->wavlist->currentRow(), 0);
-    QCOMPARE(f.main->progressbar->maximum(), 136);
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->currentRow(), 0);
+    QCOMPARE(control<QProgressBar>(*f.main, "progressbar")->maximum(), 136);
     QCOMPARE(f.props->infoLines(), detailLines("22050", "1 Mono", "16 bit", first.length));
-    QCOMPARE(f.props->pathprop->text(), QString());
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString());
 }
 
 void OpenFastFileTest::commonFflEndingInsideAName() {
@@ -488,14 +492,14 @@ void OpenFastFileTest::commonFflEndingInsideAName() {
     const std::string drip = wavBytes(22050, 1, 16, 8);
     std::string bytes = commonBytes({{"drip.wav", drip}});
     bytes += "unfinished";
-    f.props->infolist->addItem("earlier");
+    control<QListWidget>(*f.props, "infolist")->addItem("earlier");
     f.main->OpenFastFile(f.writeFastFile("common.ffl", bytes));
     QVERIFY(f.h.dialogs.shown().empty());
-    QCOMPARE(listLines(f.main->wavlist), QStringList{"drip.wav"});
-    QCOMPARE(f.main->wavlist->currentRow(), -1);
-    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
-    QCOMPARE(f.main->ffldesc->text(), QString("Common Sounds"));
-    QCOMPARE(f.main->status->text(), QString("Ready"));
+    QCOMPARE(listLines(control<SoundList>(*f.main, "wavlist")), QStringList{"drip.wav"});
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->currentRow(), -1);
+    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("drip.wav"));
+    QCOMPARE(control<Caption>(*f.main, "ffldesc")->text(), QString("Common Sounds"));
+    QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Ready"));
     // The details are not read in this ending.
     QCOMPARE(f.props->infoLines(), QStringList{"earlier"});
 }
@@ -556,7 +560,7 @@ void OpenFastFileTest::fastFileDescription() {
     QFETCH(QString, description);
     MainWindowFixture f;
     f.main->OpenFastFile(f.writeFastFile("x.ffl", rfflBytes({{toGame(internalName), wavBytes(8000, 1, 8, 4)}})));
-    QCOMPARE(f.main->ffldesc->text(), description);
+    QCOMPARE(control<Caption>(*f.main, "ffldesc")->text(), description);
 }
 
 void OpenFastFileTest::selectingASound() {
@@ -567,28 +571,30 @@ void OpenFastFileTest::selectingASound() {
     QVERIFY(QTest::qWaitForWindowExposed(f.main));
 
     // A click with the left button, then a key, each show the sound they select.
-    const QRect second = f.main->wavlist->visualItemRect(f.main->wavlist->item(1));
-    QTest::mouseClick(f.main->wavlist->viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(f.main->wavlist->currentRow(), 1);
-    QCOMPARE(f.main->wavlabel->text(), QString("hum.wav"));
-    QCOMPARE(f.main->wavaddresslabel->text(), hexText(layout.dataPos[1]));
-    QCOMPARE(f.main->lengthlabel->text(), QString("104"));
-    f.main->wavlist->setFocus();
-    QTest::keyClick(f.main->wavlist, Qt::Key_Up);
-    QCOMPARE(f.main->wavlist->currentRow(), 0);
-    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
-    QCOMPARE(f.main->lengthlabel->text(), QString("144"));
+    SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
+    const QRect second = wavlist->visualItemRect(wavlist->item(1));
+    QTest::mouseClick(wavlist->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(wavlist->currentRow(), 1);
+    Caption* const wavlabel = control<Caption>(*f.main, "wavlabel");
+    QCOMPARE(wavlabel->text(), QString("hum.wav"));
+    QCOMPARE(control<Caption>(*f.main, "wavaddresslabel")->text(), hexText(layout.dataPos[1]));
+    QCOMPARE(control<Caption>(*f.main, "lengthlabel")->text(), QString("104"));
+    wavlist->setFocus();
+    QTest::keyClick(wavlist, Qt::Key_Up);
+    QCOMPARE(wavlist->currentRow(), 0);
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
+    QCOMPARE(control<Caption>(*f.main, "lengthlabel")->text(), QString("144"));
 
     // Selecting by program is not a click: the labels stay.
-    f.main->wavlist->setCurrentRow(1);
-    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    wavlist->setCurrentRow(1);
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
 
     // A right press neither selects nor shows anything.
-    f.main->wavlist->setCurrentRow(0);
-    QTest::mousePress(f.main->wavlist->viewport(), Qt::RightButton, {}, second.center());
-    QTest::mouseRelease(f.main->wavlist->viewport(), Qt::RightButton, {}, second.center());
-    QCOMPARE(f.main->wavlist->currentRow(), 0);
-    QCOMPARE(f.main->wavlabel->text(), QString("drip.wav"));
+    wavlist->setCurrentRow(0);
+    QTest::mousePress(wavlist->viewport(), Qt::RightButton, {}, second.center());
+    QTest::mouseRelease(wavlist->viewport(), Qt::RightButton, {}, second.center());
+    QCOMPARE(wavlist->currentRow(), 0);
+    QCOMPARE(wavlabel->text(), QString("drip.wav"));
     QVERIFY(f.h.dialogs.shown().empty());
 }
 
@@ -601,36 +607,36 @@ void OpenFastFileTest::propertiesWindowReadsOnlyWhenVisible() {
 
     // Hidden: the labels change and the (now missing) file is not read.
     std::filesystem::remove(toPath(path));
-    f.main->wavlist->setCurrentRow(1);
+    control<SoundList>(*f.main, "wavlist")->setCurrentRow(1);
     f.main->wavlistClick();
-    QCOMPARE(f.main->wavlabel->text(), QString("hum.wav"));
+    QCOMPARE(control<Caption>(*f.main, "wavlabel")->text(), QString("hum.wav"));
     QVERIFY(f.h.dialogs.shown().empty());
     QCOMPARE(f.props->infoLines(), firstDetails);
 
     // Shown: Properties reads the selected sound at once, here into the I/O error box.
-    f.main->Properties1->trigger();
+    control<QAction>(*f.main, "Properties1")->trigger();
     QVERIFY(f.props->isVisible());
     QCOMPARE(f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("ioerror"));
     QCOMPARE(f.props->infoLines(), QStringList{});
-    QCOMPARE(f.props->selwav->text(), QString("drip.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("drip.wav"));
 
     // With the file back, a click fills the window with the clicked sound.
     f.writeFastFile("Colony.ffl", layout.bytes);
     f.main->wavlistClick();
     QCOMPARE(f.props->infoLines(), detailLines("11025", "1 Mono", "8 bit", 104));
-    QCOMPARE(f.props->selwav->text(), QString("hum.wav"));
-    QCOMPARE(f.props->pathprop->text(), QString(kColonyPath));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("hum.wav"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 
     // Hiding keeps the content; the reset empties it.
-    f.props->BitBtn1->click();
+    control<QPushButton>(*f.props, "BitBtn1")->click();
     QVERIFY(!f.props->isVisible());
     QCOMPARE(f.props->infoLines().size(), 6);
     f.main->ResetFastFileView();
     QCOMPARE(f.props->infoLines(), QStringList{});
     // Properties with nothing selected shows the window and reads nothing.
     f.h.dialogs.clear();
-    f.main->Properties2->trigger();
+    control<QAction>(*f.main, "Properties2")->trigger();
     QVERIFY(f.props->isVisible());
     QCOMPARE(f.props->infoLines(), QStringList{});
     QVERIFY(f.h.dialogs.shown().empty());
@@ -641,17 +647,18 @@ void OpenFastFileTest::propertiesWindow() {
     QVERIFY(f.props->windowFlags() & Qt::Tool);
     QVERIFY(f.props->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(f.props->windowTitle(), QString("Wav Properties"));
-    QCOMPARE(listLines(f.props->ListBox1),
+    QListWidget* const ListBox1 = control<QListWidget>(*f.props, "ListBox1");
+    QCOMPARE(listLines(ListBox1),
              (QStringList{"PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"}));
-    QCOMPARE(f.props->selwav->text(), QString("No Wav Selected"));
-    QCOMPARE(f.props->pathprop->text(), QString("No Wav Selected"));
+    QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("No Wav Selected"));
+    QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString("No Wav Selected"));
     // Each value line sits beside its caption.
-    f.props->infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
+    QListWidget* const infolist = control<QListWidget>(*f.props, "infolist");
+    infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
     for (int i = 0; i < 6; ++i) {
-        const QRect caption = f.props->ListBox1->visualItemRect(f.props->ListBox1->item(i));
-        const QRect value = f.props->infolist->visualItemRect(f.props->infolist->item(i));
-        QCOMPARE(f.props->ListBox1->mapTo(f.props, caption.topLeft()).y(),
-                 f.props->infolist->mapTo(f.props, value.topLeft()).y());
+        const QRect caption = ListBox1->visualItemRect(ListBox1->item(i));
+        const QRect value = infolist->visualItemRect(infolist->item(i));
+        QCOMPARE(ListBox1->mapTo(f.props, caption.topLeft()).y(), infolist->mapTo(f.props, value.topLeft()).y());
     }
 
     // Every showing puts it at the screen's left edge, halfway down.
@@ -660,7 +667,7 @@ void OpenFastFileTest::propertiesWindow() {
         f.props->move(300, 20);
         f.props->show();
         QCOMPARE(f.props->pos(), QPoint(screen.x(), screen.y() + screen.height() / 2));
-        f.props->BitBtn1->click();
+        control<QPushButton>(*f.props, "BitBtn1")->click();
         QVERIFY(!f.props->isVisible());
     }
 }
@@ -682,7 +689,7 @@ void OpenFastFileTest::wavInfoErrorKeepsLinesRead() {
     f.main->OpenFastFile(f.writeFastFile("Cut.ffl", layout.bytes));
     QCOMPARE(f.h.dialogs.texts(), QStringList{kReadBeyondEnd});
     QCOMPARE(f.props->infoLines().size(), 3);
-    QCOMPARE(f.main->ffldesc->text(), QString("No FFL Opened"));
+    QCOMPARE(control<Caption>(*f.main, "ffldesc")->text(), QString("No FFL Opened"));
 }
 
 void OpenFastFileTest::soundListPopup() {
@@ -696,23 +703,24 @@ void OpenFastFileTest::soundListPopup() {
             if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
     };
     QStringList items;
-    for (QAction* a : f.main->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : control<QMenu>(*f.main, "PopupMenu1")->actions()) items << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "&Import", "-", "&Properties"}));
-    QCOMPARE(f.main->wavlist->toolTip(), QString());
+    SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
+    QCOMPARE(wavlist->toolTip(), QString());
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
-                            f.main->wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+                            wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(wavlist->viewport(), &click);
     QCOMPARE(opened.size(), std::size_t(1));
-    QCOMPARE(opened[0].first, f.main->PopupMenu1);
-    QCOMPARE(opened[0].second, f.main->wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(opened[0].first, control<QMenu>(*f.main, "PopupMenu1"));
+    QCOMPARE(opened[0].second, wavlist->viewport()->mapToGlobal(QPoint(10, 10)));
     QCOMPARE(enabled, QStringList{"Properties2"});
 
     f.main->OpenFastFile(f.writeFastFile("Colony.ffl", colonyLayout().bytes));
-    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+    QApplication::sendEvent(wavlist->viewport(), &click);
     QCOMPARE(enabled, (QStringList{"PLAYSound1", "Extract1", "Import1", "Properties2"}));
     f.main->ResetFastFileView();
-    QApplication::sendEvent(f.main->wavlist->viewport(), &click);
+    QApplication::sendEvent(wavlist->viewport(), &click);
     QCOMPARE(enabled, QStringList{"Properties2"});
 }
 
@@ -721,9 +729,8 @@ void OpenFastFileTest::labelsGrowWithTheirText() {
     f.main->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.main));
     const QRegion outline = f.main->mask();
-    Caption* const labels[] = {f.main->fflname, f.main->ffldesc, f.main->numwavs, f.main->wavlabel,
-                               f.main->wavaddresslabel, f.main->lengthlabel, f.main->status};
-    for (Caption* label : labels) {
+    for (const char* name : {"fflname", "ffldesc", "numwavs", "wavlabel", "wavaddresslabel", "lengthlabel", "status"}) {
+        Caption* const label = control<Caption>(*f.main, name);
         const QString what = label->objectName();
         const QPoint place = label->pos();
         QVERIFY2(outline.contains(label->mapTo(f.main, label->rect().center())), qPrintable(what));
@@ -736,14 +743,15 @@ void OpenFastFileTest::labelsGrowWithTheirText() {
         QVERIFY2(captionFits(label), qPrintable(what));
     }
     // The sound list and the fast-file box are inside the outline, and a press on them reaches them.
-    for (QWidget* control : {static_cast<QWidget*>(f.main->wavlist), static_cast<QWidget*>(f.main->fflcombo)}) {
-        const QPoint at = centreIn(f.main, control);
-        QVERIFY2(outline.contains(at), qPrintable(control->objectName()));
+    for (QWidget* target : {static_cast<QWidget*>(control<SoundList>(*f.main, "wavlist")),
+                            static_cast<QWidget*>(control<QComboBox>(*f.main, "fflcombo"))}) {
+        const QPoint at = centreIn(f.main, target);
+        QVERIFY2(outline.contains(at), qPrintable(target->objectName()));
         QWidget* reached = pressTarget(f.main, at);
-        QVERIFY2(reached == control || control->isAncestorOf(reached), qPrintable(control->objectName()));
+        QVERIFY2(reached == target || target->isAncestorOf(reached), qPrintable(target->objectName()));
     }
-    QVERIFY(f.main->progressbar->isHidden());
-    QCOMPARE(f.main->fflcombo->toolTip(), QString("Select A Fast File"));
+    QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
+    QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->toolTip(), QString("Select A Fast File"));
 }
 
 QTEST_MAIN(OpenFastFileTest)

@@ -10,6 +10,7 @@
 #include "platform/text_gui.hpp"
 #include "sound/replaceform.hpp"
 #include "tests/gui/support/companion.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -98,7 +99,7 @@ struct PatchGame {
     }
 
     void choose(int line) {
-        picker->THEFFL->setCurrentIndex(line);
+        control<QComboBox>(*picker, "THEFFL")->setCurrentIndex(line);
         picker->THEFFLChange();
     }
 
@@ -106,7 +107,7 @@ struct PatchGame {
     void addMember(const QString& wav, int line, int row) {
         add(wav, [this, line, row] {
             choose(line);
-            picker->replacelist->setCurrentRow(row);
+            control<QListWidget>(*picker, "replacelist")->setCurrentRow(row);
             picker->okbClick();
         });
     }
@@ -200,25 +201,25 @@ private slots:
         const QString wav = g.sourceWav("boom.wav");
         QStringList heardOnChoosing;
         QString seenWhileLoading;
-        QObject::connect(g.f.main->wavlist->model(), &QAbstractItemModel::rowsInserted, g.picker,
+        QObject::connect(control<SoundList>(*g.f.main, "wavlist")->model(), &QAbstractItemModel::rowsInserted, g.picker,
                          [&] { seenWhileLoading = g.picker->statusText(); });
         QStringList shownList;
         g.add(wav, [&] {
-            QCOMPARE(g.picker->srcwav->text(), wav);
-            QCOMPARE(listLines(g.picker->replacelist), QStringList());
+            QCOMPARE(control<QLabel>(*g.picker, "srcwav")->text(), wav);
+            QCOMPARE(listLines(control<QListWidget>(*g.picker, "replacelist")), QStringList());
             g.f.h.sound.played.clear();
             g.choose(line);
             heardOnChoosing = g.f.h.sound.fileNames();
-            shownList = listLines(g.picker->replacelist);
+            shownList = listLines(control<QListWidget>(*g.picker, "replacelist"));
             if (doubleClick) {
-                QListWidget* list = g.picker->replacelist;
+                QListWidget* list = control<QListWidget>(*g.picker, "replacelist");
                 QVERIFY(QTest::qWaitForWindowExposed(g.picker));
                 const QPoint at = list->visualItemRect(list->item(row)).center();
                 // The press of a double click comes first, as from a real mouse.
                 QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
             } else {
-                g.picker->replacelist->setCurrentRow(row);
+                control<QListWidget>(*g.picker, "replacelist")->setCurrentRow(row);
                 g.picker->okbClick();
             }
         });
@@ -227,10 +228,10 @@ private slots:
         QCOMPARE(heardOnChoosing, heard);
         QCOMPARE(seenWhileLoading, statusWhileLoading);
         QCOMPARE(g.picker->statusText(), QStringLiteral("Ready"));
-        QVERIFY(!g.f.main->progressbar->isVisible());
+        QVERIFY(!control<QProgressBar>(*g.f.main, "progressbar")->isVisible());
         QCOMPARE(g.f.h.dialogs.texts(), QStringList{"Select A Wav To Add To Patch"});
         QCOMPARE(g.f.h.dialogs.shown().front().options.filter, QStringLiteral("Sound Files (*.wav)|*.wav"));
-        QCOMPARE(listLines(g.builder->patchlist), QStringList{wav});
+        QCOMPARE(listLines(control<QListWidget>(*g.builder, "patchlist")), QStringList{wav});
         QCOMPARE(g.builder->members().slot(0),
                  (PatchR{"boom.wav", row, toGame(tgtname), toGame(tgtffl)}));
     }
@@ -243,13 +244,13 @@ private slots:
             g.choose(1);
             g.picker->okbClick();
             stayedOpen = g.picker->isVisible();
-            g.picker->replacelist->setCurrentRow(0);
+            control<QListWidget>(*g.picker, "replacelist")->setCurrentRow(0);
             g.picker->Button2Click();
         });
         QVERIFY(stayedOpen);
         QCOMPARE(g.f.h.dialogs.texts(), (QStringList{"Select A Wav To Add To Patch", "Select A Wav to REPLACE"}));
         QCOMPARE(g.builder->members().count(), std::size_t(0));
-        QCOMPARE(g.builder->patchlist->count(), 0);
+        QCOMPARE(control<QListWidget>(*g.builder, "patchlist")->count(), 0);
 
         // A cancelled file dialog never shows the picker.
         g.f.h.dialogs.answerCancel();
@@ -271,15 +272,15 @@ private slots:
         QString lineShown;
         QStringList soundsShown;
         g.add(wavs[1], [&] {
-            lineShown = g.picker->THEFFL->currentText();
-            soundsShown = listLines(g.picker->replacelist);
+            lineShown = control<QComboBox>(*g.picker, "THEFFL")->currentText();
+            soundsShown = listLines(control<QListWidget>(*g.picker, "replacelist"));
             g.picker->okbClick();
         });
         g.addMember(wavs[2], 0, 0);
 
         QCOMPARE(lineShown, QStringLiteral("sound\\Env\\MyLevel"));
         QCOMPARE(soundsShown, (QStringList{"wind.wav", "drip.wav"}));
-        QCOMPARE(listLines(g.builder->patchlist), wavs);
+        QCOMPARE(listLines(control<QListWidget>(*g.builder, "patchlist")), wavs);
         const std::vector<PatchR> expected{{"a.wav", 1, "drip.wav", "MYLEVEL.FFL"},
                                            {"b.wav", 1, "drip.wav", "MYLEVEL.FFL"},
                                            {"c.wav", 0, "door.wav", "COMMON.FFL"}};
@@ -303,27 +304,29 @@ private slots:
         g.f.h.dialogs.clear();
 
         // A click shows the member's slot.
-        g.builder->patchlist->setCurrentRow(1);
-        QCOMPARE(g.builder->srcname->text(), QStringLiteral("b.wav"));
-        QCOMPARE(g.builder->tgtname->text(), QStringLiteral("gun.wav"));
-        QCOMPARE(g.builder->tgtffl->text(), QStringLiteral("COMMON.FFL"));
-        QVERIFY(g.builder->srcname->isReadOnly() && g.builder->tgtname->isReadOnly() && g.builder->tgtffl->isReadOnly());
+        QListWidget* const patchlist = control<QListWidget>(*g.builder, "patchlist");
+        const QLineEdit* const srcname = control<QLineEdit>(*g.builder, "srcname");
+        patchlist->setCurrentRow(1);
+        QCOMPARE(srcname->text(), QStringLiteral("b.wav"));
+        QCOMPARE(control<QLineEdit>(*g.builder, "tgtname")->text(), QStringLiteral("gun.wav"));
+        QCOMPARE(control<QLineEdit>(*g.builder, "tgtffl")->text(), QStringLiteral("COMMON.FFL"));
+        for (const char* box : {"srcname", "tgtname", "tgtffl"}) QVERIFY2(control<QLineEdit>(*g.builder, box)->isReadOnly(), box);
 
         // Nothing selected: nothing removed.
-        g.builder->patchlist->setCurrentRow(-1);
+        patchlist->setCurrentRow(-1);
         g.builder->remwavbClick();
         QCOMPARE(g.builder->members().count(), std::size_t(3));
 
         // Removing the first: the later slots move down with their lines; the boxes empty.
-        g.builder->patchlist->setCurrentRow(0);
-        QCOMPARE(g.builder->srcname->text(), QStringLiteral("a.wav"));
+        patchlist->setCurrentRow(0);
+        QCOMPARE(srcname->text(), QStringLiteral("a.wav"));
         g.builder->remwavbClick();
-        QCOMPARE(listLines(g.builder->patchlist), (QStringList{wavs[1], wavs[2]}));
+        QCOMPARE(listLines(patchlist), (QStringList{wavs[1], wavs[2]}));
         QCOMPARE(g.builder->members().count(), std::size_t(2));
         QCOMPARE(g.builder->members().slot(0), (PatchR{"b.wav", 1, "gun.wav", "COMMON.FFL"}));
         QCOMPARE(g.builder->members().slot(1), (PatchR{"c.wav", 0, "first.wav", "TWIN1.FFL"}));
         QCOMPARE(g.builder->members().slot(2), PatchR{});
-        for (const QLineEdit* box : {g.builder->srcname, g.builder->tgtname, g.builder->tgtffl}) QVERIFY(box->text().isEmpty());
+        for (const char* box : {"srcname", "tgtname", "tgtffl"}) QVERIFY2(control<QLineEdit>(*g.builder, box)->text().isEmpty(), box);
         QVERIFY(g.f.h.dialogs.texts().isEmpty());
     }
 
@@ -337,30 +340,31 @@ private slots:
         g.f.main->createpatchClick();
         QVERIFY(QTest::qWaitForWindowExposed(g.builder));
         for (const QString& wav : wavs) g.addMember(wav, 1, 0);
-        QListWidget* list = g.builder->patchlist;
+        QListWidget* list = control<QListWidget>(*g.builder, "patchlist");
+        const QLineEdit* const srcname = control<QLineEdit>(*g.builder, "srcname");
         g.builder->Button4Click();
         g.f.main->createpatchClick();
         QVERIFY(QTest::qWaitForWindowExposed(g.builder));
 
         list->setFocus(Qt::TabFocusReason);
         // A line shown without being picked would be a line Remove ignores.
-        QCOMPARE(g.builder->srcname->text(), QString());
+        QCOMPARE(srcname->text(), QString());
         g.builder->remwavbClick();
         QCOMPARE(listLines(list), wavs);
 
         // Down picks the next line, a click another one: each is shown, then removed.
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(g.builder->srcname->text(), QStringLiteral("b.wav"));
-        QTest::mouseClick(g.builder->remb, Qt::LeftButton);
+        QCOMPARE(srcname->text(), QStringLiteral("b.wav"));
+        QTest::mouseClick(control<QPushButton>(*g.builder, "remb"), Qt::LeftButton);
         QCOMPARE(listLines(list), (QStringList{wavs[0], wavs[2]}));
-        for (const QLineEdit* box : {g.builder->srcname, g.builder->tgtname, g.builder->tgtffl}) QVERIFY(box->text().isEmpty());
+        for (const char* box : {"srcname", "tgtname", "tgtffl"}) QVERIFY2(control<QLineEdit>(*g.builder, box)->text().isEmpty(), box);
 
         g.builder->Button4Click();
         g.f.main->createpatchClick();
         QVERIFY(QTest::qWaitForWindowExposed(g.builder));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        QCOMPARE(g.builder->srcname->text(), QStringLiteral("c.wav"));
-        QTest::mouseClick(g.builder->remb, Qt::LeftButton);
+        QCOMPARE(srcname->text(), QStringLiteral("c.wav"));
+        QTest::mouseClick(control<QPushButton>(*g.builder, "remb"), Qt::LeftButton);
         QCOMPARE(listLines(list), QStringList{wavs[0]});
         QCOMPARE(g.builder->members().count(), std::size_t(1));
         QCOMPARE(g.builder->members().slot(0).srcname, std::string("a.wav"));
@@ -373,7 +377,7 @@ private slots:
         for (std::size_t k = 0; k < PatchTable::kSlots; ++k) g.builder->appendMember(toPath(wav), {"a.wav", 0, "door.wav", "COMMON.FFL"});
         g.builder->addwavbClick();
         QCOMPARE(g.f.h.dialogs.texts(), QStringList{QString::fromStdString(patchFullMessage())});
-        QCOMPARE(g.builder->patchlist->count(), int(PatchTable::kSlots));
+        QCOMPARE(control<QListWidget>(*g.builder, "patchlist")->count(), int(PatchTable::kSlots));
     }
 
     void builderClosesToAnEmptyMainWindowAndKeepsItsMembers() {
@@ -386,17 +390,17 @@ private slots:
         const QStringList wavs{g.sourceWav("a.wav"), g.sourceWav("b.wav")};
         g.addMember(wavs[0], 1, 1);
         g.addMember(wavs[1], 0, 0);
-        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("Common.ffl"));
+        QCOMPARE(control<Caption>(*g.f.main, "fflname")->text(), QStringLiteral("Common.ffl"));
 
         g.builder->Button4Click();
         QVERIFY(!g.builder->isVisible());
         QVERIFY(g.f.main->isVisible());
-        QCOMPARE(g.f.main->fflname->text(), QStringLiteral("No FFL Opened"));
-        QCOMPARE(g.f.main->wavlist->count(), 0);
+        QCOMPARE(control<Caption>(*g.f.main, "fflname")->text(), QStringLiteral("No FFL Opened"));
+        QCOMPARE(control<SoundList>(*g.f.main, "wavlist")->count(), 0);
 
         g.f.main->createpatchClick();
         QVERIFY(g.builder->isVisible());
-        QCOMPARE(listLines(g.builder->patchlist), wavs);
+        QCOMPARE(listLines(control<QListWidget>(*g.builder, "patchlist")), wavs);
         QCOMPARE(g.builder->members().slot(1), (PatchR{"b.wav", 0, "door.wav", "COMMON.FFL"}));
         g.builder->close();
         QVERIFY(g.f.main->isVisible());

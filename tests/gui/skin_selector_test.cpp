@@ -8,6 +8,7 @@
 #include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "skin/skinform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/gui/support/skinfixture.hpp"
@@ -62,9 +63,9 @@ struct Selector {
     QStringList differsFromBuiltIn() const { return picturesDiffering(*main, builtInPicture); }
     std::string currentSkinFile() const { return h.dir.read(kCurrentSkinFileName); }
     void choose(const QString& entry) {
-        const auto found = form->skinlist->findItems(entry, Qt::MatchExactly);
+        const auto found = control<QListWidget>(*form, "skinlist")->findItems(entry, Qt::MatchExactly);
         QVERIFY(found.size() == 1);
-        form->skinlist->setCurrentItem(found.front());  // as a click on the entry
+        control<QListWidget>(*form, "skinlist")->setCurrentItem(found.front());  // as a click on the entry
     }
     // Shows the selector as the window the user works in: active, the keyboard in it.
     void showActive() {
@@ -106,25 +107,29 @@ private slots:
 void SkinSelectorTest::controls() {
     Selector s("default\r\n");
     TSkinform& f = *s.form;
+    QGroupBox* const GroupBox1 = control<QGroupBox>(f, "GroupBox1");
+    QGroupBox* const GroupBox2 = control<QGroupBox>(f, "GroupBox2");
+    QListWidget* const ListBox2 = control<QListWidget>(f, "ListBox2");
+    QListWidget* const skindata = control<QListWidget>(f, "skindata");
     QCOMPARE(f.windowTitle(), QString("Skin Selector:"));
-    QVERIFY(!f.GroupBox2->isEnabled());
-    QVERIFY(!f.preview->isEnabled());
-    QVERIFY(f.skindirlist->isHidden());
-    QCOMPARE(rows(f.ListBox2), (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
-    QCOMPARE(rows(f.skindata), (QStringList{"Default", "Guy Who Created Skin", "His Email, or Not Specified",
-                                            "www.zentrova.example", "The Default Skin!"}));
+    QVERIFY(!GroupBox2->isEnabled());
+    QVERIFY(!control<QPushButton>(f, "preview")->isEnabled());
+    QVERIFY(control<QListWidget>(f, "skindirlist")->isHidden());
+    QCOMPARE(rows(ListBox2), (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
+    QCOMPARE(rows(skindata), (QStringList{"Default", "Guy Who Created Skin", "His Email, or Not Specified",
+                                          "www.zentrova.example", "The Default Skin!"}));
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const struct { QWidget* control; QWidget* parent; QString text; } controls[] = {
-        {f.GroupBox1, &f, "Skins:"},
-        {f.skinlist, f.GroupBox1, ""},
-        {f.GroupBox2, f.GroupBox1, "Selected Skin Properties:"},
-        {f.ListBox2, f.GroupBox2, ""},
-        {f.skindata, f.GroupBox2, ""},
-        {f.preview, f.GroupBox1, "Preview"},
-        {f.Button1, f.GroupBox1, "Get New Skins"},
-        {f.Button4, &f, "&OK"},
-        {f.Button5, &f, "&Cancel"},
+        {GroupBox1, &f, "Skins:"},
+        {control<QListWidget>(f, "skinlist"), GroupBox1, ""},
+        {GroupBox2, GroupBox1, "Selected Skin Properties:"},
+        {ListBox2, GroupBox2, ""},
+        {skindata, GroupBox2, ""},
+        {control<QPushButton>(f, "preview"), GroupBox1, "Preview"},
+        {control<QPushButton>(f, "Button1"), GroupBox1, "Get New Skins"},
+        {control<QPushButton>(f, "Button4"), &f, "&OK"},
+        {control<QPushButton>(f, "Button5"), &f, "&Cancel"},
     };
     for (const auto& c : controls) {
         const QString what = c.control->objectName();
@@ -150,16 +155,16 @@ void SkinSelectorTest::controls() {
         }
     }
     // Every row of the names column shows whole, one under another.
-    for (int i = 0; i < f.ListBox2->count(); ++i) {
-        const QRect row = f.ListBox2->visualItemRect(f.ListBox2->item(i));
-        QVERIFY2(f.ListBox2->viewport()->rect().contains(row), qPrintable(f.ListBox2->item(i)->text()));
-        QVERIFY2(row.width() >= f.ListBox2->fontMetrics().horizontalAdvance(f.ListBox2->item(i)->text()),
-                 qPrintable(f.ListBox2->item(i)->text()));
+    for (int i = 0; i < ListBox2->count(); ++i) {
+        const QRect row = ListBox2->visualItemRect(ListBox2->item(i));
+        QVERIFY2(ListBox2->viewport()->rect().contains(row), qPrintable(ListBox2->item(i)->text()));
+        QVERIFY2(row.width() >= ListBox2->fontMetrics().horizontalAdvance(ListBox2->item(i)->text()),
+                 qPrintable(ListBox2->item(i)->text()));
     }
     // The two columns line up, row for row.
-    for (int i = 0; i < f.skindata->count(); ++i)
-        QCOMPARE(f.skindata->visualItemRect(f.skindata->item(i)).top(),
-                 f.ListBox2->visualItemRect(f.ListBox2->item(i)).top());
+    for (int i = 0; i < skindata->count(); ++i)
+        QCOMPARE(skindata->visualItemRect(skindata->item(i)).top(),
+                 ListBox2->visualItemRect(ListBox2->item(i)).top());
 }
 
 // The faces and colours of the description are the window's look: the rendered window is held
@@ -189,16 +194,16 @@ void SkinSelectorTest::opensOnTheSkinInUse() {
     QFETCH(QStringList, description);
     Selector s(currentSkin);
     s.form->show();
-    QCOMPARE(rows(s.form->skinlist), (QStringList{"[default]", "[Metal]"}));
-    QCOMPARE(s.form->skinlist->currentRow(), selected);
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skinlist")), (QStringList{"[default]", "[Metal]"}));
+    QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentRow(), selected);
     QCOMPARE(s.form->SelectorIndexAtOpen, selected);
     if (selected >= 0) {
-        QCOMPARE(rows(s.form->skindata), description);
-        QVERIFY(s.form->preview->isEnabled());
+        QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), description);
+        QVERIFY(control<QPushButton>(*s.form, "preview")->isEnabled());
         QVERIFY(s.h.dialogs.shown().empty());
     } else {
         QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
-        QVERIFY(!s.form->preview->isEnabled());
+        QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
     }
 }
 
@@ -206,15 +211,15 @@ void SkinSelectorTest::startedWithDefaultStaysOnDefault() {
     Selector s("default\r\n");
     s.form->show();
     s.choose("[Metal]");
-    pressAt(s.form.get(), centreIn(s.form.get(), s.form->Button4));  // where OK shows
+    pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "Button4")));  // where OK shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(s.differsFromMetal(), QStringList{});
     // Within the same run the selector still opens on the skin the program started with.
     s.form->show();
-    QCOMPARE(s.form->skinlist->currentItem()->text(), QString("[default]"));
+    QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentItem()->text(), QString("[default]"));
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
-    QCOMPARE(rows(s.form->skindata), kDefaultRows);
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
 }
 
 void SkinSelectorTest::previewThenCancelRestores() {
@@ -222,14 +227,14 @@ void SkinSelectorTest::previewThenCancelRestores() {
     QCOMPARE(s.differsFromMetal(), QStringList{});
     s.form->show();
     s.choose("[default]");
-    QCOMPARE(rows(s.form->skindata), kDefaultRows);
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
     QCOMPARE(s.differsFromMetal(), QStringList{});  // choosing alone changes no picture
-    pressAt(s.form.get(), centreIn(s.form.get(), s.form->preview));  // where Preview shows
+    pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "preview")));  // where Preview shows
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
     QVERIFY(s.form->isVisible());
 
-    pressAt(s.form.get(), centreIn(s.form.get(), s.form->Button5));  // where Cancel shows
+    pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "Button5")));  // where Cancel shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.differsFromMetal(), QStringList{});
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("Metal"));
@@ -241,7 +246,7 @@ void SkinSelectorTest::okWritesOneLine() {
     Selector s("Metal\r\n");
     s.form->show();
     s.choose("[default]");
-    s.form->Button4->click();
+    control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});  // OK applies the chosen skin too
@@ -262,7 +267,7 @@ void SkinSelectorTest::okWithTheDiskFullAtEveryStep() {
         s.form->show();
         s.choose("[default]");
         faults::failStep(n);
-        s.form->Button4->click();
+        control<QPushButton>(*s.form, "Button4")->click();
         const bool reached = faults::stepsSeen() >= n;
         faults::disarm();
 
@@ -292,7 +297,7 @@ void SkinSelectorTest::okInAReadOnlyProgramFolder() {
     s.choose("[default]");
     ReadOnlyFolder guard(s.h.dir.path());
     if (!guard.effective()) QSKIP("this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)");
-    s.form->Button4->click();
+    control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
@@ -307,14 +312,14 @@ void SkinSelectorTest::folderWithoutSkinFile() {
     s.h.dir.mkdir("skins/Bare");
     s.h.dir.write("skins/Bare/bg.bmp", "BM");
     s.form->show();
-    QCOMPARE(rows(s.form->skinlist), (QStringList{"[Bare]", "[default]", "[Metal]"}));
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skinlist")), (QStringList{"[Bare]", "[default]", "[Metal]"}));
     s.choose("[Bare]");
     QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin.cfg in that dir not found or incorrect!"});
-    QCOMPARE(rows(s.form->skindata), QStringList{"SKIN FILE ERROR"});
-    QVERIFY(!s.form->preview->isEnabled());
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), QStringList{"SKIN FILE ERROR"});
+    QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
     QCOMPARE(s.main->skin.CurrentSkinName, std::string("Bare"));
     // OK only closes: nothing is written or loaded.
-    s.form->Button4->click();
+    control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(s.differsFromMetal(), QStringList{});
@@ -325,22 +330,23 @@ void SkinSelectorTest::skinFileWithTooFewDescriptions() {
     Selector s("default\r\n");
     s.h.dir.write("skins/Short/skin.cfg", "//Skin Name\r\nShort\r\n//Creator\r\nSomeone\r\nsomeone@mail.example\r\n");
     s.form->show();
-    QVERIFY(s.form->preview->isEnabled());
+    QVERIFY(control<QPushButton>(*s.form, "preview")->isEnabled());
     s.choose("[Short]");
-    QCOMPARE(rows(s.form->skindata), (QStringList{"Short", "Someone", "someone@mail.example"}));
+    QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")),
+             (QStringList{"Short", "Someone", "someone@mail.example"}));
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(s.h.dialogs.shown()[0].kind, QString("error"));
-    QVERIFY(s.form->preview->isEnabled());  // kept from the skin shown before
+    QVERIFY(control<QPushButton>(*s.form, "preview")->isEnabled());  // kept from the skin shown before
 }
 
 void SkinSelectorTest::nothingMatchesAtOpening() {
     Selector s("Gone\r\n");
     s.form->show();
     QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
-    QCOMPARE(s.form->skinlist->currentRow(), -1);
+    QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentRow(), -1);
     QCOMPARE(s.form->SelectorIndexAtOpen, -1);
     // Cancel has nothing to go back to: it closes, and the pictures stay.
-    s.form->Button5->click();
+    control<QPushButton>(*s.form, "Button5")->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
@@ -351,7 +357,7 @@ void SkinSelectorTest::nothingMatchesAtOpening() {
     TSkinform form(*bare.ctx);
     bare.ctx->windows.mainform = &main;
     form.show();
-    QCOMPARE(form.skinlist->count(), 0);
+    QCOMPARE(control<QListWidget>(form, "skinlist")->count(), 0);
     QCOMPARE(bare.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
 }
 
@@ -379,18 +385,18 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
 
     for (int opening = 1; opening <= 2; ++opening) {
         s.showActive();
-        QCOMPARE(s.form->focusWidget(), static_cast<QWidget*>(s.form->skinlist));
+        QCOMPARE(s.form->focusWidget(), static_cast<QWidget*>(control<QListWidget>(*s.form, "skinlist")));
         QCOMPARE(s.h.dialogs.shown().size(), std::size_t(opening));
         QCOMPARE(s.h.dialogs.shown().back().text, QString("Skin Loading Error..Check cfg files and dirs"));
-        QCOMPARE(s.form->skinlist->currentRow(), -1);
-        QVERIFY(s.form->skinlist->selectedItems().isEmpty());
-        QVERIFY(!s.form->preview->isEnabled());
+        QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentRow(), -1);
+        QVERIFY(control<QListWidget>(*s.form, "skinlist")->selectedItems().isEmpty());
+        QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
         QCOMPARE(s.main->skin.CurrentSkinName, nameAtStart);
         if (opening == 1) {
-            s.form->Button4->click();
+            control<QPushButton>(*s.form, "Button4")->click();
         } else {
             // Cancel has no skin to go back to either.
-            s.form->Button5->click();
+            control<QPushButton>(*s.form, "Button5")->click();
         }
         QVERIFY(!s.form->isVisible());
         QCOMPARE(files::listDir(s.h.dir.path()), names);
@@ -400,11 +406,11 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
 
     s.showActive();
     if (pick == "Down")
-        QTest::keyClick(s.form->skinlist, Qt::Key_Down);
+        QTest::keyClick(control<QListWidget>(*s.form, "skinlist"), Qt::Key_Down);
     else
         s.choose(pick);
-    QVERIFY(s.form->preview->isEnabled());
-    s.form->Button4->click();
+    QVERIFY(control<QPushButton>(*s.form, "preview")->isEnabled());
+    control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.currentSkinFile(), saved.toStdString());
     QCOMPARE(saved == "Metal\r\n" ? s.differsFromMetal() : s.differsFromBuiltIn(), QStringList{});
@@ -426,7 +432,7 @@ void SkinSelectorTest::builtInSkinComesBackAfterAnotherSkin() {
     Selector s("default\r\n");
     s.form->show();
     s.choose("[Metal]");
-    s.form->Button4->click();
+    control<QPushButton>(*s.form, "Button4")->click();
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(s.differsFromMetal(), QStringList{});
 
@@ -435,9 +441,9 @@ void SkinSelectorTest::builtInSkinComesBackAfterAnotherSkin() {
     s.start();
     QCOMPARE(s.differsFromMetal(), QStringList{});
     s.form->show();
-    QCOMPARE(s.form->skinlist->currentItem()->text(), QString("[Metal]"));
+    QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentItem()->text(), QString("[Metal]"));
     s.choose("[default]");
-    s.form->Button4->click();
+    control<QPushButton>(*s.form, "Button4")->click();
     QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
     QCOMPARE(filesDiffering(s.defaultFolder, stagedSkinFolder("default")), QStringList{});
@@ -453,7 +459,7 @@ void SkinSelectorTest::skinsMenuPlaysZoomThenShowsModally() {
     QTimer::singleShot(0, s.form.get(), [&] {
         modal = s.form->isVisible() && s.form->isModal();
         soundsWhenShown = s.h.sound.fileNames();
-        s.form->Button5->click();
+        control<QPushButton>(*s.form, "Button5")->click();
     });
     s.main->Skins1Click();
     QVERIFY(modal);

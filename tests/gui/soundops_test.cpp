@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/patchmgrform.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 
@@ -45,14 +46,14 @@ struct Opened {
         path = f.writeFastFile(name, layout.bytes);
         disk = toPath(path);
         f.main->OpenFastFile(path);
-        f.main->progressbar->hide();
+        control<QProgressBar>(*f.main, "progressbar")->hide();
     }
     std::string folderFile(const std::string& name) const { return files::join(f.fastfileDir, name); }
     bool tmpLeft() const { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 };
 
 void select(Tmainform* m, int row) {
-    m->wavlist->setCurrentRow(row);
+    control<SoundList>(*m, "wavlist")->setCurrentRow(row);
     m->wavlistClick();
 }
 
@@ -90,15 +91,16 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
     Opened o;
     o.f.main->show();
     QStringList statusWhilePlaying;
-    o.f.h.sound.onPlayMemory = [&] { statusWhilePlaying << o.f.main->status->text(); };
+    o.f.h.sound.onPlayMemory = [&] { statusWhilePlaying << control<Caption>(*o.f.main, "status")->text(); };
     // A left double click on the second line, then the popup's item on the third.
     select(o.f.main, 1);
-    const QRect line = o.f.main->wavlist->visualItemRect(o.f.main->wavlist->item(1));
-    QTest::mousePress(o.f.main->wavlist->viewport(), Qt::LeftButton, {}, line.center());
-    QTest::mouseDClick(o.f.main->wavlist->viewport(), Qt::LeftButton, {}, line.center());
+    SoundList* const wavlist = control<SoundList>(*o.f.main, "wavlist");
+    const QRect line = wavlist->visualItemRect(wavlist->item(1));
+    QTest::mousePress(wavlist->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     select(o.f.main, 2);
     o.f.main->PopupMenu1Popup();
-    o.f.main->PLAYSound1->trigger();
+    control<QAction>(*o.f.main, "PLAYSound1")->trigger();
 
     const auto& played = o.f.h.sound.played;
     QCOMPARE(played.size(), std::size_t(2));
@@ -108,7 +110,7 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
         QCOMPARE(std::string(played[i].image.begin(), played[i].image.end()), entries[i + 1].data);
     }
     QCOMPARE(statusWhilePlaying, (QStringList{"Playing WAV", "Playing WAV"}));
-    QCOMPARE(o.f.main->status->text(), QString("Ready"));
+    QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
     QVERIFY(o.f.h.dialogs.shown().empty());
 }
 
@@ -144,11 +146,11 @@ void SoundOpsTest::commandsWithoutASound() {
     } else {
         o.f.main->ResetFastFileView();
     }
-    o.f.main->progressbar->show();
-    const std::map<QString, QAction*> actions{{"play", o.f.main->PLAYSound1},     {"extract", o.f.main->Extract1},
-                                              {"import", o.f.main->Import1},      {"extract menu", o.f.main->ExtractWav2},
-                                              {"import menu", o.f.main->ImportWav2}};
-    QAction* action = actions.at(command);
+    control<QProgressBar>(*o.f.main, "progressbar")->show();
+    const std::map<QString, const char*> actions{{"play", "PLAYSound1"},          {"extract", "Extract1"},
+                                                 {"import", "Import1"},             {"extract menu", "ExtractWav2"},
+                                                 {"import menu", "ImportWav2"}};
+    QAction* action = control<QAction>(*o.f.main, actions.at(command));
     action->setEnabled(true);
     action->trigger();
 
@@ -156,7 +158,7 @@ void SoundOpsTest::commandsWithoutASound() {
     QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("message"));
     QVERIFY(o.f.h.sound.played.empty());
     QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
-    if (command.startsWith("import") && fileShown) QVERIFY(o.f.main->progressbar->isHidden());
+    if (command.startsWith("import") && fileShown) QVERIFY(control<QProgressBar>(*o.f.main, "progressbar")->isHidden());
 }
 
 void SoundOpsTest::extractWritesTheSoundsBytes() {
@@ -165,7 +167,7 @@ void SoundOpsTest::extractWritesTheSoundsBytes() {
     const std::string out = o.f.h.dir.file("out.wav");
     o.f.h.dialogs.answerPath(fromPath(out));
     o.f.main->PopupMenu1Popup();
-    o.f.main->Extract1->trigger();
+    control<QAction>(*o.f.main, "Extract1")->trigger();
 
     QCOMPARE(readFile(out), rangeOf(o.layout.bytes, o.layout.dataPos[1], snd12Entries()[1].data.size()));
     QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
@@ -180,7 +182,7 @@ void SoundOpsTest::extractWritesTheSoundsBytes() {
     // An existing file of that name is replaced whole.
     o.f.h.dialogs.answerPath(fromPath(out));
     select(o.f.main, 0);
-    o.f.main->extract->onClick();
+    control<ImageButton>(*o.f.main, "extract")->onClick();
     QCOMPARE(readFile(out), snd12Entries()[0].data);
 }
 
@@ -189,7 +191,8 @@ void SoundOpsTest::extractCancelAndErrors() {
     select(o.f.main, 2);
     const std::vector<std::string> before = files::listDir(o.f.h.dir.path());
     o.f.h.dialogs.answerCancel();
-    o.f.main->ExtractWav2->trigger();
+    QAction* const ExtractWav2 = control<QAction>(*o.f.main, "ExtractWav2");
+    ExtractWav2->trigger();
     QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));  // the dialog only
     QCOMPARE(files::listDir(o.f.h.dir.path()), before);
     QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
@@ -197,14 +200,14 @@ void SoundOpsTest::extractCancelAndErrors() {
     // A file that cannot be created: the I/O error box.
     o.f.h.dialogs.clear();
     o.f.h.dialogs.answerPath(fromPath(o.f.h.dir.file("missing/out.wav")));
-    o.f.main->ExtractWav2->trigger();
+    ExtractWav2->trigger();
     QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(2));
     QCOMPARE(o.f.h.dialogs.shown()[1].kind, QString("ioerror"));
 
     // The sound is read before the dialog: a fast file too short for it fails with no dialog.
     o.f.h.dialogs.clear();
     files::atomicWrite(o.disk, std::string_view(o.layout.bytes).substr(0, std::size_t(o.layout.dataPos[2]) + 10));
-    o.f.main->ExtractWav2->trigger();
+    ExtractWav2->trigger();
     QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(o.f.h.dialogs.shown()[0].kind, QString("ioerror"));
 }
@@ -217,8 +220,8 @@ void SoundOpsTest::importRebuildsAndReloads() {
     files::setReadOnly(wavPath, true);
     const qsizetype logBefore = o.f.log().size();
     o.f.h.dialogs.answerPath(fromPath(wavPath));
-    o.f.main->progressbar->show();
-    o.f.main->import->onClick();
+    control<QProgressBar>(*o.f.main, "progressbar")->show();
+    control<ImageButton>(*o.f.main, "import")->onClick();
 
     const QString w = fromPath(wavPath);
     QCOMPARE(o.f.log().mid(logBefore),
@@ -241,11 +244,11 @@ void SoundOpsTest::importRebuildsAndReloads() {
     QVERIFY(!o.tmpLeft());
 
     // Reloaded: the list starts again at the first sound, and every sound plays its bytes.
-    QCOMPARE(o.f.main->wavlist->count(), 3);
-    QCOMPARE(o.f.main->wavlist->currentRow(), 0);
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->count(), 3);
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 0);
     QCOMPARE(o.f.main->session().listing().wavrec[1].length, std::int32_t(wav.size()));
-    QCOMPARE(o.f.main->status->text(), QString("Ready"));
-    QVERIFY(o.f.main->progressbar->isHidden());
+    QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
+    QVERIFY(control<QProgressBar>(*o.f.main, "progressbar")->isHidden());
     for (int i = 0; i < 3; ++i) {
         select(o.f.main, i);
         o.f.main->wavlistDblClick();
@@ -286,15 +289,15 @@ void SoundOpsTest::importRefusals() {
     select(o.f.main, 1);
     if (chosen.isEmpty()) o.f.h.dialogs.answerCancel();
     else o.f.h.dialogs.answerPath(fromPath(o.f.h.dir.write("in/" + toPath(chosen), wavBytes(22050, 1, 8, 10))));
-    o.f.main->progressbar->show();
+    control<QProgressBar>(*o.f.main, "progressbar")->show();
     o.f.main->importClick();
 
     QCOMPARE(o.f.h.dialogs.texts(), boxes);
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
     QVERIFY(!o.tmpLeft());
-    QCOMPARE(o.f.main->wavlist->currentRow(), 1);  // not reloaded
-    if (chosen.isEmpty()) QVERIFY(o.f.main->progressbar->isHidden());
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 1);  // not reloaded
+    if (chosen.isEmpty()) QVERIFY(control<QProgressBar>(*o.f.main, "progressbar")->isHidden());
 }
 
 void SoundOpsTest::importRefusesWhatIsNotAWholeWav_data() {
@@ -323,7 +326,7 @@ void SoundOpsTest::importRefusesWhatIsNotAWholeWav() {
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
     QVERIFY(!o.tmpLeft());
-    QCOMPARE(o.f.main->wavlist->currentRow(), 1);  // not reloaded
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 1);  // not reloaded
 }
 
 void SoundOpsTest::importBackupFailureAsks() {
@@ -366,7 +369,7 @@ void SoundOpsTest::importWriteErrorLeavesTheFastFile() {
         QCOMPARE(o.f.h.dialogs.shown().back().kind, QString("ioerror"));
         QCOMPARE(readFile(o.disk), o.layout.bytes);
         QVERIFY(!o.tmpLeft());
-        QCOMPARE(o.f.main->wavlist->currentRow(), 1);
+        QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 1);
         QVERIFY2(step < 50, "the import never finished");
     }
     QVERIFY(readFile(o.disk) != o.layout.bytes);
@@ -379,7 +382,7 @@ void SoundOpsTest::importIntoCommonFfl() {
                                             {"hum.wav", wavBytes({22050, 1, 8, 20, 1, 'b'})}};
     const QString path = f.writeFastFile("COMMON.FFL", commonBytes(records));
     f.main->OpenFastFile(path);
-    f.main->wavlist->setCurrentRow(1);
+    control<SoundList>(*f.main, "wavlist")->setCurrentRow(1);
     const std::string wav = wavBytes({11025, 1, 8, 90, 1, 'n'});
     f.h.dialogs.answerPath(fromPath(f.h.dir.write("in/new.wav", wav)));
     const qsizetype logBefore = f.log().size();
@@ -392,10 +395,10 @@ void SoundOpsTest::importIntoCommonFfl() {
     QCOMPARE(f.log().mid(logBefore, 2),
              (QStringList{"COMMON.FFL Backed Up", "Importing " + fromPath(f.h.dir.file("in/new.wav")) + " To Overwrite hum.wav In Common.ffl"}));
     QVERIFY(files::exists(files::join(f.fastfileDir, "Common.bak")));
-    QCOMPARE(f.main->status->text(), QString("Ready"));
-    QCOMPARE(f.main->wavlist->count(), 2);
+    QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Ready"));
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 2);
     QCOMPARE(f.main->session().listing().wavrec[1].length, std::int32_t(wav.size()));
-    QVERIFY(f.main->progressbar->isHidden());
+    QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
 }
 
 void SoundOpsTest::importFromOutsideTheFolder() {
@@ -427,7 +430,7 @@ void SoundOpsTest::restoreWindowAndMainWindow() {
     MainWindowFixture f;
     f.main->show();
     Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
-    f.main->RestoreFastfiles1->trigger();
+    control<QAction>(*f.main, "RestoreFastfiles1")->trigger();
 
     QCOMPARE(f.h.sound.fileNames().back(), QString("zoom.wav"));
     QVERIFY(restore->isVisible());
@@ -436,10 +439,10 @@ void SoundOpsTest::restoreWindowAndMainWindow() {
     QCOMPARE(restore->windowTitle(), QString("Restore Fastfiles"));
     QVERIFY(!f.main->isVisible());
     // No backups: an empty list and nothing to restore.
-    QCOMPARE(restore->baklistdir->count(), 0);
-    QVERIFY(!restore->rest->isEnabled());
+    QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 0);
+    QVERIFY(!control<QPushButton>(*restore, "rest")->isEnabled());
 
-    if (how == "close button") restore->BitBtn1->click();
+    if (how == "close button") control<QPushButton>(*restore, "BitBtn1")->click();
     else if (how == "title bar") restore->close();
     else QTest::keyClick(restore, Qt::Key_Escape);
     QVERIFY(!restore->isVisible());
@@ -458,26 +461,27 @@ void SoundOpsTest::restoreFlow() {
     o.f.main->PatchManager1Click();
 
     QStringList listed;
-    for (int i = 0; i < restore->baklistdir->count(); ++i) listed << restore->baklistdir->item(i)->text();
+    QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
+    for (int i = 0; i < baklistdir->count(); ++i) listed << baklistdir->item(i)->text();
     QCOMPARE(listed, (QStringList{"Other.BAK", "Snd12.bak"}));
-    QVERIFY(restore->rest->isEnabled());
+    QVERIFY(control<QPushButton>(*restore, "rest")->isEnabled());
 
     // Nothing selected: nothing changes, not even the main window.
-    restore->rest->click();
+    control<QPushButton>(*restore, "rest")->click();
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"No Backup Selected"});
-    QCOMPARE(o.f.main->fflname->text(), QString("SND12.FFL"));
+    QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("SND12.FFL"));
     QCOMPARE(readFile(o.disk), std::string("changed"));
 
     o.f.h.dialogs.clear();
-    restore->baklistdir->setCurrentRow(1);
-    restore->rest->click();
+    baklistdir->setCurrentRow(1);
+    control<QPushButton>(*restore, "rest")->click();
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Snd12.ffl Restored!"});
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QVERIFY(!files::exists(o.folderFile("Snd12.bak")));
-    QCOMPARE(restore->baklistdir->count(), 1);
-    QCOMPARE(restore->baklistdir->item(0)->text(), QString("Other.BAK"));
-    QCOMPARE(o.f.main->fflname->text(), QString("No FFL Opened"));
-    QCOMPARE(o.f.main->wavlist->count(), 0);
+    QCOMPARE(baklistdir->count(), 1);
+    QCOMPARE(baklistdir->item(0)->text(), QString("Other.BAK"));
+    QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("No FFL Opened"));
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->count(), 0);
     QCOMPARE(files::listDir(o.f.fastfileDir), (std::vector<std::string>{"Other.BAK", "SND12.FFL", "notes.txt"}));
     QVERIFY(!o.f.main->isVisible());
 }
@@ -487,16 +491,16 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
     o.f.h.dir.write("game/fastfile/Snd12.bak", "backup");
     Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
     o.f.main->PatchManager1Click();
-    restore->baklistdir->setCurrentRow(0);
+    control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     faults::failStep(1);
-    restore->rest->click();
+    control<QPushButton>(*restore, "rest")->click();
     faults::disarm();
 
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Error Couldnt Restore..Possible Cause DiskFull?"});
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("backup"));
-    QCOMPARE(restore->baklistdir->count(), 1);
-    QCOMPARE(o.f.main->fflname->text(), QString("No FFL Opened"));
+    QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 1);
+    QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("No FFL Opened"));
 }
 
 void SoundOpsTest::restoreWindowF1OpensTheHelp() {
@@ -506,11 +510,13 @@ void SoundOpsTest::restoreWindowF1OpensTheHelp() {
     f.main->PatchManager1Click();
     // The help is whatever the main window's help command does: a dialog or the shell opening a file.
     const auto helpRequests = [&] { return f.h.dialogs.shown().size() + std::size_t(f.h.shell.opened.size()); };
-    QTest::keyClick(restore->baklistdir, Qt::Key_F2);
+    QTest::keyClick(control<QListWidget>(*restore, "baklistdir"), Qt::Key_F2);
     QCOMPARE(helpRequests(), std::size_t(0));
     const struct { QWidget* target; Qt::KeyboardModifiers mods; } presses[] = {
-        {restore, Qt::NoModifier}, {restore->baklistdir, Qt::ShiftModifier}, {restore->rest, Qt::ControlModifier},
-        {restore->BitBtn1, Qt::NoModifier}};
+        {restore, Qt::NoModifier},
+        {control<QListWidget>(*restore, "baklistdir"), Qt::ShiftModifier},
+        {control<QPushButton>(*restore, "rest"), Qt::ControlModifier},
+        {control<QPushButton>(*restore, "BitBtn1"), Qt::NoModifier}};
     std::size_t expected = 0;
     for (const auto& p : presses) {
         QTest::keyClick(p.target, Qt::Key_F1, p.mods);

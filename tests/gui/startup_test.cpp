@@ -17,6 +17,7 @@
 #include "sound/replaceform.hpp"
 #include "platform/activation_gui.hpp"
 #include "platform/text_gui.hpp"
+#include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 
 #include <QAction>
@@ -128,10 +129,11 @@ void StartupTest::splashGrowsThenHandsOver() {
     QCOMPARE(splash->windowTitle(), QString("splash"));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(splash->Timer1->interval(), 80);
-    QVERIFY(splash->Timer1->isActive());
-    QVERIFY(splash->Image1->hasScaledContents());
-    QVERIFY(!splash->Image1->pixmap().isNull());  // the built-in picture decodes
+    QTimer* const Timer1 = control<QTimer>(*splash, "Timer1");
+    QCOMPARE(Timer1->interval(), 80);
+    QVERIFY(Timer1->isActive());
+    QVERIFY(control<QLabel>(*splash, "Image1")->hasScaledContents());
+    QVERIFY(!control<QLabel>(*splash, "Image1")->pixmap().isNull());  // the built-in picture decodes
 
     const QRect screen = screenRect();
     const QPoint centre(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2);
@@ -154,7 +156,7 @@ void StartupTest::splashGrowsThenHandsOver() {
         QVERIFY(splash->isVisible());
     }
     splash->Timer1Timer();  // the 45th tick
-    QVERIFY(!splash->Timer1->isActive());
+    QVERIFY(!Timer1->isActive());
     QVERIFY(!splash->isVisible());
     QVERIFY(h.ctx->windows.mainform->isVisible());
     QVERIFY(splash->close());
@@ -259,8 +261,8 @@ void StartupTest::mainWindowFrameAndTermination() {
     QCOMPARE(h.terminations, 1);
     main.exitbutClick();
     QCOMPARE(h.terminations, 2);
-    QCOMPARE(main.Exit2->text(), QString("E&xit"));
-    main.Exit2->trigger();
+    QCOMPARE(control<QAction>(main, "Exit2")->text(), QString("E&xit"));
+    control<QAction>(main, "Exit2")->trigger();
     QCOMPARE(h.terminations, 3);
 }
 
@@ -280,7 +282,7 @@ void StartupTest::markerActivationRestoresMainWindow() {
     QTRY_COMPARE(handled.count(), 1);
     QVERIFY(!h.ctx->windows.mainform->isVisible());
 
-    while (h.ctx->windows.splash->Timer1->isActive()) h.ctx->windows.splash->Timer1Timer();
+    while (control<QTimer>(*h.ctx->windows.splash, "Timer1")->isActive()) h.ctx->windows.splash->Timer1Timer();
     Tmainform* main = h.ctx->windows.mainform;
     main->showMinimized();
     QVERIFY(main->isMinimized());
