@@ -8,6 +8,7 @@
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "platform/widgets_gui.hpp"
 #include "sound/replaceform.hpp"
 
 #include <QGroupBox>
@@ -43,14 +44,6 @@ QLineEdit* infoBox(QWidget* parent, const char* name, const QRect& place) {
     return e;
 }
 
-QPushButton* button(const QString& text, QWidget* parent, const char* name, const QRect& place) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
@@ -67,10 +60,10 @@ Tcrpatchform::Tcrpatchform(AppContext& ctx, QWidget* parent)
     patchlist->setObjectName(QStringLiteral("patchlist"));
     patchlist->setGeometry(10, 22, 268, 182);
     patchlist->setStyleSheet(QStringLiteral("QListWidget { color: white; background: #0000c0; }"));
-    Addb = button(QStringLiteral("&Add Wav"), GroupBox1, "Addb", QRect(288, 22, 88, 28));
-    remb = button(QStringLiteral("&Remove Wav"), GroupBox1, "remb", QRect(288, 56, 88, 28));
-    Createb = button(QStringLiteral("&Create Patch"), GroupBox1, "Createb", QRect(288, 90, 88, 28));
-    Button4 = button(QStringLiteral("CLOSE"), GroupBox1, "Button4", QRect(288, 176, 88, 28));
+    Addb = dialogButton(QStringLiteral("&Add Wav"), GroupBox1, "Addb", QRect(288, 22, 88, 28));
+    remb = dialogButton(QStringLiteral("&Remove Wav"), GroupBox1, "remb", QRect(288, 56, 88, 28));
+    Createb = dialogButton(QStringLiteral("&Create Patch"), GroupBox1, "Createb", QRect(288, 90, 88, 28));
+    Button4 = dialogButton(QStringLiteral("CLOSE"), GroupBox1, "Button4", QRect(288, 176, 88, 28));
 
     GroupBox2 = new QGroupBox(QStringLiteral("Selected File Info:"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));

@@ -7,6 +7,7 @@
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "platform/widgets_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "skin/skinnedface_gui.hpp"
 
@@ -89,14 +90,6 @@ protected:
     }
 };
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -130,11 +123,11 @@ TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     skindata = descriptionList(GroupBox2, "skindata", Qt::red, QRect(96, 24, 177, 121));
     setRows(skindata, placeholderRows());
 
-    preview = button(GroupBox1, "preview", "Preview", QRect(8, 176, 105, 25));
+    preview = dialogButton(QStringLiteral("Preview"), GroupBox1, "preview", QRect(8, 176, 105, 25));
     preview->setEnabled(false);
-    Button1 = button(GroupBox1, "Button1", "Get New Skins", QRect(120, 176, 97, 25));
-    Button4 = button(this, "Button4", "&OK", QRect(264, 224, 75, 25));
-    Button5 = button(this, "Button5", "&Cancel", QRect(344, 224, 75, 25));
+    Button1 = dialogButton(QStringLiteral("Get New Skins"), GroupBox1, "Button1", QRect(120, 176, 97, 25));
+    Button4 = dialogButton(QStringLiteral("&OK"), this, "Button4", QRect(264, 224, 75, 25));
+    Button5 = dialogButton(QStringLiteral("&Cancel"), this, "Button5", QRect(344, 224, 75, 25));
 
     // Programmatic selections block the list's signals, so only the user's choice of a row
     // (by mouse or keyboard) runs the click handler from here.
