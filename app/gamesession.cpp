@@ -55,7 +55,7 @@ void GameSession::log(const std::string& line) {
     notify([&](SessionListener& l) { l.logLine(line); });
 }
 
-void GameSession::open(const std::string& path) {
+void GameSession::open(const std::string& path, const std::function<void(const FastFileRefused&)>& tellRefusal) {
     if (!files::isRegularFile(path)) throw Refused(kMissingFastFile);
     openPath_ = path;
 
@@ -109,6 +109,7 @@ void GameSession::open(const std::string& path) {
     try {
         read = listSounds(*file, path, events);
     } catch (const FastFileRefused& e) {
+        if (tellRefusal) tellRefusal(e);
         log(e.reason == rffl::Refusal::NotFastFile ? "Is Not Fast File" : "Is Not SOUND Fast File");
         file.reset();
         resetView();

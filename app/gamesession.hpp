@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,7 +135,9 @@ public:
     // Refused with the window's text; a file of the wrong kind is Refused (FastFileRefused)
     // and leaves the view reset; a read that fails part-way throws IoError with the sounds read
     // so far kept listed.
-    void open(const std::string& path);
+    // `tellRefusal`, when given, is told of a refusal before the log line and the reset: the user
+    // reads why the file was refused before the window lets go of it.
+    void open(const std::string& path, const std::function<void(const FastFileRefused&)>& tellRefusal = {});
     // Lists the open fast file again (after a change on disk).
     void reload();
     // Whether the open file changed on disk since it was listed.

@@ -43,10 +43,12 @@ QString extensionOf(const QString& path) {
 
 bool openFastFileInSession(AppContext& ctx, QWidget* parent, const QString& path) {
     try {
-        ctx.session().open(toPath(path));
+        ctx.session().open(toPath(path), [&](const FastFileRefused& e) {
+            ctx.dialogs().message(parent, QString::fromLatin1(e.what()));
+        });
         return true;
-    } catch (const FastFileRefused& e) {
-        ctx.dialogs().message(parent, QString::fromLatin1(e.what()));
+    } catch (const FastFileRefused&) {
+        // Already shown, before the log line and the reset.
     } catch (const Refused& e) {
         ctx.dialogs().error(parent, QString::fromLatin1(e.what()));
     } catch (const IoError& e) {

@@ -331,8 +331,19 @@ void OpenFastFileTest::refusalsKeepThePreviousRecords() {
     const QString bad = f.writeFastFile("Bad.ffl", std::string(bytes.constData(), std::size_t(bytes.size())));
     f.main->LoadCatalogue();
     chooseInBox(f.main, 1);
+    // The box comes first: while it is up, the log ends with the file's id and the window still
+    // shows what it was opening.
+    QStringList logAtBox;
+    QString nameAtBox;
+    f.h.dialogs.onShow = [&](const ScriptedDialogs::Shown&) {
+        logAtBox = f.log();
+        nameAtBox = control<QLabel>(*f.main, "fflname")->text();
+    };
     chooseInBox(f.main, 2);
+    f.h.dialogs.onShow = nullptr;
 
+    QVERIFY2(!logAtBox.isEmpty() && logAtBox.back() == "File Id = " + fileId, qPrintable(logAtBox.join(" | ")));
+    QCOMPARE(nameAtBox, QString("Colony.ffl"));
     QCOMPARE(f.h.dialogs.texts(), QStringList{message});
     QCOMPARE(f.h.dialogs.shown()[0].kind, QString("message"));
     QCOMPARE(f.log().mid(3), (QStringList{"Attempting to open " + bad, "File Id = " + fileId, logLine}));

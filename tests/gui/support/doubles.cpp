@@ -43,18 +43,22 @@ std::optional<QString> ScriptedDialogs::takePath(const QString& what) {
 
 void ScriptedDialogs::message(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("message"), text, {QStringLiteral("OK")}, {}});
+    if (onShow) onShow(shown_.back());
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("error"), text, {QStringLiteral("OK")}, {}});
+    if (onShow) onShow(shown_.back());
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("warning"), text, {QStringLiteral("OK")}, {}});
+    if (onShow) onShow(shown_.back());
 }
 
 bool ScriptedDialogs::showYesNo(const QString& kind, const QString& text) {
     shown_.push_back({kind, text, {QStringLiteral("Yes"), QStringLiteral("No")}, {}});
+    if (onShow) onShow(shown_.back());
     return takeButton(text);
 }
 
@@ -68,20 +72,24 @@ bool ScriptedDialogs::errorYesNo(QWidget*, const QString& text) { return showYes
 
 bool ScriptedDialogs::errorOkCancel(QWidget*, const QString& text) {
     shown_.push_back({QStringLiteral("okcancel"), text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}});
+    if (onShow) onShow(shown_.back());
     return takeButton(text);
 }
 
 void ScriptedDialogs::ioError(QWidget*, const IoError& e) {
     shown_.push_back({QStringLiteral("ioerror"), ioErrorText(e), {QStringLiteral("OK")}, {}});
+    if (onShow) onShow(shown_.back());
 }
 
 std::optional<QString> ScriptedDialogs::openFile(QWidget*, const FileDialogOptions& options) {
     shown_.push_back({QStringLiteral("open"), options.title, {}, options});
+    if (onShow) onShow(shown_.back());
     return takePath(options.title);
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const FileDialogOptions& options) {
     shown_.push_back({QStringLiteral("save"), options.title, {}, options});
+    if (onShow) onShow(shown_.back());
     return takePath(options.title);
 }
 
@@ -90,6 +98,7 @@ std::optional<QString> ScriptedDialogs::folder(QWidget*, const QString& title, c
     o.title = title;
     o.folder = initial;
     shown_.push_back({QStringLiteral("folder"), title, {}, o});
+    if (onShow) onShow(shown_.back());
     return takePath(title);
 }
 

@@ -40,6 +40,9 @@ public:
     }
     void answerCancel() { queue_.push_back(Reply{false, false, {}, {}}); }
 
+    // Runs as each box or dialog is shown, so a test sees what the program had done by then.
+    std::function<void(const Shown&)> onShow;
+
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;           // the text of every box shown, in order
     QStringList kinds() const;           // the kind of every box shown, in order
