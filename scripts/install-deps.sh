@@ -11,6 +11,10 @@ packages=(
   libsdl2-dev                            # sound decoding and playback
   libgtest-dev libgmock-dev libbenchmark-dev  # tests, mocks, benchmarks
   libcli11-dev                           # yowlpad-cli's command line
+  libsndfile1-dev                        # decoding any audio (WAV encodings, FLAC, Ogg, Opus, MP3)
+  libsoxr-dev                            # resampling
+  nlohmann-json3-dev                     # JSON output and pack manifests
+  sox                                    # the conversion benchmark's yardstick (scripts/bench-convert.sh)
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
   libx11-dev libxtst-dev libqt6gui6      # end-to-end tests: windows, fake input, the xcb platform plugin

@@ -26,6 +26,7 @@
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
 #include "sound/backup.hpp"
+#include "sound/gameready.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +73,23 @@ struct ImportRequest {
     std::string fastFileDir;              // where the backup goes
 };
 
+// What to do with a WAV the game would not play.
+enum class UnreadyChoice {
+    Convert,  // convert it into a game-ready WAV (choosing a quality that fits) and import that
+    UseAsIs,  // import its bytes as they are
+    Cancel,   // as if no file had been chosen
+    Refuse,   // refuse the import, naming the reasons
+};
+
 struct ImportHooks {
     backup::LogSink log;                  // activity-log lines
     backup::ProceedQuestion askProceed;   // "Cannot Backup ... Proceed?"; no answer means No
     // Asked once "tmp.ffl" holds the part before the sound: the chosen WAV file's path, or
     // nothing when the user cancelled.
     std::function<std::optional<std::string>()> chooseWav;
+    // Asked once a chosen ".wav" file turns out to be one the game would not play, before
+    // anything of it is written: what to do with it. Unset: it is used as it is, as before.
+    std::function<UnreadyChoice(const std::string& wavPath, const gameready::Verdict& verdict)> onUnready;
 };
 
 enum class ImportOutcome {
@@ -88,6 +100,8 @@ enum class ImportOutcome {
     Cancelled,      // no WAV chosen; "tmp.ffl" deleted, backup kept
     NotAWav,        // message "Select a WAV file!!"; "tmp.ffl" deleted, backup kept
     NotWholeWav,    // not a whole WAV: the error box with `message`; "tmp.ffl" deleted, backup kept
+    NotGameReady,   // the game would not play it and onUnready refused: `message` holds the reasons;
+                    // "tmp.ffl" deleted, backup kept
 };
 
 struct ImportResult {
@@ -97,6 +111,8 @@ struct ImportResult {
     bool commonArchive = false;    // the COMMON.FFL layout: reload between "reloading" and "reloaded"
     std::string wavPath;           // the WAV file chosen
     std::int64_t newLength = 0;    // N, the sound's new length
+    // Converted on the way: what the conversion wrote (its rate, channels, bits, and what --fit chose).
+    std::optional<std::string> conversion;
 };
 
 // Runs the import. Refusals come back as outcomes; a failed read, write, create, delete or

@@ -1,0 +1,84 @@
+#pragma once
+// Turning any audio a modder brings into a sound the game plays.
+//
+// Input: whatever libsndfile decodes (WAV in every encoding it knows, FLAC, Ogg Vorbis, Opus,
+// MP3, AIFF, ...). Output: a WAV with only a 16-byte "fmt " chunk and a "data" chunk, PCM,
+// 16-bit (8-bit inputs stay 8-bit unless told otherwise), the input's rate when the game plays
+// it (resampled by libsoxr otherwise, or on request), more than two channels mixed down to
+// stereo keeping left on the left and right on the right, and the same length and pitch.
+//
+// It streams: the input is read, mixed, resampled and written in blocks, so memory does not
+// grow with the input. The output is written to a temporary file beside it and renamed over it
+// only when complete: a refused, failed or cancelled conversion leaves no file and no change.
+#include "platform/error.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace yp::convert {
+
+struct Options {
+    std::optional<std::uint32_t> rate;   // --rate HZ
+    bool mono = false;                   // --mono
+    std::optional<int> bits;             // --bits 8|16
+    // --fit: when the result would exceed the game's data limit, choose the best quality that
+    // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
+    // Plan::choice. Only what the options above leave open is chosen.
+    bool fit = false;
+};
+
+inline constexpr std::uint32_t kLowestFitRate = 11025;
+
+// What the input holds, as libsndfile decodes it.
+struct Source {
+    std::string format;          // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
+    std::uint32_t rate = 0;
+    int channels = 0;
+    std::int64_t frames = 0;     // as the decoder reports them
+    int bits = 0;                // integer PCM sample size; 0 for float and compressed encodings
+};
+
+// What will be written.
+struct Plan {
+    std::uint32_t rate = 0;
+    int channels = 0;            // 1 or 2
+    int bits = 16;               // 8 or 16
+    std::int64_t frames = 0;     // output frames: the input's length at the output rate, rounded
+    std::int64_t dataBytes = 0;  // frames * channels * bits / 8
+    // With --fit and a lowered quality: what was chosen, e.g. "mono at 22,050 Hz to fit the
+    // game's 250,000-byte limit"; empty otherwise.
+    std::string choice;
+};
+
+// The result would exceed the game's data limit (and --fit could not help, or was not given).
+// what() says how long the input is, how many bytes it would take, and the longest duration
+// that fits ("... at most 5.6 s fits; --fit lowers the quality to fit").
+struct TooLong : Refused {
+    TooLong(const std::string& message, double longestSeconds);
+    double longestSeconds;
+};
+
+// The user cancelled through the progress callback.
+struct Cancelled : Refused {
+    Cancelled();
+};
+
+// Reads what the input holds. Throws FormatError for a file libsndfile cannot decode (naming
+// the file and libsndfile's reason), IoError when it cannot be opened.
+Source probe(const std::string& input);
+
+// Decides the output for `source`; throws TooLong, or Refused for options out of range (a rate
+// the game does not play, bits other than 8 or 16).
+Plan plan(const Source& source, const Options& options);
+
+// Progress: called now and then with the fraction done (0 to 1); returning false cancels.
+using ProgressFn = std::function<bool(double fraction)>;
+
+// Converts `input` into the game-ready WAV `output` (replacing it only when complete).
+// Throws what probe and plan throw, Cancelled, IoError for a failed read or write.
+Plan convertFile(const std::string& input, const std::string& output, const Options& options,
+                 const ProgressFn& progress = {});
+
+} // namespace yp::convert
