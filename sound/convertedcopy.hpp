@@ -1,0 +1,42 @@
+#pragma once
+// Game-ready copies of sounds the game would not play, made on the way into a fast file (the
+// import's and the editor's Convert, `yowlpad-cli build --convert`).
+//
+// Each copy is converted into a private temporary folder of its own (created for the current
+// user only, under $TMPDIR or /tmp) under the file name of the original with the extension
+// ".wav", so whatever takes the copy by its file name (an editor row's Filename cell, a built
+// entry's name) sees the original's name. The folder and everything in it is removed when the
+// ConvertedCopies object goes: nothing is left behind, and nothing is written beside the
+// user's own file.
+#include "sound/convert.hpp"
+
+#include <string>
+
+namespace yp::convert {
+
+class ConvertedCopies {
+public:
+    ConvertedCopies();                 // creates nothing yet
+    ~ConvertedCopies();                // removes the folder and every copy in it
+    ConvertedCopies(const ConvertedCopies&) = delete;
+    ConvertedCopies& operator=(const ConvertedCopies&) = delete;
+
+    struct Copy {
+        std::string path;  // the game-ready WAV, ".../<original name, extension .wav>"
+        Plan plan;         // what was written
+    };
+    // Converts `input` (options as for convertFile) into a copy. Two inputs with the same file
+    // name get copies in different sub-folders, so neither replaces the other. Throws what
+    // convertFile throws; IoError when the temporary folder cannot be made.
+    Copy make(const std::string& input, const Options& options, const ProgressFn& progress = {});
+
+private:
+    std::string dir_;   // "" until the first copy
+    int made_ = 0;
+};
+
+// How a plan reads in a log line or a message: "16-bit mono at 22,050 Hz, 3.2 s", followed by
+// the --fit choice when there was one.
+std::string describePlan(const Plan& plan);
+
+} // namespace yp::convert
