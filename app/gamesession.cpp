@@ -108,6 +108,7 @@ void GameSession::open(const std::string& path, const std::function<void(const F
     SoundListing read;
     try {
         read = listSounds(*file, path, events);
+        listing_.verdicts = checkListedSounds(*file);
     } catch (const FastFileRefused& e) {
         if (tellRefusal) tellRefusal(e);
         log(e.reason == rffl::Refusal::NotFastFile ? "Is Not Fast File" : "Is Not SOUND Fast File");
@@ -160,12 +161,47 @@ SoundDetails GameSession::soundDetails(std::size_t index) const {
     return readSoundDetails(openPath_, listing_.wavrec[index]);
 }
 
+namespace {
+
+// A sound whose chunks cannot be read is no sound the game plays either: the failure is its
+// reason.
+gameready::Verdict unreadable(const IoError& e) {
+    gameready::Verdict verdict;
+    verdict.reasons.push_back(e.message);
+    return verdict;
+}
+
+gameready::Verdict checkSound(const File& file, const WavRec& rec) {
+    try {
+        return gameready::checkImage(file, rec.offset, rec.length);
+    } catch (const IoError& e) {
+        return unreadable(e);
+    }
+}
+
+} // namespace
+
+std::vector<gameready::Verdict> GameSession::checkListedSounds(const File& file) const {
+    // Only the headers are read, a few small reads per sound, so the whole list is checked
+    // while the file is still open from its listing.
+    std::vector<gameready::Verdict> verdicts;
+    const std::size_t n = std::min(listing_.listed, listing_.wavrec.size());
+    verdicts.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) verdicts.push_back(checkSound(file, listing_.wavrec[i]));
+    return verdicts;
+}
+
 SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
     SoundDetails details;
     details.name = rec.name;
     details.path = rec.path;
     details.length = rec.length;
     details.lines = wavinfo::readWavInfo(fflPath, rec.offset);
+    try {
+        details.verdict = checkSound(File(fflPath, File::Mode::Read), rec);
+    } catch (const IoError& e) {
+        details.verdict = unreadable(e);
+    }
     return details;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "sound/backup.hpp"
+#include "sound/gameready.hpp"
 #include "sound/importer.hpp"
 #include "sound/wavinfo.hpp"
 
@@ -35,16 +36,19 @@ inline constexpr const char* kMissingFastFile =
     "File Doesn't Exist..Make Sure FFL Exists in fasfile folder in DivU Dir";
 
 // What the Wav Properties window shows for a sound: the four value lines of its WAV header
-// (PCM, sample rate, channels, sample size), its name, internal path and length.
+// (PCM, sample rate, channels, sample size), its name, internal path and length, and whether
+// the game plays it.
 struct SoundDetails {
     std::vector<std::string> lines;
     std::string name;
     std::string path;
     std::int32_t length = 0;
+    gameready::Verdict verdict;
 };
 
 // The details of the sound `rec` of the fast file at `fflPath`. A failed read of its header
-// throws wavinfo::WavInfoError with the value lines read before it.
+// throws wavinfo::WavInfoError with the value lines read before it; a sound whose chunks cannot
+// be read to the end gets a verdict naming that failure.
 SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec);
 
 // The open fast file as listed.
@@ -61,6 +65,9 @@ struct SessionListing {
     files::FileIdentity identity;         // size and modification time when listing began
     bool complete = false;                // every sound was read
     bool endedInsideName = false;         // COMMON.FFL: the file ended inside a name
+    // Whether the game plays each listed sound, one verdict per record read from the file
+    // (the first `listed` records), in the same order; filled once the file is read to its end.
+    std::vector<gameready::Verdict> verdicts;
 };
 
 // Told of every change of the session. Every method does nothing unless overridden.
@@ -182,6 +189,8 @@ public:
 private:
     template <class F> void notify(F&& f);
     void log(const std::string& line);
+    // The game's verdict on every sound listed so far, read from the open fast file.
+    std::vector<gameready::Verdict> checkListedSounds(const File& file) const;
 
     std::vector<SessionListener*> listeners_;
     std::string gameDirectory_;

@@ -142,6 +142,8 @@ public:
     void Contents2Click();
     void ZentrovaOnTheWeb1Click();
     void About1Click();
+    // Action "Con&vert Audio...": any audio file into a WAV the game plays.
+    void ConvertAudio1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -188,7 +190,7 @@ private:
     QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
     QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
     QAction *NewFastFile1, *OpenFastFile1, *Exit2;
-    QAction *ExtractWav2, *ImportWav2, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
+    QAction *ExtractWav2, *ImportWav2, *ConvertAudio1, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
     QAction *Log1, *Properties1;
     QAction *AvpPath2, *Skins1;
     QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
@@ -214,6 +216,9 @@ private:
     void showListingStarted(const SessionListing& listing);
     void showSoundListed(const WavRec& rec, std::size_t index);
     void showListingFinished(const SessionListing& listing);
+    // Marks each listed sound the game will not play: a warning icon and its reasons as the
+    // line's tooltip. The lines' texts stay the sounds' names.
+    void showGameReadyMarks(const SessionListing& listing);
     void showViewReset();
     void showCatalogue();
     // Whether the last listing's first sound could be described (its details read).

@@ -14,6 +14,8 @@
 #include "platform/soundservice.hpp"
 #include "platform/shell.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/convertaudio_gui.hpp"
+#include "sound/gameready.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 namespace yp {
@@ -454,11 +457,37 @@ void Tnewffl::addwavbClick() {
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen) return;
     const std::string wavPath = toPath(*chosen);
+    std::optional<convert::Plan> converted;
     try {
         const AddWavDecision decision = doc_.examineWav(wavPath);
         showDocument();   // the mark comes before the file is examined
-        if (decision.step == AddWavStep::Ask && !ctx_.dialogs().warningYesNo(this, fromGame(decision.message))) return;
-        doc_.addWavRow(wavPath);
+        std::string source = wavPath;
+        if (const gameready::Verdict verdict = gameready::checkFile(wavPath); !verdict.ready()) {
+            switch (askUnready(ctx_.dialogs(), this, wavPath, verdict)) {
+            case importer::UnreadyChoice::Convert: {
+                convert::Options options;
+                options.fit = true;
+                ConversionProgress progress(this, wavPath);
+                const convert::ConvertedCopies::Copy copy = convertedCopies_.make(wavPath, options, progress.callback());
+                source = copy.path;
+                converted = copy.plan;
+                break;
+            }
+            case importer::UnreadyChoice::UseAsIs:
+                break;
+            default:
+                return;   // as the size question's No: the mark stays
+            }
+        }
+        // A converted copy always fits the game's limit, far below the size worth asking about.
+        if (!converted && decision.step == AddWavStep::Ask &&
+            !ctx_.dialogs().warningYesNo(this, fromGame(decision.message)))
+            return;
+        doc_.addWavRow(source);
+        // The row is the user's file, converted: it keeps that file's name.
+        if (converted) doc_.rows.back().filename = files::fileName(wavPath);
+    } catch (const convert::Cancelled&) {
+        return;   // cancelled while converting: as Cancel in the box
     } catch (const Error& e) {
         showDocument();
         // A refusal quotes the file's name as the fast file will hold it.
@@ -467,6 +496,11 @@ void Tnewffl::addwavbClick() {
     }
     showRows();
     showDocument();
+    if (converted) {
+        const QString what = describedPlan(*converted);
+        setStatus(fromPath(files::fileName(wavPath)) + QStringLiteral(" converted: ") + what);
+        ctx_.AppendLog(QStringLiteral("Converted ") + fromPath(wavPath) + QStringLiteral(" For The Fast File: ") + what);
+    }
 }
 
 void Tnewffl::removewavbClick() {

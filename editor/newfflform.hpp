@@ -5,6 +5,7 @@
 
 #include "app/gamesession.hpp"
 #include "editor/document.hpp"
+#include "sound/convertedcopy.hpp"
 
 #include <QMainWindow>
 #include <QString>
@@ -141,6 +142,9 @@ private:
     QString openFolder_;
     // The session reported a write to the current file since the document was loaded from it.
     bool sourceRewritten_ = false;
+    // Game-ready copies of WAVs converted on Add: rows take their bytes from them, so they
+    // live as long as the window.
+    convert::ConvertedCopies convertedCopies_;
 };
 
 } // namespace yp

@@ -85,6 +85,7 @@ void Tmainform::observeSession() {
     connect(&events, &SessionSignals::openStartedSignal, this, [this] { showOpenStarted(); });
     connect(&events, &SessionSignals::listingStartedSignal, this, &Tmainform::showListingStarted);
     connect(&events, &SessionSignals::soundListedSignal, this, &Tmainform::showSoundListed);
+    connect(&events, &SessionSignals::listingFinishedSignal, this, &Tmainform::showGameReadyMarks);
     connect(&events, &SessionSignals::listingFinishedSignal, this, &Tmainform::showListingFinished);
     connect(&events, &SessionSignals::viewResetSignal, this, &Tmainform::showViewReset);
     connect(&events, &SessionSignals::catalogueChangedSignal, this, &Tmainform::showCatalogue);

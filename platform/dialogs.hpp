@@ -3,6 +3,7 @@
 // answers them from a script and sees exactly which texts and buttons were shown.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -39,6 +40,10 @@ public:
     virtual bool errorYesNo(QWidget* parent, const QString& text) = 0;
     // An error box with OK and Cancel buttons; true for OK.
     virtual bool errorOkCancel(QWidget* parent, const QString& text) = 0;
+    // A warning box whose buttons are `buttons` (captions, '&' before a mnemonic letter), the
+    // first the default: the index of the button pressed. Escape, or closing the box, answers
+    // `escapeIndex`, so a box the user walks away from does what its cancelling button does.
+    virtual int warningChoice(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) = 0;
     // The I/O error box: the system's description of a failed read, write, create, delete or rename.
     virtual void ioError(QWidget* parent, const IoError& e) = 0;
     // The chosen path, or nothing when the user cancels.

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 namespace yp {
 
@@ -109,6 +112,18 @@ bool QtDialogs::errorYesNo(QWidget* parent, const QString& text) {
 bool QtDialogs::errorOkCancel(QWidget* parent, const QString& text) {
     return ask(parent, QMessageBox::Critical, QStringLiteral("Error"), text,
                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+int QtDialogs::warningChoice(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), breakable(text), QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> pushed;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        pushed.push_back(box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!pushed.empty()) box.setDefaultButton(pushed.front());
+    if (escapeIndex >= 0 && std::size_t(escapeIndex) < pushed.size()) box.setEscapeButton(pushed[std::size_t(escapeIndex)]);
+    box.exec();
+    const auto chosen = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+    return chosen == pushed.end() ? escapeIndex : int(chosen - pushed.begin());
 }
 
 void QtDialogs::ioError(QWidget* parent, const IoError& e) {

@@ -16,6 +16,7 @@ public:
     bool warningYesNo(QWidget* parent, const QString& text) override;
     bool errorYesNo(QWidget* parent, const QString& text) override;
     bool errorOkCancel(QWidget* parent, const QString& text) override;
+    int warningChoice(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) override;
     void ioError(QWidget* parent, const IoError& e) override;
     std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) override;

@@ -135,6 +135,7 @@ void Tmainform::buildMenus() {
     m_action->setObjectName(QStringLiteral("m_action"));
     ExtractWav2 = menuItem(m_action, "ExtractWav2", "&Extract Wav", 3);
     ImportWav2 = menuItem(m_action, "ImportWav2", "&Import Wav", 4);
+    ConvertAudio1 = menuItem(m_action, "ConvertAudio1", "Con&vert Audio...", 18);
     Patch3 = subMenu(m_action, "Patch3", "&Patch", 5);
     CreatePatch2 = menuItem(Patch3, "CreatePatch2", "&Create Patch", 6);
     InstallPatch2 = menuItem(Patch3, "InstallPatch2", "&Install Patch", 7);
@@ -145,6 +146,7 @@ void Tmainform::buildMenus() {
     RestoreFastfiles1 = menuItem(m_action, "RestoreFastfiles1", "Re&store Fastfiles", 23);
     connect(ExtractWav2, &QAction::triggered, this, &Tmainform::extractClick);
     connect(ImportWav2, &QAction::triggered, this, &Tmainform::importClick);
+    connect(ConvertAudio1, &QAction::triggered, this, &Tmainform::ConvertAudio1Click);
     connect(CreatePatch2, &QAction::triggered, this, &Tmainform::createpatchClick);
     connect(InstallPatch2, &QAction::triggered, this, &Tmainform::instpatchClick);
     connect(Texelgraft1, &QAction::triggered, this, &Tmainform::Texelgraft1Click);

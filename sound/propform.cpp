@@ -3,7 +3,6 @@
 #include "app/gamesession.hpp"
 #include "platform/text_gui.hpp"
 
-
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +13,11 @@
 namespace yp {
 
 namespace {
+
+constexpr int kMargin = 6;
+constexpr int kContentWidth = 224;
+constexpr int kListsBottom = 172;
+constexpr int kButtonHeight = 26;
 
 QLabel* panelText(QWidget* parent, const char* name, const QRect& place) {
     auto* l = new QLabel(QStringLiteral("No Wav Selected"), parent);
@@ -58,10 +62,28 @@ Tpropform::Tpropform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
                         QStringLiteral("Sample Size:"), QString(), QStringLiteral("File Size")});
     infolist = fixedList(Panel1, "infolist", QRect(94, 0, 130, 114));
 
+    gameready = new QLabel(this);
+    gameready->setObjectName(QStringLiteral("gameready"));
+    gameready->setWordWrap(true);
+    gameready->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    gameready->setTextFormat(Qt::PlainText);
+
     BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(80, 180, 76, 26);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    showGameReady(QString());
+}
+
+void Tpropform::showGameReady(const QString& text) {
+    gameready->setText(text);
+    // The reasons can take several lines: the window grows to show them whole, and the Close
+    // button stays below them.
+    const int height = text.isEmpty() ? 0 : gameready->heightForWidth(kContentWidth);
+    gameready->setGeometry(kMargin, kListsBottom + 4, kContentWidth, height);
+    gameready->setVisible(!text.isEmpty());
+    const int buttonTop = text.isEmpty() ? kListsBottom + 8 : gameready->geometry().bottom() + 1 + kMargin;
+    BitBtn1->setGeometry(80, buttonTop, 76, kButtonHeight);
+    setFixedSize(kMargin + kContentWidth + kMargin, buttonTop + kButtonHeight + kMargin);
 }
 
 QStringList Tpropform::infoLines() const {
@@ -74,11 +96,13 @@ void Tpropform::clearDetails() {
     selwav->setText(QString());
     pathprop->setText(QString());
     infolist->clear();
+    showGameReady(QString());
 }
 
 void Tpropform::showValueLines(const std::vector<std::string>& lines) {
     infolist->clear();
     for (const std::string& line : lines) infolist->addItem(fromGame(line));
+    showGameReady(QString());
 }
 
 void Tpropform::showDetails(const SoundDetails& details) {
@@ -87,6 +111,9 @@ void Tpropform::showDetails(const SoundDetails& details) {
     pathprop->setText(fromGame(details.path));
     infolist->addItem(QString());
     infolist->addItem(QString::number(details.length));
+    showGameReady(details.verdict.ready()
+                      ? QStringLiteral("The game plays this sound.")
+                      : QStringLiteral("The game will not play this sound: ") + QString::fromStdString(details.verdict.text()));
 }
 
 void Tpropform::FormShow() {

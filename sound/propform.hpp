@@ -1,6 +1,7 @@
 #pragma once
 // Wav Properties: the format of the selected sound, read from its WAV header, beside fixed
-// captions; and the sound's name and internal path. A small tool window that stays on top.
+// captions; the sound's name and internal path; and whether the game plays it. A small tool
+// window that stays on top.
 
 #include <QWidget>
 #include <string>
@@ -28,7 +29,8 @@ public:
     void clearDetails();
     // Shows a sound: its value lines, then an empty line and its length; its name and path.
     void showDetails(const SoundDetails& details);
-    // Shows only value lines (those read before a failed read); the name and path stay.
+    // Shows only value lines (those read before a failed read); the name and path stay, and
+    // nothing is said of whether the game plays the sound.
     void showValueLines(const std::vector<std::string>& lines);
 
 protected:
@@ -40,9 +42,11 @@ private:
     QWidget* Panel1;        // holds ListBox1 and infolist side by side as one table; takes no input
     QListWidget* ListBox1;  // the fixed captions "PCM", "Sample Rate:" ... "File Size" beside infolist
     QListWidget* infolist;
+    QLabel* gameready;      // whether the game plays the sound, and if not why; below the lists
     QPushButton* BitBtn1;   // "&Close": hides the window
 
     void FormShow();
+    void showGameReady(const QString& text);
 
     AppContext& ctx_;
 };

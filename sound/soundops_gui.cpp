@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/convertaudio_gui.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
 #include "sound/patchmgrform.hpp"
@@ -91,6 +92,11 @@ void Tmainform::importClick() {
         if (!chosen) return std::nullopt;
         return toPath(*chosen);
     };
+    // A WAV the game would not play is named before anything of it is written; a converted one
+    // goes in as the importer converted it, and its log line says what it became.
+    hooks.onUnready = [this](const std::string& wavPath, const gameready::Verdict& verdict) {
+        return askUnready(ctx_.dialogs(), this, wavPath, verdict);
+    };
 
     importer::ImportResult result;
     // On an error the fast file is as it was; the temporary file is gone.
@@ -102,6 +108,7 @@ void Tmainform::importClick() {
         ctx_.dialogs().message(this, QString::fromLatin1(result.message.c_str()));
         return;
     case importer::ImportOutcome::NotWholeWav:
+    case importer::ImportOutcome::NotGameReady:
         ctx_.dialogs().error(this, fromPath(result.message));
         return;
     case importer::ImportOutcome::NoFastFileOpen:

@@ -1,5 +1,5 @@
 // The selected sound: its name, offset and length in the main window, and its format in the
-// Wav Properties window.
+// Wav Properties window; and the marks on listed sounds the game will not play.
 #include "app/appcontext_gui.hpp"
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"
@@ -8,7 +8,10 @@
 #include "sound/propform.hpp"
 #include "sound/wavinfo.hpp"
 
+#include <QIcon>
 #include <QListWidget>
+#include <QStyle>
+#include <algorithm>
 
 namespace yp {
 
@@ -46,6 +49,22 @@ bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
         return false;
     }
     return true;
+}
+
+void Tmainform::showGameReadyMarks(const SessionListing& listing) {
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // The icon fits a line of the list, so marked lines keep the list's spacing.
+    wavlist->setIconSize(QSize(SoundList::kLineHeight - 2, SoundList::kLineHeight - 2));
+    const int lines = std::min(wavlist->count(), int(listing.verdicts.size()));
+    for (int i = 0; i < lines; ++i) {
+        const gameready::Verdict& verdict = listing.verdicts[std::size_t(i)];
+        if (verdict.ready()) continue;
+        QListWidgetItem* line = wavlist->item(i);
+        line->setIcon(warning);
+        QStringList reasons;
+        for (const std::string& reason : verdict.reasons) reasons << QString::fromStdString(reason);
+        line->setToolTip(QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
+    }
 }
 
 void Tmainform::Properties1Click() {

@@ -76,6 +76,22 @@ bool ScriptedDialogs::errorOkCancel(QWidget*, const QString& text) {
     return takeButton(text);
 }
 
+int ScriptedDialogs::warningChoice(QWidget*, const QString& text, const QStringList& buttons, int escapeIndex) {
+    QStringList captions;
+    for (QString caption : buttons) captions << caption.remove(QLatin1Char('&'));
+    shown_.push_back({QStringLiteral("choice"), text, captions, {}});
+    if (onShow) onShow(shown_.back());
+    // Only a scripted choice of one of these buttons answers; anything else is a box the
+    // test did not expect, walked away from.
+    const qsizetype index = queue_.empty() || !queue_.front().isButton ? -1 : captions.indexOf(queue_.front().choice);
+    if (index < 0) {
+        unanswered_ << text;
+        return escapeIndex;
+    }
+    queue_.pop_front();
+    return int(index);
+}
+
 void ScriptedDialogs::ioError(QWidget*, const IoError& e) {
     shown_.push_back({QStringLiteral("ioerror"), ioErrorText(e), {QStringLiteral("OK")}, {}});
     if (onShow) onShow(shown_.back());

@@ -24,21 +24,23 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
         // "message", "warning", "error", "yesno", "warningyesno", "erroryesno", "okcancel", "ioerror",
-        // "open", "save", "folder"
+        // "choice" (a warning with named buttons), "open", "save", "folder"
         QString kind;
         QString text;          // the box's text, or the file dialog's title
-        QStringList buttons;   // e.g. {"Yes", "No"}; empty for file dialogs
+        QStringList buttons;   // e.g. {"Yes", "No"}, or a choice's captions without their '&'; empty for file dialogs
         FileDialogOptions options;
     };
 
-    void answerButton(bool yesOrOk) { queue_.push_back(Reply{true, yesOrOk, {}, {}}); }
-    void answerPath(const QString& path) { queue_.push_back(Reply{false, true, path, {}}); }
+    void answerButton(bool yesOrOk) { queue_.push_back(Reply{true, yesOrOk, {}, {}, {}}); }
+    // Presses the button captioned `caption` (without its '&') in the next box with named buttons.
+    void answerChoice(const QString& caption) { queue_.push_back(Reply{true, true, {}, {}, caption}); }
+    void answerPath(const QString& path) { queue_.push_back(Reply{false, true, path, {}, {}}); }
     // Chooses `path`, and runs `whileOpen` before the dialog returns it: what happens on the
     // disk while the user is still looking at the dialog (a folder removed, say).
     void answerPath(const QString& path, std::function<void()> whileOpen) {
-        queue_.push_back(Reply{false, true, path, std::move(whileOpen)});
+        queue_.push_back(Reply{false, true, path, std::move(whileOpen), {}});
     }
-    void answerCancel() { queue_.push_back(Reply{false, false, {}, {}}); }
+    void answerCancel() { queue_.push_back(Reply{false, false, {}, {}, {}}); }
 
     // Runs as each box or dialog is shown, so a test sees what the program had done by then.
     std::function<void(const Shown&)> onShow;
@@ -57,6 +59,7 @@ public:
     bool warningYesNo(QWidget* parent, const QString& text) override;
     bool errorYesNo(QWidget* parent, const QString& text) override;
     bool errorOkCancel(QWidget* parent, const QString& text) override;
+    int warningChoice(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) override;
     void ioError(QWidget* parent, const IoError& e) override;
     std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) override;
@@ -68,6 +71,7 @@ private:
         bool yes;      // Yes / OK, or a path chosen
         QString path;
         std::function<void()> whileOpen;
+        QString choice;  // the caption pressed in a box with named buttons
     };
     bool takeButton(const QString& what);
     bool showYesNo(const QString& kind, const QString& text);
