@@ -43,15 +43,15 @@ struct ToneWav {
     double seconds = 0.5;
     double frequency = 440.0;
     double amplitude = 0.5;                   // of full scale
-    std::vector<double> gains = {};    // per channel; missing channels 1.0
+    std::vector<double> gains = {};           // per channel; missing channels 1.0
     Encoding encoding = Encoding::Pcm16;
     FmtForm fmt = FmtForm::Usual;
-    std::uint32_t channelMask = 0;  // extensible only; 0: the usual speakers for the channel count
-    bool fact = true;             // a "fact" chunk (frame count) after fmt for every non-PCM encoding
-    std::vector<Chunk> beforeFmt = {};           // chunks between "WAVE" and "fmt "
-    std::vector<Chunk> betweenFmtAndData = {};   // after fmt (and fact), before "data"
+    std::uint32_t channelMask = 0;            // extensible only; 0: the usual speakers for the channel count
+    bool fact = true;                         // a "fact" chunk (frame count) after fmt for every non-PCM encoding
+    std::vector<Chunk> beforeFmt = {};        // chunks between "WAVE" and "fmt "
+    std::vector<Chunk> betweenFmtAndData = {};// after fmt (and fact), before "data"
     std::vector<Chunk> afterData = {};
-    std::string trailer = {};          // bytes after the RIFF, counted in no size (e.g. tag())
+    std::string trailer = {};                 // bytes after the RIFF, counted in no size (e.g. tag())
 };
 
 // Frames the spec asks for.
