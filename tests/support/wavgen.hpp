@@ -49,7 +49,7 @@ struct ToneWav {
     std::uint32_t channelMask = 0;            // extensible only; 0: the usual speakers for the channel count
     bool fact = true;                         // a "fact" chunk (frame count) after fmt for every non-PCM encoding
     std::vector<Chunk> beforeFmt = {};        // chunks between "WAVE" and "fmt "
-    std::vector<Chunk> betweenFmtAndData = {};// after fmt (and fact), before "data"
+    std::vector<Chunk> betweenFmtAndData = {}; // after fmt (and fact), before "data"
     std::vector<Chunk> afterData = {};
     std::string trailer = {};                 // bytes after the RIFF, counted in no size (e.g. tag())
 };
