@@ -38,16 +38,13 @@ int runBuild(const BuildOptions& o) {
         // Lives until the file is written: the converted rows read their bytes from it.
         convert::ConvertedCopies copies;
         std::vector<std::string> converted;
-        // A refusal says which of the files given it was.
-        const auto refused = [](const Refused& e, const std::string& wav) {
-            std::cerr << e.what() << " (" << wav << ")\n";
-            return kExitRefused;
-        };
         for (const auto& wav : o.wavs) {
             try {
                 doc.examineWav(wav);
             } catch (const Refused& e) {
-                return refused(e, wav);
+                // Which of the files given it was.
+                std::cerr << e.what() << " (" << wav << ")\n";
+                return kExitRefused;
             }
             const auto verdict = o.unready.choice == importer::UnreadyChoice::UseAsIs
                                      ? std::nullopt
@@ -57,12 +54,8 @@ int runBuild(const BuildOptions& o) {
                 continue;
             }
             if (o.unready.choice == importer::UnreadyChoice::Refuse) return refuseUnready(wav, *verdict);
-            convert::ConvertedCopies::Copy copy;
-            try {
-                copy = copies.make(wav, {.fit = true});
-            } catch (const Refused& e) {
-                return refused(e, wav); // too long even at the lowest quality --convert chooses
-            }
+            // Too long even at the lowest quality it may choose: refused below, naming the file.
+            const convert::ConvertedCopies::Copy copy = copies.make(wav, {.fit = true});
             doc.addWavRow(copy.path);
             // The entry keeps the name the user gave it.
             doc.rows.back().filename = files::fileName(wav);
