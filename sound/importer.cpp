@@ -3,6 +3,7 @@
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/ascii.hpp"
+#include "sound/convertedcopy.hpp"
 #include "sound/extract.hpp"
 #include "sound/wavimage.hpp"
 
@@ -136,6 +137,14 @@ std::string importingLogLine(const std::string& wavPath, const std::string& soun
     return "Importing " + wavPath + " To Overwrite " + soundName + " In " + files::fileName(shownName);
 }
 
+std::string notGameReadyMessage(const std::string& wavPath, const gameready::Verdict& verdict) {
+    return "The game will not play " + wavPath + ": " + verdict.text();
+}
+
+std::string convertedLogLine(const std::string& wavPath, const std::string& described) {
+    return "Converted " + wavPath + " To " + described;
+}
+
 std::string tempPathFor(const std::string& fastFilePath) {
     const std::string dir = files::parentDir(fastFilePath);
     const bool clash = upperAscii(files::fileName(fastFilePath)) == upperAscii(kTempName);
@@ -196,11 +205,51 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         result.message = e.what();
         return result;
     }
+    // A sound the game would not play is caught here, before any of it is written; without a
+    // hook it goes in as it is, as it always did.
+    convert::ConvertedCopies copies;
+    std::optional<File> converted;
+    if (hooks.onUnready) {
+        const gameready::Verdict verdict = gameready::checkFile(*chosen);
+        if (!verdict.ready()) {
+            switch (hooks.onUnready(*chosen, verdict)) {
+            case UnreadyChoice::Refuse:
+                result.outcome = ImportOutcome::NotGameReady;
+                result.message = notGameReadyMessage(*chosen, verdict);
+                return result;
+            case UnreadyChoice::Cancel:
+                result.outcome = ImportOutcome::Cancelled;
+                return result;
+            case UnreadyChoice::UseAsIs:
+                break;
+            case UnreadyChoice::Convert: {
+                convert::ConvertedCopies::Copy copy;
+                try {
+                    copy = copies.make(*chosen, {.fit = true});
+                } catch (const IoError&) {
+                    throw;
+                } catch (const Error& e) {
+                    // Too long even at the lowest quality that fits, or samples the decoder
+                    // cannot read: nothing goes in, and the user is told why.
+                    result.outcome = ImportOutcome::NotGameReady;
+                    result.message = notGameReadyMessage(*chosen, verdict) + "\n" + e.what();
+                    return result;
+                }
+                converted.emplace(copy.path, File::Mode::Read);
+                image = wavimage::examine(*converted);
+                result.conversion = convert::describePlan(copy.plan);
+                break;
+            }
+            }
+        }
+    }
+
     if (files::isReadOnly(*chosen)) {
         log(readOnlyLogLine(*chosen));
         files::setReadOnly(*chosen, false);
     }
     log(importingLogLine(*chosen, request.sound.name, request.shownName));
+    if (result.conversion) log(convertedLogLine(*chosen, *result.conversion));
 
     const std::int64_t newLength = image.length; // N
     // Lengths and positions are 32-bit fields: a result they cannot describe is not written.
@@ -209,7 +258,7 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
     result.newLength = newLength;
 
     File& out = tmp.file();
-    wavimage::appendImage(out, wav, image);
+    wavimage::appendImage(out, converted ? *converted : wav, image);
     out.appendRange(*source, at + oldLength, sourceSize - (at + oldLength));
     source.reset();
 

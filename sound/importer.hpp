@@ -57,6 +57,12 @@ std::string readOnlyLogLine(const std::string& wavPath); // "<path> Is Read Only
 // "Importing <wav> To Overwrite <sound> In <shown name without folder>"
 std::string importingLogLine(const std::string& wavPath, const std::string& soundName, const std::string& shownName);
 
+// The refusal of a WAV the game would not play: "The game will not play <path>: <reasons>".
+std::string notGameReadyMessage(const std::string& wavPath, const gameready::Verdict& verdict);
+// "Converted <path> To <what was written>", logged after the Importing line when the sound
+// went in converted.
+std::string convertedLogLine(const std::string& wavPath, const std::string& described);
+
 // Where the new file is built: "tmp.ffl" beside the open fast file. Should the open fast file
 // itself be called tmp.ffl (in any case), "tmp~.ffl" is used so the source is never emptied.
 std::string tempPathFor(const std::string& fastFilePath);

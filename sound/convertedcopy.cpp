@@ -1,0 +1,79 @@
+#include "sound/convertedcopy.hpp"
+
+#include "platform/files.hpp"
+#include "sound/gameready.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace yp::convert {
+
+namespace {
+
+std::string tempRoot() {
+    const char* dir = std::getenv("TMPDIR");
+    if (dir && *dir) return dir;
+    return "/tmp";
+}
+
+// "roar.flac" -> "roar.wav", "roar" -> "roar.wav": the entry or row that takes the copy by its
+// file name then reads as the user's sound.
+std::string wavNameFor(const std::string& input) {
+    std::string name = files::fileName(input);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty()) name = "sound";
+    return name + ".wav";
+}
+
+} // namespace
+
+ConvertedCopies::ConvertedCopies() = default;
+
+ConvertedCopies::~ConvertedCopies() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec); // a copy that cannot be removed is not worth a crash
+}
+
+ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Options& options,
+                                            const ProgressFn& progress) {
+    if (dir_.empty()) {
+        // mkdtemp makes the folder for the current user only (mode 0700).
+        std::string pattern = files::join(tempRoot(), "yowlpad-convert-XXXXXX");
+        if (!::mkdtemp(pattern.data())) throw IoError::fromErrno("create", pattern, errno);
+        dir_ = pattern;
+    }
+    // Each copy in a folder of its own: two inputs called roar.wav in different folders keep
+    // their name without one replacing the other.
+    const std::string sub = files::join(dir_, std::to_string(made_++));
+    if (::mkdir(sub.c_str(), 0700) != 0) throw IoError::fromErrno("create", sub, errno);
+    Copy copy;
+    copy.path = files::join(sub, wavNameFor(input));
+    copy.plan = convertFile(input, copy.path, options, progress);
+    return copy;
+}
+
+std::string describePlan(const Plan& plan) {
+    const char* layout = plan.channels == 1 ? "mono" : plan.channels == 2 ? "stereo" : nullptr;
+    std::string out = std::to_string(plan.bits) + "-bit ";
+    out += layout ? std::string(layout) : std::to_string(plan.channels) + " channels";
+    out += " at " + gameready::grouped(plan.rate) + " Hz";
+    if (plan.rate > 0) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s", double(plan.frames) / plan.rate);
+        out += ", ";
+        out += seconds;
+    }
+    if (!plan.choice.empty()) out += " (" + plan.choice + ")";
+    return out;
+}
+
+} // namespace yp::convert
