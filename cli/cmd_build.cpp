@@ -1,16 +1,20 @@
-// yowlpad-cli build OUT.ffl [--path P] WAV...
+// yowlpad-cli build OUT.ffl [--path P] [--convert|--force] WAV...
 // Composes a sound fast file from WAV files, as the fast-file editor does with file rows: each
 // WAV becomes one entry named "P\<file name>" (P is sound\Env\MyLevel unless given), and the
 // file is written by the editor's writer. Files of 1,000,000 bytes or more are taken without
 // the editor's question: naming them here is the answer. Like the editor, it refuses a path or
 // a file name that the written file would list differently, and any file that is not a whole
-// WAV; each WAV is written as the game walks it (its RIFF size matching its bytes).
+// WAV; each WAV is written as the game walks it (its RIFF size matching its bytes). A WAV the
+// game would not play is refused before anything is written, unless --convert (a game-ready
+// copy goes in under the original's name) or --force (it goes in as it is).
 #include "cli/commands.hpp"
+#include "cli/unready.hpp"
 #include "editor/document.hpp"
 #include "editor/names.hpp"
 #include "editor/writer.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "sound/convertedcopy.hpp"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -23,6 +27,7 @@ struct BuildOptions {
     std::string out;
     std::string path = kDefaultInternalPath;
     std::vector<std::string> wavs;
+    UnreadyPolicy unready;
 };
 
 int runBuild(const BuildOptions& o) {
@@ -30,6 +35,9 @@ int runBuild(const BuildOptions& o) {
         names::checkInternalPath(o.path);
         EditorDocument doc;
         doc.fflpath = o.path;
+        // Lives until the file is written: the converted rows read their bytes from it.
+        convert::ConvertedCopies copies;
+        std::vector<std::string> converted;
         for (const auto& wav : o.wavs) {
             try {
                 doc.examineWav(wav);
@@ -38,9 +46,23 @@ int runBuild(const BuildOptions& o) {
                 std::cerr << e.what() << " (" << wav << ")\n";
                 return kExitRefused;
             }
-            doc.addWavRow(wav);
+            const auto verdict = o.unready.choice == importer::UnreadyChoice::UseAsIs
+                                     ? std::nullopt
+                                     : unreadyWav(wav);
+            if (!verdict) {
+                doc.addWavRow(wav);
+                continue;
+            }
+            if (o.unready.choice == importer::UnreadyChoice::Refuse) return refuseUnready(wav, *verdict);
+            // Too long even at the lowest quality it may choose: refused below, naming the file.
+            const convert::ConvertedCopies::Copy copy = copies.make(wav, {.fit = true});
+            doc.addWavRow(copy.path);
+            // The entry keeps the name the user gave it.
+            doc.rows.back().filename = files::fileName(wav);
+            converted.push_back(wav + ": converted to " + convert::describePlan(copy.plan));
         }
         WriteFastFile(doc.rows, doc.currentFileName, o.out);
+        for (const auto& line : converted) std::cout << line << '\n';
         std::cout << o.out << ": " << doc.rows.size() << " sounds, "
                   << files::fileSize(o.out) << " bytes\n";
         return kExitOk;
@@ -52,10 +74,15 @@ int runBuild(const BuildOptions& o) {
 
 const CommandRegistration reg([](CLI::App& app, int& exitCode) {
     auto opts = std::make_shared<BuildOptions>();
-    auto* cmd = app.add_subcommand("build", "Build a sound fast file from WAV files");
+    auto* cmd = app.add_subcommand(
+        "build",
+        "Build a sound fast file from WAV files. Exit 2 when a file is refused (a name the fast file would "
+        "list differently, not a whole WAV, a WAV the game would not play without --convert or --force), 1 on "
+        "a read or write error; OUT is then not written.");
     cmd->add_option("OUT", opts->out, "Fast file to write (replaced whole if it exists)")->required();
     cmd->add_option("--path", opts->path, "Internal path of the sounds, e.g. sound\\Env\\MyLevel");
     cmd->add_option("WAV", opts->wavs, "WAV files, in entry order");
+    addUnreadyFlags(*cmd, opts->unready);
     cmd->callback([opts, &exitCode] { exitCode = runBuild(*opts); });
 });
 

@@ -1,9 +1,12 @@
-// yowlpad-cli import FILE INDEX|NAME WAV [--fastfile-dir DIR] [--yes]
+// yowlpad-cli import FILE INDEX|NAME WAV [--fastfile-dir DIR] [--yes] [--convert|--force]
 // Puts a WAV file in place of one sound of a fast file, exactly as the main window's Import
 // does: the one-time backup in the fast-file folder, then the rebuilt file replacing the old
-// one in one step. The activity-log lines go to stderr.
+// one in one step. The activity-log lines go to stderr. A WAV the game would not play is
+// refused before anything is written, backup included, unless --convert or --force says what
+// to do with it.
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
+#include "cli/unready.hpp"
 #include "sound/importer.hpp"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +23,7 @@ struct ImportArgs {
     std::string wav;
     std::string fastFileDir;
     bool yes = false;
+    UnreadyPolicy unready;
 };
 
 int runImport(const ImportArgs& args) {
@@ -37,6 +41,9 @@ int runImport(const ImportArgs& args) {
         return kExitRefused;
     }
 
+    if (args.unready.choice == importer::UnreadyChoice::Refuse && importer::isWavFileName(args.wav))
+        if (const auto verdict = unreadyWav(args.wav)) return refuseUnready(args.wav, *verdict);
+
     importer::ImportRequest request;
     request.fastFilePath = args.file;
     request.shownName = importer::shownFastFileName(args.file);
@@ -53,13 +60,16 @@ int runImport(const ImportArgs& args) {
         return args.yes;
     };
     hooks.chooseWav = [&]() -> std::optional<std::string> { return args.wav; };
+    hooks.onUnready = [&](const std::string&, const gameready::Verdict&) { return args.unready.choice; };
 
     try {
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
             std::cout << args.file << ": " << latin1ToUtf8(request.sound.name) << " replaced by " << args.wav << " ("
-                      << r.newLength << " bytes)\n";
+                      << r.newLength << " bytes";
+            if (r.conversion) std::cout << ", converted to " << *r.conversion;
+            std::cout << ")\n";
             return kExitOk;
         case importer::ImportOutcome::BackupDeclined:
             return kExitRefused;
@@ -80,14 +90,17 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "backed up once (<name>.bak in the fast-file folder, never overwritten), then rebuilt with every later "
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
         "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 2 when refused "
-        "(\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast file, backup declined), 1 on a read or "
-        "write error; the fast file is then as it was.");
+        "(\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast file, backup declined, a WAV "
+        "the game would not play), 1 on a read or write error; the fast file is then as it was. A WAV the game would "
+        "not play (not 8- or 16-bit PCM, more than two channels, a chunk before \"fmt \", more than 250,000 data "
+        "bytes...) is refused before anything is written, unless --convert or --force is given.");
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();
     cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case); written with its RIFF size matching its bytes, a tag after the data left out")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
+    addUnreadyFlags(*cmd, args->unready);
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
 });
 

@@ -5,6 +5,7 @@
 #include "sound/wavinfo.hpp"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <memory>
@@ -33,7 +34,7 @@ int runList(const ListArgs& args) {
     }
 
     std::ostream& out = std::cout;
-    if (args.json) out << "[";
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < listing.recs.size(); ++i) {
         const WavRec& r = listing.recs[i];
         std::vector<std::string> lines;
@@ -51,15 +52,18 @@ int runList(const ListArgs& args) {
             return std::nullopt;
         };
         if (args.json) {
-            out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"name\": " << jsonString(latin1ToUtf8(r.name))
-                << ", \"offset\": " << r.offset << ", \"length\": " << r.length << ", \"lengthpos\": " << r.lengthpos
-                << ", \"path\": " << jsonString(latin1ToUtf8(r.path));
+            nlohmann::ordered_json sound = {{"index", i},
+                                            {"name", latin1ToUtf8(r.name)},
+                                            {"offset", r.offset},
+                                            {"length", r.length},
+                                            {"lengthpos", r.lengthpos},
+                                            {"path", latin1ToUtf8(r.path)}};
             const char* keys[] = {"pcm", "rate", "channels", "bits"};
             for (std::size_t k = 0; k < 4; ++k) {
                 const auto v = line(k);
-                out << ", \"" << keys[k] << "\": " << (v ? jsonString(*v) : "null");
+                sound[keys[k]] = v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json();
             }
-            out << "}";
+            json.push_back(std::move(sound));
         } else {
             out << i << '\t' << textField(r.name) << '\t' << hex8(r.offset) << '\t' << r.length << '\t'
                 << textField(r.path);
@@ -67,7 +71,7 @@ int runList(const ListArgs& args) {
             out << '\n';
         }
     }
-    if (args.json) out << (listing.recs.empty() ? "]\n" : "\n]\n");
+    if (args.json) printJson(json);
     out.flush();
 
     if (listing.error) {

@@ -1,9 +1,11 @@
 #pragma once
 // What the fast-file commands share: the sounds of a fast file as the commands go on with them,
-// and turning the archive's single-byte texts into terminal and JSON text.
+// turning the archive's single-byte texts into terminal text, and printing JSON.
 #include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
@@ -32,7 +34,8 @@ std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std:
 // for a line feed, "%25" for '%'); the rest is turned into UTF-8. The game's "\" separators stay
 // as they are.
 std::string textField(std::string_view latin1);
-// A JSON string literal, quotes included, of a UTF-8 text.
-std::string jsonString(std::string_view utf8);
+// Prints a command's JSON output on stdout, indented, one value. Bytes that are not UTF-8 (a
+// path given on the command line may hold any) are written as U+FFFD rather than stopping it.
+void printJson(const nlohmann::ordered_json& json);
 
 } // namespace yp::cli

@@ -20,9 +20,9 @@
 namespace yp::convert {
 
 struct Options {
-    std::optional<std::uint32_t> rate;   // --rate HZ
+    std::optional<std::uint32_t> rate = {};  // --rate HZ
     bool mono = false;                   // --mono
-    std::optional<int> bits;             // --bits 8|16
+    std::optional<int> bits = {};            // --bits 8|16
     // --fit: when the result would exceed the game's data limit, choose the best quality that
     // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
     // Plan::choice. Only what the options above leave open is chosen.
@@ -33,7 +33,7 @@ inline constexpr std::uint32_t kLowestFitRate = 11025;
 
 // What the input holds, as libsndfile decodes it.
 struct Source {
-    std::string format;          // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
+    std::string format = {};     // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
     std::uint32_t rate = 0;
     int channels = 0;
     std::int64_t frames = 0;     // as the decoder reports them
@@ -49,7 +49,7 @@ struct Plan {
     std::int64_t dataBytes = 0;  // frames * channels * bits / 8
     // With --fit and a lowered quality: what was chosen, e.g. "mono at 22,050 Hz to fit the
     // game's 250,000-byte limit"; empty otherwise.
-    std::string choice;
+    std::string choice = {};
 };
 
 // The result would exceed the game's data limit (and --fit could not help, or was not given).

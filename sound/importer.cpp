@@ -223,11 +223,9 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
             case UnreadyChoice::UseAsIs:
                 break;
             case UnreadyChoice::Convert: {
-                convert::Options options;
-                options.fit = true;
                 convert::ConvertedCopies::Copy copy;
                 try {
-                    copy = copies.make(*chosen, options);
+                    copy = copies.make(*chosen, {.fit = true});
                 } catch (const IoError&) {
                     throw;
                 } catch (const Error& e) {

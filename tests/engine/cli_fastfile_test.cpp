@@ -4,6 +4,7 @@
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,13 +47,23 @@ TEST(CliFastFile, ListPrintsEverySoundAsTextAndJson) {
 
     const CliRun json = runCli({"list", "--json", f.ffl});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out,
-              "[\n {\"index\": 0, \"name\": \"drip.wav\", \"offset\": " + std::to_string(L.dataPos[0]) + ", \"length\": " + len0 +
-                  ", \"lengthpos\": " + std::to_string(L.namePos[0] - 4) +
-                  ", \"path\": \"sound\\\\Env\\\\MyLevel\", \"pcm\": \"YES\", \"rate\": \"22050 Hz\", \"channels\": \"2 Stereo\", \"bits\": \"16 bit\"},\n"
-                  " {\"index\": 1, \"name\": \"b\xC3\xA9.wav\", \"offset\": " + std::to_string(L.dataPos[1]) + ", \"length\": " + len1 +
-                  ", \"lengthpos\": " + std::to_string(L.namePos[1] - 4) +
-                  ", \"path\": \"sound\\\\X\", \"pcm\": \"YES\", \"rate\": \"8000 Hz\", \"channels\": \"1 Mono\", \"bits\": \"8 bit\"}\n]\n");
+    const auto sound = [](int index, const char* name, std::int32_t offset, std::size_t length, std::int32_t lengthpos,
+                          const char* path, const char* rate, const char* channels, const char* bits) {
+        return nlohmann::json{{"index", index},       {"name", name},         {"offset", offset},
+                              {"length", length}, {"lengthpos", lengthpos}, {"path", path},
+                              {"pcm", "YES"},          {"rate", rate},         {"channels", channels},
+                              {"bits", bits}};
+    };
+    EXPECT_EQ(nlohmann::json::parse(json.out),
+              nlohmann::json::array({sound(0, "drip.wav", L.dataPos[0], f.entries[0].data.size(), L.namePos[0] - 4, "sound\\Env\\MyLevel",
+                                           "22050 Hz", "2 Stereo", "16 bit"),
+                                     sound(1, "b\xC3\xA9.wav", L.dataPos[1], f.entries[1].data.size(), L.namePos[1] - 4, "sound\\X", "8000 Hz",
+                                           "1 Mono", "8 bit")}))
+        << json.out;
+    // The keys in the order the text columns have them.
+    EXPECT_LT(json.out.find("\"index\""), json.out.find("\"name\""));
+    EXPECT_LT(json.out.find("\"lengthpos\""), json.out.find("\"path\""));
+    EXPECT_LT(json.out.find("\"pcm\""), json.out.find("\"bits\""));
 }
 
 TEST(CliFastFile, RefusalsAndReadErrors) {
@@ -126,7 +137,7 @@ TEST(CliFastFile, ListTextKeepsOneLinePerSoundWhateverTheNames) {
     EXPECT_EQ(std::count(rffl.out.begin(), rffl.out.end(), '\n'), 1);
     // JSON has escapes of its own and keeps the bytes as they are.
     const CliRun json = runCli({"list", "--json", d.file("a.ffl")});
-    EXPECT_NE(json.out.find("\"path\": \"sound\\\\Env\\\\A\\tB%\""), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out).at(0).at("path"), "sound\\Env\\A\tB%") << json.out;
 }
 
 // COMMON.FFL is recognised by name alone, in any case, and read with its own walker.

@@ -184,7 +184,8 @@ TEST(HostileCli, DamagedWavFilesImportWholeOrNotAtAll) {
         const std::string what = fs::path(wav).filename().string();
         Scene s;
         const std::string ffl = s.d.write("fastfile/SND12.ffl", good);
-        const Bounded r = runBounded({"import", ffl, "1", wav, "--yes"});
+        // --force: the damaged WAVs test the mending of the image, not what the game plays.
+        const Bounded r = runBounded({"import", ffl, "1", wav, "--yes", "--force"});
         expectOrderlyEnd(r, what);
         EXPECT_FALSE(files::exists(s.d.file("fastfile/tmp.ffl"))) << what;
         const std::string now = s.d.read("fastfile/SND12.ffl");

@@ -156,7 +156,9 @@ TEST(WavEntry, EditorWavsGoInAsConsistentWavs) {
 
         // Import into COMMON.FFL, walked by the RIFF sizes: the sound after it is still found.
         const std::string common = d.write("fastfile/COMMON.FFL", commonOf(sounds));
-        const CliRun imported = runCli({"import", common, "1", wav});
+        // --force: some of these (an extensible format) the game would not play; what is tested
+        // here is the consistent image, which goes in either way.
+        const CliRun imported = runCli({"import", common, "1", wav, "--force"});
         EXPECT_EQ(imported.exitCode, 0) << imported.err;
         EXPECT_EQ(listedSounds(common), replaced);
         EXPECT_TRUE(d.read("fastfile/COMMON.FFL") == commonOf(replaced));
@@ -174,7 +176,7 @@ TEST(WavEntry, EditorWavsGoInAsConsistentWavs) {
         // yowlpad-cli build, with a sound on either side.
         const std::string first = d.write("in/first.wav", sounds[0]);
         const std::string last = d.write("in/last.wav", sounds[2]);
-        const CliRun built = runCli({"build", d.file("built.ffl"), first, wav, last});
+        const CliRun built = runCli({"build", d.file("built.ffl"), first, wav, last, "--force"});
         EXPECT_EQ(built.exitCode, 0) << built.err;
         EXPECT_EQ(listedSounds(d.file("built.ffl")), replaced);
 

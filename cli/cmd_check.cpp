@@ -1,0 +1,181 @@
+// yowlpad-cli check PATH... [--json]
+// Tells which sounds the game would not play, and why: a WAV (or any audio file, which the game
+// does not play at all), a fast file (RFFL, or COMMON.FFL by its name), or a game folder, whose
+// fast files are the ones the main window offers: COMMON.FFL and every sound line of the
+// catalogue FFINFO.TXT. Only the headers are read, never the samples.
+#include "cli/commands.hpp"
+#include "cli/listing.hpp"
+#include "fastfile/catalogue.hpp"
+#include "fastfile/commonffl.hpp"
+#include "platform/ascii.hpp"
+#include "sound/convert.hpp"
+#include "sound/gameready.hpp"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace yp::cli {
+namespace {
+
+constexpr int kExitUnready = 1;  // some sound the game would not play
+constexpr int kExitUnreadable = 2;
+
+struct CheckArgs {
+    std::vector<std::string> paths;
+    bool json = false;
+};
+
+class Checker {
+public:
+    explicit Checker(bool json) : json_(json) {}
+
+    void path(const std::string& path) {
+        if (files::isDirectory(path))
+            gameFolder(path);
+        else
+            file(path);
+    }
+
+    int exitCode() const { return exitCode_; }
+    const nlohmann::ordered_json& json() const { return results_; }
+
+private:
+    // A fast file by its name (COMMON.FFL, *.ffl) or by its magic; anything else is taken for a
+    // sound file.
+    static bool isFastFile(const std::string& path) {
+        const std::string name = files::fileName(path);
+        const auto dot = name.rfind('.');
+        if (commonffl::isCommonFfl(path) || (dot != std::string::npos && upperAscii(name.substr(dot)) == ".FFL"))
+            return true;
+        const File f(path, File::Mode::Read);
+        char magic[4] = {};
+        return f.readSomeAt(0, magic, 4) == 4 && std::string(magic, 4) == "RFFL";
+    }
+
+    void file(const std::string& path) {
+        try {
+            if (isFastFile(path))
+                fastFile(path);
+            else
+                wav(path);
+        } catch (const Error& e) {
+            unreadable(e.what());
+        }
+    }
+
+    void fastFile(const std::string& path) {
+        for (const gameready::SoundVerdict& s : gameready::checkFastFile(path))
+            report(path, latin1ToUtf8(s.name), textField(s.name), s.index, s.verdict);
+    }
+
+    void wav(const std::string& path) {
+        gameready::Verdict verdict = gameready::checkFile(path);
+        // No format chunk read at all: perhaps audio of another kind, which the game never plays.
+        if (!verdict.ready() && verdict.facts.fmtSize == 0) {
+            try {
+                const convert::Source source = convert::probe(path);
+                verdict.reasons = {source.format + ", not a WAV; the game plays only WAV files"};
+            } catch (const Error&) {
+                // Not audio the decoder knows either: the check's own words stand.
+            }
+        }
+        report(path, std::nullopt, "", std::nullopt, verdict);
+    }
+
+    // The fast files the main window offers for a game folder: "Common" first, then each
+    // sound line of the catalogue, each file once.
+    void gameFolder(const std::string& dir) {
+        std::string fastfileDir = dir;
+        if (const auto sub = files::findCaseInsensitive(dir, "fastfile"); sub && files::isDirectory(*sub))
+            fastfileDir = *sub;
+        std::optional<Catalogue> catalogue;
+        try {
+            catalogue = readCatalogue(fastfileDir);
+        } catch (const Error& e) {
+            unreadable(e.what());
+            return;
+        }
+        if (!catalogue) {
+            unreadable(fastfileDir + ": " + kCatalogueMissing);
+            return;
+        }
+        const auto common = files::findCaseInsensitive(fastfileDir, "COMMON.FFL");
+        std::vector<std::string> fastFiles = {common ? *common : files::join(fastfileDir, "COMMON.FFL")};
+        for (int k = 0; k < catalogue->count; ++k) {
+            const std::string& name = catalogue->fflup[std::size_t(k)].filename;
+            const auto resolved = resolveCatalogueFile(fastfileDir, name);
+            if (!resolved) {
+                unreadable(catalogue->file + " gives the fast file name \"" + latin1ToUtf8(name) +
+                           "\", which is not a file inside the fastfile folder");
+                continue;
+            }
+            if (std::find(fastFiles.begin(), fastFiles.end(), *resolved) == fastFiles.end())
+                fastFiles.push_back(*resolved);
+        }
+        for (const auto& path : fastFiles) {
+            try {
+                fastFile(path);
+            } catch (const Error& e) {
+                unreadable(e.what());
+            }
+        }
+    }
+
+    void report(const std::string& file, const std::optional<std::string>& sound, const std::string& shownSound,
+                std::optional<std::size_t> index, const gameready::Verdict& verdict) {
+        if (!verdict.ready()) exitCode_ = std::max(exitCode_, kExitUnready);
+        if (json_) {
+            results_.push_back({{"file", file},
+                                {"sound", sound ? nlohmann::ordered_json(*sound) : nlohmann::ordered_json()},
+                                {"index", index ? nlohmann::ordered_json(*index) : nlohmann::ordered_json()},
+                                {"ready", verdict.ready()},
+                                {"reasons", verdict.reasons}});
+        } else if (!verdict.ready()) {
+            std::cout << file << ": " << (sound ? shownSound + ": " : "") << verdict.text() << '\n';
+        }
+    }
+
+    void unreadable(const std::string& message) {
+        std::cout.flush();
+        std::cerr << message << '\n';
+        exitCode_ = kExitUnreadable;
+    }
+
+    bool json_;
+    int exitCode_ = kExitOk;
+    nlohmann::ordered_json results_ = nlohmann::ordered_json::array();
+};
+
+int runCheck(const CheckArgs& args) {
+    Checker checker(args.json);
+    for (const auto& path : args.paths) checker.path(path);
+    if (args.json) printJson(checker.json());
+    return checker.exitCode();
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<CheckArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "check",
+        "Tell which sounds the game would not play, and why. The game plays a RIFF/WAVE file whose \"fmt \" "
+        "chunk comes first and holds 16 or 18 bytes, PCM, mono or stereo, 8 or 16 bits, with at most 250,000 "
+        "data bytes. PATH is a WAV or other audio file, a fast file (RFFL, or COMMON.FFL in any case), or a game "
+        "folder (COMMON.FFL and every sound fast file its catalogue FFINFO.TXT names, in its \"fastfile\" "
+        "folder). One line per sound the game would not play: \"FILE: SOUND: reasons\", or \"FILE: reasons\" "
+        "for a WAV (names written as `list` writes them). Exit 0 when the game plays every sound, 1 when it "
+        "would not play some, 2 when a file cannot be read (said on stderr; the other paths are still "
+        "checked).");
+    cmd->add_option("PATH", args->paths, "WAV or audio file, fast file, or game folder")->required();
+    cmd->add_flag("--json", args->json,
+                  "Print a JSON array with one object per sound checked: file, sound (null for a WAV), index "
+                  "(null for a WAV), ready, reasons");
+    cmd->callback([args, &exitCode] { exitCode = runCheck(*args); });
+});
+
+} // namespace
+} // namespace yp::cli

@@ -1,0 +1,77 @@
+// yowlpad-cli convert IN OUT.wav [--rate HZ] [--mono] [--bits 8|16] [--fit]
+// Turns any audio the decoder reads into a WAV the game plays. OUT appears only once it is
+// complete: a refused or failed conversion leaves no OUT, or the OUT that was there.
+#include "cli/commands.hpp"
+#include "platform/files.hpp"
+#include "sound/convert.hpp"
+#include "sound/convertedcopy.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+struct ConvertArgs {
+    std::string in;
+    std::string out;
+    unsigned rate = 0;
+    int bits = 0;
+    bool mono = false;
+    bool fit = false;
+    CLI::Option* rateOption = nullptr;
+    CLI::Option* bitsOption = nullptr;
+};
+
+// OUT naming the input itself would replace the user's original with the conversion.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+int runConvert(const ConvertArgs& args) {
+    convert::Options options;
+    if (args.rateOption->count()) options.rate = args.rate;
+    if (args.bitsOption->count()) options.bits = args.bits;
+    options.mono = args.mono;
+    options.fit = args.fit;
+    if (sameFile(args.in, args.out)) {
+        std::cerr << args.out << " is the input file; give the converted sound another name\n";
+        return kExitRefused;
+    }
+    try {
+        const convert::Plan plan = convert::convertFile(args.in, args.out, options);
+        std::cout << args.out << ": " << convert::describePlan(plan) << '\n';
+        return kExitOk;
+    } catch (const Error& e) {
+        return reportError(e);
+    }
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ConvertArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "convert",
+        "Convert any audio file (WAV in any encoding, FLAC, Ogg Vorbis, Opus, MP3...) into a WAV the game "
+        "plays: \"fmt \" and \"data\" chunks only, PCM, 16-bit (8-bit input stays 8-bit), the input's rate "
+        "when the game plays it, more than two channels mixed down to stereo, the same length and pitch. "
+        "Prints what it wrote. Exit 0 when written; 2 when refused (the result would exceed the game's "
+        "250,000 data bytes: the message says how long a sound fits, and --fit lowers the quality to fit; an "
+        "option out of range); 1 when IN cannot be read or decoded, or OUT cannot be written. OUT is written "
+        "whole or not at all: an OUT that was there stays as it was.");
+    cmd->add_option("IN", args->in, "Audio file to convert")->required();
+    cmd->add_option("OUT", args->out, "WAV file to write (replaced once the conversion is complete)")->required();
+    args->rateOption = cmd->add_option("--rate", args->rate, "Sample rate of the result, in Hz");
+    cmd->add_flag("--mono", args->mono, "Mix down to one channel");
+    args->bitsOption = cmd->add_option("--bits", args->bits, "Sample size of the result: 8 or 16");
+    cmd->add_flag("--fit", args->fit,
+                  "When the result would exceed the game's 250,000 data bytes, choose the best quality that fits "
+                  "(mono before lower rates, never below 11,025 Hz)");
+    cmd->callback([args, &exitCode] { exitCode = runConvert(*args); });
+});
+
+} // namespace
+} // namespace yp::cli
