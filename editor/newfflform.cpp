@@ -499,7 +499,7 @@ void Tnewffl::addwavbClick() {
     if (converted) {
         const QString what = describedPlan(*converted);
         setStatus(fromPath(files::fileName(wavPath)) + QStringLiteral(" converted: ") + what);
-        ctx_.AppendLog(QStringLiteral("Converted ") + fromPath(wavPath) + QStringLiteral(" For The Fast File: ") + what);
+        ctx_.AppendLog(fromPath(importer::convertedLogLine(wavPath, convert::describePlan(*converted))));
     }
 }
 

@@ -279,7 +279,7 @@ void MainSkinTest::menus() {
     const auto item = [&f](const char* name) { return control<QAction>(*f.main, name); };
     const struct { QMenu* menu; QStringList lines; } menus[] = {
         {menu("m_file"), {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "N11 -", "Exit2 E&xit"}},
-        {menu("m_action"), {"ExtractWav2 &Extract Wav", "ImportWav2 &Import Wav", "Patch3 &Patch", "N12 -", "Run1 &Run",
+        {menu("m_action"), {"ExtractWav2 &Extract Wav", "ImportWav2 &Import Wav", "ConvertAudio1 Con&vert Audio...", "Patch3 &Patch", "N12 -", "Run1 &Run",
                             "N5 -", "RestoreFastfiles1 Re&store Fastfiles"}},
         {menu("Patch3"), {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
         {menu("Run1"), {"Texelgraft1 Texelgraft"}},
@@ -293,7 +293,8 @@ void MainSkinTest::menus() {
 
     const struct { QAction* item; int icon; } icons[] = {
         {item("NewFastFile1"), 0},  {item("OpenFastFile1"), 1},       {item("Exit2"), 2},
-        {item("ExtractWav2"), 3},   {item("ImportWav2"), 4},          {menu("Patch3")->menuAction(), 5},
+        {item("ExtractWav2"), 3},   {item("ImportWav2"), 4},          {item("ConvertAudio1"), 18},
+        {menu("Patch3")->menuAction(), 5},
         {item("CreatePatch2"), 6},  {item("InstallPatch2"), 7},       {menu("Run1")->menuAction(), 8},
         {item("Texelgraft1"), 9},   {item("RestoreFastfiles1"), 23},  {item("Log1"), 10},
         {item("Properties1"), 12},  {item("AvpPath2"), 13},           {item("Skins1"), 14},

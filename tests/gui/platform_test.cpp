@@ -39,6 +39,7 @@ private slots:
     void dialogFilters();
     void realBoxesShowTextAndButtons();
     void realBoxesShowLongTextWhole();
+    void realChoiceBoxAnswersByItsButtons();
     void saveDialogTakesItsOptions();
     void activationSurvivesALeftoverSocket();
 };
@@ -221,6 +222,51 @@ void PlatformTest::realBoxesShowLongTextWhole() {
         QVERIFY2(neededHeight <= availableHeight, qPrintable(QString("%1 > %2").arg(neededHeight).arg(availableHeight)));
         const QString visible = asIoError ? details : shown;
         QCOMPARE(QString(visible).remove(QChar(0x200B)), asIoError ? "write: " + path : text);
+    }
+}
+
+// A warning box with named buttons answers with the index of the button pressed; Escape and
+// closing the box answer as its cancelling button does, whichever place that button has.
+void PlatformTest::realChoiceBoxAnswersByItsButtons() {
+    QtDialogs dialogs;
+    const QStringList buttons{"&Convert", "&Use As Is", "Cancel"};
+    const struct {
+        const char* name;
+        int escapeIndex;
+        std::function<void(QMessageBox*, const QList<QAbstractButton*>&)> answer;
+        int expected;
+    } cases[] = {
+        {"first", 2, [](QMessageBox*, const QList<QAbstractButton*>& b) { b[0]->click(); }, 0},
+        {"second", 2, [](QMessageBox*, const QList<QAbstractButton*>& b) { b[1]->click(); }, 1},
+        {"third", 2, [](QMessageBox*, const QList<QAbstractButton*>& b) { b[2]->click(); }, 2},
+        {"escape", 2, [](QMessageBox* box, const QList<QAbstractButton*>&) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+        {"closed", 2, [](QMessageBox* box, const QList<QAbstractButton*>&) { box->close(); }, 2},
+        {"escape to the middle", 1, [](QMessageBox* box, const QList<QAbstractButton*>&) { QTest::keyClick(box, Qt::Key_Escape); }, 1},
+        {"closed to the first", 0, [](QMessageBox* box, const QList<QAbstractButton*>&) { box->close(); }, 0},
+    };
+    for (const auto& c : cases) {
+        QStringList shown;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString defaultButton;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            icon = box->icon();
+            // The buttons in the order they were given, whatever order the style lays them out in.
+            QList<QAbstractButton*> inOrder;
+            for (const QString& caption : buttons)
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == caption) inOrder << b;
+            for (QAbstractButton* b : inOrder) shown << b->text();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+            if (inOrder.size() == buttons.size()) c.answer(box, inOrder);
+            else box->close();
+        });
+        QCOMPARE(dialogs.warningChoice(nullptr, "roar.wav is not a sound the game plays:", buttons, c.escapeIndex), c.expected);
+        QCOMPARE(shown, buttons);
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(defaultButton, buttons.front());
+        QCOMPARE(text, QString("roar.wav is not a sound the game plays:"));
     }
 }
 
