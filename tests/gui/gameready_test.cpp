@@ -293,6 +293,7 @@ void GameReadyTest::editorAddAsksFirst() {
     QCOMPARE(row->text(3), QString("1 Mono"));
     QCOMPARE(row->text(4), QString("16"));
     QVERIFY(row->text(5).toLongLong() <= 44 + 250000);
+    const QString rate = row->text(2);
     QVERIFY2(editor->statusText().startsWith("roar.wav converted: 16-bit mono at "), qPrintable(editor->statusText()));
     QCOMPARE(logLinesStarting(f, "Converted " + fromPath(wavPath) + " To 16-bit mono at ").size(), 1);
 
@@ -305,7 +306,7 @@ void GameReadyTest::editorAddAsksFirst() {
     QCOMPARE(sounds->size(), std::size_t(1));
     QCOMPARE((*sounds)[0].name, std::string("sound\\Env\\MyLevel\\roar.wav"));
     const GameWav w = readGameWav((*sounds)[0].data);
-    QCOMPARE(row->text(2), QString::number(w.rate));
+    QCOMPARE(rate, QString::number(w.rate));
     QVERIFY(std::abs(secondsOf(w) - seconds) <= 1.0 / w.rate);
     QCOMPARE(files::readWholeFile(wavPath), wav);   // the user's own file is left as it was
 }
