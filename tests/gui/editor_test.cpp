@@ -63,6 +63,12 @@ struct EditorFixture : MainWindowFixture {
         h.dialogs.answerPath(writeWav(name, bytes));
         editor->addwavbClick();
     }
+    // The same for a WAV the game will not play, taken as it is when Add warns of it.
+    void addWavAsIs(const std::string& name, std::string_view bytes) {
+        h.dialogs.answerPath(writeWav(name, bytes));
+        h.dialogs.answerChoice(QStringLiteral("Use As Is"));
+        editor->addwavbClick();
+    }
     QString fastFilePath(const std::string& name) const { return fromPath(fastfileDir + "/" + name); }
     // Saves an untitled document as `name` in the fast-file folder.
     void saveAs(const std::string& name) {
@@ -261,7 +267,7 @@ void EditorTest::controlsAndMenus() {
             control<QAction>(*e, "RegisterFFL1")->isEnabled());
 
     // Each heading, and a row of a usual sound, shows whole in its column.
-    f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
+    f.addWavAsIs("drip.wav", wavBytes(96000, 2, 24, 100));
     QCOMPARE(f.rowTexts(0).size(), 1);
     const QFontMetrics heading = ffl->header()->fontMetrics();
     for (int i = 0; i < ffl->columnCount(); ++i) {
@@ -321,6 +327,8 @@ void EditorTest::sizeDisplay() {
     EditorFixture f;
     for (int i = 0; i < sizes.size(); ++i) {
         f.h.dialogs.answerPath(f.writeWav(toPath(QStringLiteral("s%1.wav").arg(i)), wavBytes(8000, 1, 8, std::uint32_t(sizes[i] - 44))));
+        // More than the game plays: taken as it is.
+        if (sizes[i] - 44 > 250000) f.h.dialogs.answerChoice(QStringLiteral("Use As Is"));
         if (sizes[i] >= 1000000) f.h.dialogs.answerButton(true);
         f.editor->addwavbClick();
     }
@@ -336,7 +344,7 @@ void EditorTest::sizeDisplay() {
 void EditorTest::addWavDecisions() {
     EditorFixture f;
     Tnewffl* e = f.editor;
-    f.addWav("drip.wav", wavBytes(96000, 2, 24, 100));
+    f.addWavAsIs("drip.wav", wavBytes(96000, 2, 24, 100));
     QCOMPARE(f.h.dialogs.shown().front().options.title, QStringLiteral("Add Wav To FFL"));
     QCOMPARE(f.h.dialogs.shown().front().options.filter, QStringLiteral("Wave Audio Files (*.wav)|*.wav"));
     QStringList cells;
@@ -354,18 +362,21 @@ void EditorTest::addWavDecisions() {
     f.addWav("DRIP.WAV", wavBytes(22050, 1, 8, 10));
     QCOMPARE(f.rowTexts(0), QStringList({"drip.wav", "DRIP.WAV"}));
 
-    // 999,999 bytes: no question; 1,000,000: the question, and No keeps the mark only.
+    // 999,999 bytes: no question; 1,000,000: the question, and No keeps the mark only. Both
+    // hold more than the game plays, and are taken as they are when Add warns of it.
     e->New1Click();
     f.h.dialogs.clear();
-    f.addWav("small.wav", wavBytes(8000, 1, 8, 999999 - 44));
-    QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL"}));
+    f.addWavAsIs("small.wav", wavBytes(8000, 1, 8, 999999 - 44));
+    QCOMPARE(f.h.dialogs.kinds(), QStringList({"open", "choice"}));
+    QCOMPARE(ffl->topLevelItemCount(), 1);
     e->New1Click();
     f.h.dialogs.clear();
     f.h.dialogs.answerPath(f.writeWav("big.wav", wavBytes(8000, 1, 8, 1000000 - 44)));
+    f.h.dialogs.answerChoice(QStringLiteral("Use As Is"));
     f.h.dialogs.answerButton(false);
     e->addwavbClick();
-    QCOMPARE(f.h.dialogs.texts(), QStringList({"Add Wav To FFL", "File Is Quite Large (Abut 1MB), Are You Sure?"}));
-    QCOMPARE(f.h.dialogs.kinds(), QStringList({"open", "warningyesno"}));
+    QCOMPARE(f.h.dialogs.texts().last(), QStringLiteral("File Is Quite Large (Abut 1MB), Are You Sure?"));
+    QCOMPARE(f.h.dialogs.kinds(), QStringList({"open", "choice", "warningyesno"}));
     QCOMPARE(ffl->topLevelItemCount(), 0);
     QCOMPARE(e->windowTitle(), kUntitled + "*");
 
