@@ -7,6 +7,9 @@
 #include "patch/companions.hpp"
 #include "platform/registry.hpp"
 #include "tests/support/demogame.hpp"
+#include "tests/support/gamerules.hpp"
+#include "tests/support/tone.hpp"
+#include "tests/support/wavgen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,46 @@ TEST_F(EndToEnd, ImportReplacesOneSoundAndRestoreBringsTheOriginalBack) {
     x_.click(in(restore, Area{120, 200, 90, 28}));        // Close
     waitGone(restore);
     require(waitUntil([&] { return mainWindowViewable(); }), "the main window to come back after Restore Fastfiles");
+}
+
+// A modder's float export goes over a sound: the warning box says the game will not play it,
+// and its default button, Convert, puts a game-ready copy of the same length in its place,
+// which the fast file lists back and the game reads by its table.
+TEST_F(EndToEnd, ImportOfAFloatWavWarnsAndConvertWritesASoundTheGamePlays) {
+    const std::string colony = inst_->fastFileFolder + "/Colony.ffl";
+    const std::string original = readFile(colony);
+    const std::string roar = inst_->outFolder + "/roar.wav";
+    test::writeWav(roar, {.rate = 48000, .channels = 2, .seconds = 2.0, .encoding = test::Encoding::Float32});
+    startProgram();
+    const Shot empty = soundList();
+    chooseFastFile(kColonyLine);
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+
+    x_.click(soundLine(1));
+    x_.click(onMain(kImport));
+    answerFileDialog("Select Sound To Import", roar);
+    answerMessage("Warning");
+    require(waitUntil([&] { return readFile(colony) != original; }), "Colony.ffl to change after the import");
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl listed again after the import");
+
+    const rffl::FastFileListing listing = rffl::readFastFile(colony);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing.recs.size(), colonySounds().size());
+    const auto byTable = test::readByTable(readFile(colony));
+    ASSERT_TRUE(byTable.has_value());
+    ASSERT_EQ(byTable->size(), colonySounds().size());
+    for (std::size_t i = 0; i < listing.recs.size(); ++i) {
+        EXPECT_EQ(listing.recs[i].name, colonySounds()[i].name) << "sound " << i;
+        EXPECT_EQ((*byTable)[i].data, soundBytes(colony, i)) << "sound " << i;
+        if (i != 1) EXPECT_EQ((*byTable)[i].data, colonySounds()[i].bytes) << "sound " << i;
+    }
+    const test::GameWav converted = test::readGameWav((*byTable)[1].data);
+    EXPECT_EQ(converted.bits, 16);
+    EXPECT_LE(converted.dataBytes, 250000);
+    EXPECT_NEAR(double(converted.frames) / converted.rate, 2.0, 1.0 / converted.rate);
+    const std::string log = activityLog();
+    EXPECT_NE(log.find("Importing " + roar + " To Overwrite hum.wav In Colony.ffl"), std::string::npos) << log;
+    EXPECT_NE(log.find("Converted " + roar + " To 16-bit "), std::string::npos) << log;
 }
 
 TEST_F(EndToEnd, EditorComposesSavesAndRegistersAFastFile) {
