@@ -497,8 +497,10 @@ void Tnewffl::addwavbClick() {
     showRows();
     showDocument();
     if (converted) {
-        const QString what = describedPlan(*converted);
-        setStatus(fromPath(files::fileName(wavPath)) + QStringLiteral(" converted: ") + what);
+        // The status bar has one line: what was chosen to fit is left to the log.
+        convert::Plan brief = *converted;
+        brief.choice.clear();
+        setStatus(fromPath(files::fileName(wavPath)) + QStringLiteral(" converted: ") + describedPlan(brief));
         ctx_.AppendLog(fromPath(importer::convertedLogLine(wavPath, convert::describePlan(*converted))));
     }
 }

@@ -113,7 +113,8 @@ void Tpropform::showDetails(const SoundDetails& details) {
     infolist->addItem(QString::number(details.length));
     showGameReady(details.verdict.ready()
                       ? QStringLiteral("The game plays this sound.")
-                      : QStringLiteral("The game will not play this sound: ") + QString::fromStdString(details.verdict.text()));
+                      : QStringLiteral("The game will not play this sound: ") +
+                            QString::fromStdString(details.verdict.text()) + QLatin1Char('.'));
 }
 
 void Tpropform::FormShow() {

@@ -221,7 +221,7 @@ void GameReadyTest::propertiesSayWhetherTheGamePlaysTheSound() {
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         select(f.main, int(i));
         const QString expected = sounds[i].reason.isEmpty() ? QString("The game plays this sound.")
-                                                            : "The game will not play this sound: " + sounds[i].reason;
+                                                            : "The game will not play this sound: " + sounds[i].reason + ".";
         QCOMPARE(verdict->text(), expected);
         QVERIFY(verdict->isVisible());
         QVERIFY(verdict->wordWrap());
