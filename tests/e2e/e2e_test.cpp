@@ -36,13 +36,21 @@ const std::vector<test::DemoSound>& colonySounds() {
 // The samples of a demo sound (its canonical 44-byte header left out), as a sound device plays them.
 std::string samplesOf(const test::DemoSound& sound, std::size_t bytes) { return sound.bytes.substr(44, bytes); }
 
-class EndToEnd : public Session {};
+class EndToEnd : public Session {
+protected:
+    // Starts the program and lists Colony.ffl through the fast-file box; the sound list as it
+    // was drawn empty, to tell listed lines by.
+    Shot startWithColonyListed() {
+        startProgram();
+        const Shot empty = soundList();
+        chooseFastFile(kColonyLine);
+        waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+        return empty;
+    }
+};
 
 TEST_F(EndToEnd, FastFileChosenInTheBoxListsItsSounds) {
-    startProgram();
-    const Shot empty = soundList();
-    chooseFastFile(kColonyLine);
-    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+    startWithColonyListed();
 
     const std::string log = activityLog();
     EXPECT_NE(log.find("Attempting to open " + inst_->fastFileFolder + "/Colony.ffl\r\n"), std::string::npos) << log;
@@ -50,10 +58,7 @@ TEST_F(EndToEnd, FastFileChosenInTheBoxListsItsSounds) {
 }
 
 TEST_F(EndToEnd, SelectedSoundPlaysThroughTheSoundDevice) {
-    startProgram();
-    const Shot empty = soundList();
-    chooseFastFile(kColonyLine);
-    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+    startWithColonyListed();
 
     // The sound list's popup menu plays the selected sound.
     x_.click(soundLine(2));
@@ -82,10 +87,7 @@ std::string soundBytes(const std::string& fastFile, std::size_t index) {
 }
 
 TEST_F(EndToEnd, ExtractedSoundIsTheSoundInTheFastFile) {
-    startProgram();
-    const Shot empty = soundList();
-    chooseFastFile(kColonyLine);
-    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+    startWithColonyListed();
 
     x_.click(soundLine(3));
     x_.click(onMain(kExtract));
@@ -102,10 +104,7 @@ TEST_F(EndToEnd, ImportReplacesOneSoundAndRestoreBringsTheOriginalBack) {
     const std::string colony = inst_->fastFileFolder + "/Colony.ffl";
     const std::string original = readFile(colony);
     const std::string beep = readFile(inst_->wavFolder + "/beep.wav");
-    startProgram();
-    const Shot empty = soundList();
-    chooseFastFile(kColonyLine);
-    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+    const Shot empty = startWithColonyListed();
 
     x_.click(soundLine(1));
     x_.click(onMain(kImport));
@@ -154,10 +153,7 @@ TEST_F(EndToEnd, ImportOfAFloatWavWarnsAndConvertWritesASoundTheGamePlays) {
     const std::string original = readFile(colony);
     const std::string roar = inst_->outFolder + "/roar.wav";
     test::writeWav(roar, {.rate = 48000, .channels = 2, .seconds = 2.0, .encoding = test::Encoding::Float32});
-    startProgram();
-    const Shot empty = soundList();
-    chooseFastFile(kColonyLine);
-    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl chosen in the fast-file box");
+    const Shot empty = startWithColonyListed();
 
     x_.click(soundLine(1));
     x_.click(onMain(kImport));
