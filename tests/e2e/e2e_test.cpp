@@ -171,7 +171,9 @@ TEST_F(EndToEnd, ImportOfAFloatWavWarnsAndConvertWritesASoundTheGamePlays) {
     for (std::size_t i = 0; i < listing.recs.size(); ++i) {
         EXPECT_EQ(listing.recs[i].name, colonySounds()[i].name) << "sound " << i;
         EXPECT_EQ((*byTable)[i].data, soundBytes(colony, i)) << "sound " << i;
-        if (i != 1) EXPECT_EQ((*byTable)[i].data, colonySounds()[i].bytes) << "sound " << i;
+        if (i != 1) {
+            EXPECT_EQ((*byTable)[i].data, colonySounds()[i].bytes) << "sound " << i;
+        }
     }
     const test::GameWav converted = test::readGameWav((*byTable)[1].data);
     EXPECT_EQ(converted.bits, 16);
