@@ -104,10 +104,14 @@ private slots:
 
 void GameReadyTest::importAsksFirst_data() {
     QTest::addColumn<QString>("answer");   // the button pressed; "" walks away from the box (Escape)
-    QTest::newRow("convert") << "Convert";
-    QTest::newRow("use as is") << "Use As Is";
-    QTest::newRow("cancel") << "Cancel";
-    QTest::newRow("escape") << "";
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("convert") << "Convert" << 2.0;
+    QTest::newRow("use as is") << "Use As Is" << 2.0;
+    QTest::newRow("cancel") << "Cancel" << 2.0;
+    QTest::newRow("escape") << "" << 2.0;
+    // Even mono at 11,025 Hz takes more than 250,000 bytes: nothing goes in, and an error box
+    // says why.
+    QTest::newRow("convert, too long to fit") << "Convert" << 12.0;
 }
 
 // The box comes before anything of the WAV is written. Convert puts a game-ready copy in the
@@ -115,12 +119,14 @@ void GameReadyTest::importAsksFirst_data() {
 // marks; Cancel and Escape leave the fast file as it was, with the backup made before the box.
 void GameReadyTest::importAsksFirst() {
     QFETCH(QString, answer);
+    QFETCH(double, seconds);
+    const bool fits = seconds * 11025 * 2 <= 250000;
     MainWindowFixture f;
     const RfflLayout layout = rfflLayout(readyEntries());
     const QString fast = f.writeFastFile("Snd12.ffl", layout.bytes);
     f.main->OpenFastFile(fast);
     select(f.main, 1);
-    const std::string wav = makeWav(floatExport());
+    const std::string wav = makeWav(floatExport(seconds));
     const std::string wavPath = f.h.dir.write("in/roar.wav", wav);
     f.h.dialogs.answerPath(fromPath(wavPath));
     if (!answer.isEmpty()) f.h.dialogs.answerChoice(answer);
@@ -130,7 +136,7 @@ void GameReadyTest::importAsksFirst() {
     };
     f.main->importClick();
 
-    QCOMPARE(f.h.dialogs.kinds(), (QStringList{"open", "choice"}));
+    QCOMPARE(f.h.dialogs.kinds(), (fits ? QStringList{"open", "choice"} : QStringList{"open", "choice", "error"}));
     const auto& box = f.h.dialogs.shown()[1];
     QCOMPARE(box.buttons, kChoiceButtons);
     const QStringList lines = box.text.split('\n');
@@ -144,7 +150,7 @@ void GameReadyTest::importAsksFirst() {
     QVERIFY(!tmpLeft(f));
     QCOMPARE(files::readWholeFile(files::join(f.fastfileDir, "Snd12.bak")), layout.bytes);
     const QString importing = "Importing " + fromPath(wavPath) + " To Overwrite hum.wav In Snd12.ffl";
-    if (answer != "Convert" && answer != "Use As Is") {
+    if ((answer != "Convert" && answer != "Use As Is") || !fits) {
         QCOMPARE(after, layout.bytes);
         QVERIFY(logLinesStarting(f, "Importing ").isEmpty());
         QCOMPARE(wavlistOf(f)->currentRow(), 1);   // not reloaded
@@ -249,6 +255,8 @@ void GameReadyTest::editorAddAsksFirst_data() {
     // the game's limit and is nothing to ask about.
     QTest::newRow("large, convert") << "Convert" << 3.0 << QStringList{"choice"} << true;
     QTest::newRow("large, use as is") << "Use As Is" << 3.0 << QStringList{"choice", "warningyesno"} << true;
+    // Even mono at 11,025 Hz takes more than 250,000 bytes: a box says why, and nothing is added.
+    QTest::newRow("too long to fit, convert") << "Convert" << 12.0 << QStringList{"choice", "message"} << false;
 }
 
 // Add asks after the same-name check and the unsaved mark, before the size question. Convert
