@@ -506,3 +506,46 @@ TEST(Convert, ProbeNamesTheFormat) {
         EXPECT_EQ(s.channels, toneOf(c.input).channels);
     }
 }
+
+// The conversion's work without the game's limit, as the benchmark measures it: the same
+// samples convertFile writes, and for sounds far longer than the game plays.
+TEST(Convert, SamplesComeOutAsConvertFileWritesThemWhateverTheLength) {
+    const TempDir dir;
+    struct Case {
+        const char* what;
+        ToneWav input;
+        Plan plan;
+    };
+    const auto planOf = [](std::uint32_t rate, int channels, int bits) {
+        Plan p;
+        p.rate = rate;
+        p.channels = channels;
+        p.bits = bits;
+        return p;
+    };
+    const std::vector<Case> cases = {
+        {"float stereo at 48,000 Hz to 22,050 Hz mono", tone(48000, 2, Encoding::Float32, 2.0), planOf(22050, 1, 16)},
+        {"6 channels to 8-bit stereo", tone(22050, 6, Encoding::Pcm24, 1.0), planOf(22050, 2, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWav(dir.file("in.wav"), c.input);
+        std::string samples;
+        const std::int64_t frames =
+            convert::convertSamples(dir.file("in.wav"), c.plan, [&](std::string_view b) { samples.append(b); });
+        const Plan written = convert::convertFile(dir.file("in.wav"), dir.file("out.wav"),
+                                                  {.rate = c.plan.rate, .mono = c.plan.channels == 1, .bits = c.plan.bits});
+        EXPECT_EQ(frames, written.frames);
+        EXPECT_EQ(samples, dir.read("out.wav").substr(44));
+    }
+
+    // 12 s of 16-bit mono is 529,200 bytes, twice what the game plays: copied sample for sample.
+    const ToneWav longTone = tone(22050, 1, Encoding::Pcm16, 12.0);
+    writeWav(dir.file("long.wav"), longTone);
+    std::string samples;
+    EXPECT_EQ(convert::convertSamples(dir.file("long.wav"), planOf(22050, 1, 16), [&](std::string_view b) { samples.append(b); }),
+              frameCount(longTone));
+    EXPECT_EQ(samples, toneSamples(longTone));
+
+    EXPECT_THROW(convert::convertSamples(dir.file("long.wav"), planOf(22050, 3, 16), [](std::string_view) {}), Refused);
+}
