@@ -549,3 +549,24 @@ TEST(Convert, SamplesComeOutAsConvertFileWritesThemWhateverTheLength) {
 
     EXPECT_THROW(convert::convertSamples(dir.file("long.wav"), planOf(22050, 3, 16), [](std::string_view) {}), Refused);
 }
+
+// The damaged WAVs of the hostile corpus: each is converted into a sound the game plays or
+// refused with an error of the program's own kinds, and a refusal writes nothing.
+TEST(Convert, DamagedWavsAreConvertedOrRefusedCleanly) {
+    const TempDir dir;
+    const std::string hostile = std::string(YOWLPAD_HOSTILE_DIR) + "/wav";
+    const std::vector<std::string> names = files::listDir(hostile);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.file("out.wav");
+        try {
+            convert::convertFile(hostile + "/" + name, out, {.fit = true});
+            EXPECT_TRUE(gameready::checkFile(out).ready());
+            files::removeFile(out);
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(name));
+            EXPECT_FALSE(files::exists(out));
+        }
+    }
+}
