@@ -189,9 +189,8 @@ constexpr std::array<std::uint32_t, 5> kFitRates{44100, 32000, 22050, 16000, 110
 
 std::int64_t framesAt(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t outRate) {
     if (inRate == outRate) return inFrames;
-    // Rounded to the nearest frame, in integers: the product stays far below 2^63 for any
-    // length a decoder reports at any rate the game plays.
-    return (inFrames * 2 * std::int64_t(outRate) + inRate) / (2 * std::int64_t(inRate));
+    // Rounded to the nearest frame, in integers wide enough for any length a file may claim.
+    return std::int64_t((__int128(inFrames) * 2 * outRate + inRate) / (__int128(2) * inRate));
 }
 
 std::int64_t blockAlign(int channels, int bits) { return std::int64_t(channels) * bits / 8; }
@@ -207,7 +206,7 @@ TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate,
     const std::int64_t longestFrames = gameready::kMaxDataBytes / align;
     // The length is said to the nearest tenth; the longest that fits is rounded down, so that
     // a sound cut to the length named does fit.
-    const std::int64_t lengthTenths = (inFrames * 20 + inRate) / (2 * std::int64_t(inRate));
+    const std::int64_t lengthTenths = framesAt(inFrames * 10, inRate, 1);
     const std::int64_t longestTenths = longestFrames * 10 / rate;
     std::string message = tenths(lengthTenths) + " of " + std::to_string(bits) + "-bit " + layoutWords(channels) +
                           " at " + gameready::grouped(rate) + " Hz is " + gameready::grouped(bytes) +
@@ -269,7 +268,7 @@ std::vector<int> channelPositions(SNDFILE* sf, int channels) {
 std::vector<float> mixWeights(SNDFILE* sf, int inChannels, int outChannels) {
     const auto in = std::size_t(inChannels);
     std::vector<float> w(in * std::size_t(outChannels), 0.0f);
-    if (outChannels == 1) {
+    if (outChannels == 1 || inChannels == 1) {
         std::fill(w.begin(), w.end(), 1.0f / float(inChannels));
         return w;
     }
@@ -461,8 +460,8 @@ std::int64_t pump(Decoder& d, const std::string& input, const Plan& p, std::int6
     constexpr sf_count_t kBlockFrames = 4096;
     std::vector<float> block(std::size_t(kBlockFrames * inChannels));
     std::vector<float> mixed(mixing ? std::size_t(kBlockFrames * p.channels) : 0);
-    const double ratio = double(p.rate) / double(source.rate);
-    const auto resampledCapacity = std::size_t(std::ceil(double(kBlockFrames) * ratio)) + 64;
+    // The resampler's output is taken in pieces of a fixed size however far the rate rises.
+    constexpr std::size_t resampledCapacity = 8192;
     std::vector<float> resampled(resampling ? resampledCapacity * std::size_t(p.channels) : 0);
 
     // Runs `n` frames (or, with nullptr, the resampler's last output) on to the writer.

@@ -27,11 +27,6 @@ using convert::Source;
 
 namespace {
 
-std::uint32_t u32At(const std::string& b, std::size_t at) {
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
-}
-
 // Frames and rate of a file as libsndfile decodes it, counted by decoding it all (an MP3's
 // header only estimates its length).
 struct Decoded {
@@ -175,7 +170,7 @@ TEST(Convert, EveryInputBecomesAGameReadySoundOfTheSameLengthAndPitch) {
         EXPECT_TRUE(gameready::checkFile(out).ready()) << gameready::checkFile(out).text();
         const GameWav wav = readGameWav(bytes);
         EXPECT_EQ(wav.chunks, (std::vector<std::string>{"fmt ", "data"}));
-        EXPECT_EQ(u32At(bytes, 16), 16u) << "the fmt chunk's size";
+        EXPECT_EQ(readLE32(reinterpret_cast<const unsigned char*>(bytes.data()) + 16), 16) << "the fmt chunk's size";
         EXPECT_EQ(wav.rate, c.rate);
         EXPECT_EQ(wav.channels, c.channels);
         EXPECT_EQ(wav.bits, c.bits);
@@ -546,6 +541,13 @@ TEST(Convert, SamplesComeOutAsConvertFileWritesThemWhateverTheLength) {
     EXPECT_EQ(convert::convertSamples(dir.file("long.wav"), planOf(22050, 1, 16), [&](std::string_view b) { samples.append(b); }),
               frameCount(longTone));
     EXPECT_EQ(samples, toneSamples(longTone));
+
+    // Mono asked for as stereo (no plan of convertFile's does that) sounds on both sides alike.
+    samples.clear();
+    convert::convertSamples(dir.file("long.wav"), planOf(22050, 2, 16), [&](std::string_view b) { samples.append(b); });
+    const GameWav both = readGameWav(wavBytes(22050, 2, 16, 200000).substr(0, 44) + samples.substr(0, 200000));
+    EXPECT_NEAR(rms(both.channel[0]), longTone.amplitude / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(rms(both.channel[1]), longTone.amplitude / std::sqrt(2.0), 0.01);
 
     EXPECT_THROW(convert::convertSamples(dir.file("long.wav"), planOf(22050, 3, 16), [](std::string_view) {}), Refused);
 }

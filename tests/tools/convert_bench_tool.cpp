@@ -42,7 +42,9 @@ constexpr const char* kUsage =
 std::uint32_t u16(const std::string& b, std::size_t at) {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
 }
-std::uint32_t u32(const std::string& b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+std::uint32_t u32(const std::string& b, std::size_t at) {
+    return std::uint32_t(readLE32(reinterpret_cast<const unsigned char*>(b.data()) + at));
+}
 
 int tone(const std::vector<std::string>& a) {
     ToneWav t;
