@@ -63,6 +63,12 @@ ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Opti
     return copy;
 }
 
+Options onTheWayOptions() {
+    Options options;
+    options.fit = true;
+    return options;
+}
+
 std::string describePlan(const Plan& plan) {
     const char* layout = plan.channels == 1 ? "mono" : plan.channels == 2 ? "stereo" : nullptr;
     std::string out = std::to_string(plan.bits) + "-bit ";

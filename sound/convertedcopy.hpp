@@ -36,6 +36,10 @@ private:
     int made_ = 0;
 };
 
+// What a conversion on the way into a fast file asks for: the input's own quality where the
+// game plays it, else the best quality that fits (Options::fit).
+Options onTheWayOptions();
+
 // How a plan reads in a log line or a message: "16-bit mono at 22,050 Hz, 3.2 s", followed by
 // the --fit choice when there was one.
 std::string describePlan(const Plan& plan);
