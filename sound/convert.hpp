@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace yp::convert {
 
@@ -80,5 +81,15 @@ using ProgressFn = std::function<bool(double fraction)>;
 // Throws what probe and plan throw, Cancelled, IoError for a failed read or write.
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress = {});
+
+// The conversion's work alone, without the game's limit and without a file: decodes `input`,
+// mixes, resamples and quantises it as `plan` says (its rate, channels and bits; its frames are
+// not looked at) and hands the output's sample bytes to `sink` block by block, exactly as
+// convertFile would write them before it evens out the length. Returns the frames handed on.
+// What goes into the game goes through convertFile; this is for measuring the work on inputs
+// longer than the game plays (scripts/bench-convert.sh). Throws as convertFile does.
+using SampleSink = std::function<void(std::string_view bytes)>;
+std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
+                            const ProgressFn& progress = {});
 
 } // namespace yp::convert

@@ -27,11 +27,6 @@ using convert::Source;
 
 namespace {
 
-std::uint32_t u32At(const std::string& b, std::size_t at) {
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
-}
-
 // Frames and rate of a file as libsndfile decodes it, counted by decoding it all (an MP3's
 // header only estimates its length).
 struct Decoded {
@@ -175,7 +170,7 @@ TEST(Convert, EveryInputBecomesAGameReadySoundOfTheSameLengthAndPitch) {
         EXPECT_TRUE(gameready::checkFile(out).ready()) << gameready::checkFile(out).text();
         const GameWav wav = readGameWav(bytes);
         EXPECT_EQ(wav.chunks, (std::vector<std::string>{"fmt ", "data"}));
-        EXPECT_EQ(u32At(bytes, 16), 16u) << "the fmt chunk's size";
+        EXPECT_EQ(readLE32(reinterpret_cast<const unsigned char*>(bytes.data()) + 16), 16) << "the fmt chunk's size";
         EXPECT_EQ(wav.rate, c.rate);
         EXPECT_EQ(wav.channels, c.channels);
         EXPECT_EQ(wav.bits, c.bits);
@@ -504,5 +499,76 @@ TEST(Convert, ProbeNamesTheFormat) {
         EXPECT_EQ(s.bits, c.bits);
         EXPECT_EQ(s.rate, toneOf(c.input).rate);
         EXPECT_EQ(s.channels, toneOf(c.input).channels);
+    }
+}
+
+// The conversion's work without the game's limit, as the benchmark measures it: the same
+// samples convertFile writes, and for sounds far longer than the game plays.
+TEST(Convert, SamplesComeOutAsConvertFileWritesThemWhateverTheLength) {
+    const TempDir dir;
+    struct Case {
+        const char* what;
+        ToneWav input;
+        Plan plan;
+    };
+    const auto planOf = [](std::uint32_t rate, int channels, int bits) {
+        Plan p;
+        p.rate = rate;
+        p.channels = channels;
+        p.bits = bits;
+        return p;
+    };
+    const std::vector<Case> cases = {
+        {"float stereo at 48,000 Hz to 22,050 Hz mono", tone(48000, 2, Encoding::Float32, 2.0), planOf(22050, 1, 16)},
+        {"6 channels to 8-bit stereo", tone(22050, 6, Encoding::Pcm24, 1.0), planOf(22050, 2, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWav(dir.file("in.wav"), c.input);
+        std::string samples;
+        const std::int64_t frames =
+            convert::convertSamples(dir.file("in.wav"), c.plan, [&](std::string_view b) { samples.append(b); });
+        const Plan written = convert::convertFile(dir.file("in.wav"), dir.file("out.wav"),
+                                                  {.rate = c.plan.rate, .mono = c.plan.channels == 1, .bits = c.plan.bits});
+        EXPECT_EQ(frames, written.frames);
+        EXPECT_EQ(samples, dir.read("out.wav").substr(44));
+    }
+
+    // 12 s of 16-bit mono is 529,200 bytes, twice what the game plays: copied sample for sample.
+    const ToneWav longTone = tone(22050, 1, Encoding::Pcm16, 12.0);
+    writeWav(dir.file("long.wav"), longTone);
+    std::string samples;
+    EXPECT_EQ(convert::convertSamples(dir.file("long.wav"), planOf(22050, 1, 16), [&](std::string_view b) { samples.append(b); }),
+              frameCount(longTone));
+    EXPECT_EQ(samples, toneSamples(longTone));
+
+    // Mono asked for as stereo (no plan of convertFile's does that) sounds on both sides alike.
+    samples.clear();
+    convert::convertSamples(dir.file("long.wav"), planOf(22050, 2, 16), [&](std::string_view b) { samples.append(b); });
+    const GameWav both = readGameWav(wavBytes(22050, 2, 16, 200000).substr(0, 44) + samples.substr(0, 200000));
+    EXPECT_NEAR(rms(both.channel[0]), longTone.amplitude / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(rms(both.channel[1]), longTone.amplitude / std::sqrt(2.0), 0.01);
+
+    EXPECT_THROW(convert::convertSamples(dir.file("long.wav"), planOf(22050, 3, 16), [](std::string_view) {}), Refused);
+}
+
+// The damaged WAVs of the hostile corpus: each is converted into a sound the game plays or
+// refused with an error of the program's own kinds, and a refusal writes nothing.
+TEST(Convert, DamagedWavsAreConvertedOrRefusedCleanly) {
+    const TempDir dir;
+    const std::string hostile = std::string(YOWLPAD_HOSTILE_DIR) + "/wav";
+    const std::vector<std::string> names = files::listDir(hostile);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.file("out.wav");
+        try {
+            convert::convertFile(hostile + "/" + name, out, {.fit = true});
+            EXPECT_TRUE(gameready::checkFile(out).ready());
+            files::removeFile(out);
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(name));
+            EXPECT_FALSE(files::exists(out));
+        }
     }
 }
