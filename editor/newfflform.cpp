@@ -465,10 +465,9 @@ void Tnewffl::addwavbClick() {
         if (const gameready::Verdict verdict = gameready::checkFile(wavPath); !verdict.ready()) {
             switch (askUnready(ctx_.dialogs(), this, wavPath, verdict)) {
             case importer::UnreadyChoice::Convert: {
-                convert::Options options;
-                options.fit = true;
                 ConversionProgress progress(this, wavPath);
-                const convert::ConvertedCopies::Copy copy = convertedCopies_.make(wavPath, options, progress.callback());
+                const convert::ConvertedCopies::Copy copy =
+                    convertedCopies_.make(wavPath, convert::onTheWayOptions(), progress.callback());
                 source = copy.path;
                 converted = copy.plan;
                 break;
