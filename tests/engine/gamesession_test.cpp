@@ -6,6 +6,7 @@
 #include "tests/support/ordinaryuser.hpp"
 #include "tests/support/prerequisite.hpp"
 #include "tests/support/tempdir.hpp"
+#include "tests/support/wavgen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,29 @@ TEST(GameSession, CommonFflEndingInsideANameSelectsNothing) {
     EXPECT_TRUE(f.session.listing().endedInsideName);
     EXPECT_EQ(f.session.listing().listed, std::size_t(2));
     EXPECT_EQ(f.session.selected(), std::nullopt);
+}
+
+// The game's verdict comes with the listing, one per sound read and in its order (COMMON.FFL's
+// empty records after its last sound are none), and with a sound's details.
+TEST(GameSession, ListingAndDetailsSayWhichSoundsTheGameWillNotPlay) {
+    const std::string floatWav = makeWav({.seconds = 0.01, .encoding = Encoding::Float32});
+    const std::string floatReason = "32-bit float samples; the game plays 8- or 16-bit PCM";
+    const std::string ready = wavBytes(22050, 1, 16, 100);
+    for (const bool common : {false, true}) {
+        SCOPED_TRACE(common ? "COMMON.FFL" : "RFFL");
+        SessionFixture f;
+        const std::string path =
+            common ? f.write("COMMON.FFL", commonBytes({{"float.wav", floatWav}, {"ready.wav", ready}}))
+                   : f.write("Snd12.ffl", rfflBytes({{std::string(kLevel) + "\\float.wav", floatWav},
+                                                     {std::string(kLevel) + "\\ready.wav", ready}}));
+        f.session.open(path);
+        const std::vector<gameready::Verdict>& verdicts = f.session.listing().verdicts;
+        ASSERT_EQ(verdicts.size(), std::size_t(2));
+        EXPECT_EQ(verdicts[0].reasons, std::vector<std::string>{floatReason});
+        EXPECT_TRUE(verdicts[1].ready());
+        EXPECT_EQ(f.session.soundDetails(0).verdict.reasons, std::vector<std::string>{floatReason});
+        EXPECT_TRUE(f.session.soundDetails(1).verdict.ready());
+    }
 }
 
 TEST(GameSession, ReloadAfterAnOutsideChangeListsTheNewFile) {
