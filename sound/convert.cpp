@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -188,9 +189,8 @@ constexpr std::array<std::uint32_t, 5> kFitRates{44100, 32000, 22050, 16000, 110
 
 std::int64_t framesAt(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t outRate) {
     if (inRate == outRate) return inFrames;
-    // Rounded to the nearest frame, in integers: the product stays far below 2^63 for any
-    // length a decoder reports at any rate the game plays.
-    return (inFrames * 2 * std::int64_t(outRate) + inRate) / (2 * std::int64_t(inRate));
+    // Rounded to the nearest frame, in integers wide enough for any length a file may claim.
+    return std::int64_t((__int128(inFrames) * 2 * outRate + inRate) / (__int128(2) * inRate));
 }
 
 std::int64_t blockAlign(int channels, int bits) { return std::int64_t(channels) * bits / 8; }
@@ -206,7 +206,7 @@ TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate,
     const std::int64_t longestFrames = gameready::kMaxDataBytes / align;
     // The length is said to the nearest tenth; the longest that fits is rounded down, so that
     // a sound cut to the length named does fit.
-    const std::int64_t lengthTenths = (inFrames * 20 + inRate) / (2 * std::int64_t(inRate));
+    const std::int64_t lengthTenths = framesAt(inFrames * 10, inRate, 1);
     const std::int64_t longestTenths = longestFrames * 10 / rate;
     std::string message = tenths(lengthTenths) + " of " + std::to_string(bits) + "-bit " + layoutWords(channels) +
                           " at " + gameready::grouped(rate) + " Hz is " + gameready::grouped(bytes) +
@@ -268,7 +268,7 @@ std::vector<int> channelPositions(SNDFILE* sf, int channels) {
 std::vector<float> mixWeights(SNDFILE* sf, int inChannels, int outChannels) {
     const auto in = std::size_t(inChannels);
     std::vector<float> w(in * std::size_t(outChannels), 0.0f);
-    if (outChannels == 1) {
+    if (outChannels == 1 || inChannels == 1) {
         std::fill(w.begin(), w.end(), 1.0f / float(inChannels));
         return w;
     }
@@ -321,11 +321,11 @@ std::string header(const Plan& p, std::int64_t dataBytes) {
     return h;
 }
 
-// Turns float frames into the output's integer samples and appends them in large writes.
+// Turns float frames into the output's integer samples and hands them on in large blocks.
 class SampleWriter {
 public:
-    SampleWriter(File& out, int channels, int bits, bool dither)
-        : out_(out), channels_(channels), bits_(bits), dither_(dither) {}
+    SampleWriter(const SampleSink& sink, int channels, int bits, bool dither)
+        : sink_(sink), channels_(channels), bits_(bits), dither_(dither) {}
 
     // Appends up to `limit` frames in all; what comes beyond is counted but not written.
     void write(const float* frames, std::int64_t n, std::int64_t limit) {
@@ -360,7 +360,7 @@ public:
 
     void flush() {
         if (buffer_.empty()) return;
-        out_.append(buffer_);
+        sink_(buffer_);
         buffer_.clear();
     }
 
@@ -378,7 +378,7 @@ private:
     }
 
     static constexpr std::size_t kFlushBytes = 1 << 16;
-    File& out_;
+    const SampleSink& sink_;
     int channels_;
     int bits_;
     bool dither_;
@@ -444,6 +444,80 @@ Plan plan(const Source& source, const Options& options) {
     throw tooLong(source.frames, source.rate, last.rate, last.channels, bits, true);
 }
 
+namespace {
+
+// Decodes the whole input, mixes and resamples it as `p` says and hands the frames to `writer`,
+// which keeps at most `limit` of them. Returns the frames decoded.
+std::int64_t pump(Decoder& d, const std::string& input, const Plan& p, std::int64_t limit, SampleWriter& writer,
+                  const ProgressFn& progress) {
+    const Source source = sourceOf(d);
+    const int inChannels = source.channels;
+    const bool mixing = inChannels != p.channels;
+    const bool resampling = p.rate != source.rate;
+    const std::vector<float> weights = mixing ? mixWeights(d.sf.get(), inChannels, p.channels) : std::vector<float>{};
+    Resampler resampler = resampling ? makeResampler(source.rate, p.rate, p.channels) : Resampler{};
+
+    constexpr sf_count_t kBlockFrames = 4096;
+    std::vector<float> block(std::size_t(kBlockFrames * inChannels));
+    std::vector<float> mixed(mixing ? std::size_t(kBlockFrames * p.channels) : 0);
+    // The resampler's output is taken in pieces of a fixed size however far the rate rises.
+    constexpr std::size_t resampledCapacity = 8192;
+    std::vector<float> resampled(resampling ? resampledCapacity * std::size_t(p.channels) : 0);
+
+    // Runs `n` frames (or, with nullptr, the resampler's last output) on to the writer.
+    const auto emit = [&](const float* frames, std::int64_t n) {
+        if (!resampling) {
+            writer.write(frames, n, limit);
+            return;
+        }
+        std::size_t consumed = 0;
+        for (;;) {
+            std::size_t done = 0, produced = 0;
+            const float* from = frames ? frames + consumed * std::size_t(p.channels) : nullptr;
+            const soxr_error_t error = soxr_process(resampler.get(), from, frames ? std::size_t(n) - consumed : 0,
+                                                    &done, resampled.data(), resampledCapacity, &produced);
+            if (error) throw Error(std::string("Resampling failed: ") + error);
+            consumed += done;
+            writer.write(resampled.data(), std::int64_t(produced), limit);
+            if (frames ? consumed >= std::size_t(n) && produced < resampledCapacity : produced == 0) return;
+        }
+    };
+
+    std::int64_t framesRead = 0;
+    for (;;) {
+        const sf_count_t n = sf_readf_float(d.sf.get(), block.data(), kBlockFrames);
+        d.input->throwFailure();
+        if (n <= 0) break;
+        framesRead += n;
+        const float* frames = block.data();
+        if (mixing) {
+            for (sf_count_t f = 0; f < n; ++f)
+                for (int o = 0; o < p.channels; ++o) {
+                    float sum = 0;
+                    const float* w = &weights[std::size_t(o * inChannels)];
+                    for (int c = 0; c < inChannels; ++c) sum += w[c] * block[std::size_t(f * inChannels + c)];
+                    mixed[std::size_t(f * p.channels + o)] = sum;
+                }
+            frames = mixed.data();
+        }
+        emit(frames, n);
+        if (progress && !progress(source.frames > 0 ? std::min(1.0, double(framesRead) / double(source.frames)) : 1.0))
+            throw Cancelled();
+    }
+    if (sf_error(d.sf.get()) != SF_ERR_NO_ERROR) throw FormatError(input + ": " + sf_strerror(d.sf.get()));
+    if (resampling) emit(nullptr, 0);
+    return framesRead;
+}
+
+// Dither hides the rounding of samples that were computed (resampled, mixed) or that carry
+// more than the output keeps; a 16-bit (or 8-bit) input copied as it is keeps its samples.
+bool needsDither(const Decoder& d, const Plan& p) {
+    const int subtype = d.info.format & SF_FORMAT_SUBMASK;
+    return d.info.channels != p.channels || std::uint32_t(d.info.samplerate) != p.rate || decodedBits(subtype) > p.bits;
+}
+
+} // namespace
+
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress) {
     Decoder d = openDecoder(input);
@@ -456,74 +530,18 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
     } catch (const TooLong& e) {
         throw named(e);
     }
-
-    const int inChannels = source.channels;
-    const bool mixing = inChannels != p.channels;
-    const bool resampling = p.rate != source.rate;
-    const int subtype = d.info.format & SF_FORMAT_SUBMASK;
-    const bool dither = mixing || resampling || decodedBits(subtype) > p.bits;
-    const bool estimate = lengthIsEstimate(d.info);
-    const std::int64_t mostFrames = gameready::kMaxDataBytes / blockAlign(p.channels, p.bits);
+    const std::int64_t align = blockAlign(p.channels, p.bits);
+    const std::int64_t mostFrames = gameready::kMaxDataBytes / align;
     // A length the decoder only estimated is found out by decoding; the output then takes the
     // real length, as long as it fits.
+    const bool estimate = lengthIsEstimate(d.info);
     const std::int64_t limit = estimate ? mostFrames : p.frames;
 
-    const std::vector<float> weights = mixing ? mixWeights(d.sf.get(), inChannels, p.channels) : std::vector<float>{};
-    Resampler resampler = resampling ? makeResampler(source.rate, p.rate, p.channels) : Resampler{};
-
-    constexpr sf_count_t kBlockFrames = 4096;
-    std::vector<float> block(std::size_t(kBlockFrames * inChannels));
-    std::vector<float> mixed(mixing ? std::size_t(kBlockFrames * p.channels) : 0);
-    const double ratio = double(p.rate) / double(source.rate);
-    const auto resampledCapacity = std::size_t(std::ceil(double(kBlockFrames) * ratio)) + 64;
-    std::vector<float> resampled(resampling ? resampledCapacity * std::size_t(p.channels) : 0);
-
-    std::int64_t framesRead = 0;
     files::atomicReplace(output, [&](File& out) {
         out.append(header(p, p.dataBytes));
-        SampleWriter writer(out, p.channels, p.bits, dither);
-
-        // Runs `n` frames (or, with nullptr, the resampler's last output) on to the writer.
-        const auto emit = [&](const float* frames, std::int64_t n) {
-            if (!resampling) {
-                writer.write(frames, n, limit);
-                return;
-            }
-            std::size_t consumed = 0;
-            for (;;) {
-                std::size_t done = 0, produced = 0;
-                const float* from = frames ? frames + consumed * std::size_t(p.channels) : nullptr;
-                const soxr_error_t error = soxr_process(resampler.get(), from, frames ? std::size_t(n) - consumed : 0,
-                                                        &done, resampled.data(), resampledCapacity, &produced);
-                if (error) throw Error(std::string("Resampling failed: ") + error);
-                consumed += done;
-                writer.write(resampled.data(), std::int64_t(produced), limit);
-                if (frames ? consumed >= std::size_t(n) && produced < resampledCapacity : produced == 0) return;
-            }
-        };
-
-        for (;;) {
-            const sf_count_t n = sf_readf_float(d.sf.get(), block.data(), kBlockFrames);
-            d.input->throwFailure();
-            if (n <= 0) break;
-            framesRead += n;
-            const float* frames = block.data();
-            if (mixing) {
-                for (sf_count_t f = 0; f < n; ++f)
-                    for (int o = 0; o < p.channels; ++o) {
-                        float sum = 0;
-                        const float* w = &weights[std::size_t(o * inChannels)];
-                        for (int c = 0; c < inChannels; ++c) sum += w[c] * block[std::size_t(f * inChannels + c)];
-                        mixed[std::size_t(f * p.channels + o)] = sum;
-                    }
-                frames = mixed.data();
-            }
-            emit(frames, n);
-            if (progress && !progress(source.frames > 0 ? std::min(1.0, double(framesRead) / double(source.frames)) : 1.0))
-                throw Cancelled();
-        }
-        if (sf_error(d.sf.get()) != SF_ERR_NO_ERROR) throw FormatError(input + ": " + sf_strerror(d.sf.get()));
-        if (resampling) emit(nullptr, 0);
+        const SampleSink sink = [&](std::string_view bytes) { out.append(bytes); };
+        SampleWriter writer(sink, p.channels, p.bits, needsDither(d, p));
+        const std::int64_t framesRead = pump(d, input, p, limit, writer, progress);
 
         std::int64_t frames = p.frames;
         if (estimate) {
@@ -533,16 +551,25 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
         // The resampler's output is within a few frames of the exact length: cut or pad it to
         // the length the input has at the output rate.
         writer.padTo(frames);
-        if (writer.written() > frames) out.truncate(kHeaderBytes + frames * blockAlign(p.channels, p.bits));
-        const std::int64_t dataBytes = frames * blockAlign(p.channels, p.bits);
+        if (writer.written() > frames) out.truncate(kHeaderBytes + frames * align);
+        const std::int64_t dataBytes = frames * align;
         if (dataBytes & 1) out.writeAt(kHeaderBytes + dataBytes, "", 1);  // the pad byte a RIFF chunk of odd size takes
-        if (frames != p.frames) {
-            p.frames = frames;
-            p.dataBytes = dataBytes;
-        }
+        p.frames = frames;
+        p.dataBytes = dataBytes;
         out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
     });
     return p;
+}
+
+std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
+                            const ProgressFn& progress) {
+    if ((plan.channels != 1 && plan.channels != 2) || (plan.bits != 8 && plan.bits != 16) || plan.rate == 0)
+        throw Refused("Samples are made as 8- or 16-bit mono or stereo at a rate above 0 Hz");
+    Decoder d = openDecoder(input);
+    SampleWriter writer(sink, plan.channels, plan.bits, needsDither(d, plan));
+    pump(d, input, plan, std::numeric_limits<std::int64_t>::max(), writer, progress);
+    writer.flush();
+    return writer.written();
 }
 
 } // namespace yp::convert

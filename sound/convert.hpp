@@ -16,13 +16,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace yp::convert {
 
 struct Options {
-    std::optional<std::uint32_t> rate;   // --rate HZ
+    std::optional<std::uint32_t> rate = {};  // --rate HZ
     bool mono = false;                   // --mono
-    std::optional<int> bits;             // --bits 8|16
+    std::optional<int> bits = {};            // --bits 8|16
     // --fit: when the result would exceed the game's data limit, choose the best quality that
     // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
     // Plan::choice. Only what the options above leave open is chosen.
@@ -33,7 +34,7 @@ inline constexpr std::uint32_t kLowestFitRate = 11025;
 
 // What the input holds, as libsndfile decodes it.
 struct Source {
-    std::string format;          // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
+    std::string format = {};     // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
     std::uint32_t rate = 0;
     int channels = 0;
     std::int64_t frames = 0;     // as the decoder reports them
@@ -49,7 +50,7 @@ struct Plan {
     std::int64_t dataBytes = 0;  // frames * channels * bits / 8
     // With --fit and a lowered quality: what was chosen, e.g. "mono at 22,050 Hz to fit the
     // game's 250,000-byte limit"; empty otherwise.
-    std::string choice;
+    std::string choice = {};
 };
 
 // The result would exceed the game's data limit (and --fit could not help, or was not given).
@@ -80,5 +81,15 @@ using ProgressFn = std::function<bool(double fraction)>;
 // Throws what probe and plan throw, Cancelled, IoError for a failed read or write.
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress = {});
+
+// The conversion's work alone, without the game's limit and without a file: decodes `input`,
+// mixes, resamples and quantises it as `plan` says (its rate, channels and bits; its frames are
+// not looked at) and hands the output's sample bytes to `sink` block by block, exactly as
+// convertFile would write them before it evens out the length. Returns the frames handed on.
+// What goes into the game goes through convertFile; this is for measuring the work on inputs
+// longer than the game plays (scripts/bench-convert.sh). Throws as convertFile does.
+using SampleSink = std::function<void(std::string_view bytes)>;
+std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
+                            const ProgressFn& progress = {});
 
 } // namespace yp::convert

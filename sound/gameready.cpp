@@ -36,17 +36,7 @@ std::uint32_t u32(const unsigned char* p) { return std::uint32_t(u16(p)) | (std:
 
 // A chunk id as a reason names it: trailing spaces dropped, bytes that are not printable as hex.
 std::string shownId(const std::string& id) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : id) {
-        if (c >= 0x20 && c <= 0x7E) {
-            out += char(c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
+    std::string out = wavimage::shownChunkId(reinterpret_cast<const unsigned char*>(id.data()));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }

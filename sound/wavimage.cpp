@@ -18,8 +18,20 @@ bool isChunkId(const unsigned char* id) {
     return true;
 }
 
-// The four bytes as the message shows them: printable as they are, others as \xNN.
-std::string shownId(const unsigned char* id) {
+std::uint32_t u32(const unsigned char* p) { return static_cast<std::uint32_t>(readLE32(p)); }
+
+[[noreturn]] void notAWav(const File& wav, const std::string& why) {
+    throw FormatError(wav.path() + " is not a WAV file: " + why + ".");
+}
+
+[[noreturn]] void truncated(const File& wav, const unsigned char* id, std::uint32_t claimed, std::int64_t held) {
+    throw FormatError(wav.path() + " is a truncated WAV file: its \"" + shownChunkId(id) + "\" chunk claims " +
+                      std::to_string(claimed) + " bytes, only " + std::to_string(held) + " are in the file.");
+}
+
+} // namespace
+
+std::string shownChunkId(const unsigned char* id) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (int i = 0; i < 4; ++i) {
@@ -34,19 +46,6 @@ std::string shownId(const unsigned char* id) {
     return out;
 }
 
-std::uint32_t u32(const unsigned char* p) { return static_cast<std::uint32_t>(readLE32(p)); }
-
-[[noreturn]] void notAWav(const File& wav, const std::string& why) {
-    throw FormatError(wav.path() + " is not a WAV file: " + why + ".");
-}
-
-[[noreturn]] void truncated(const File& wav, const unsigned char* id, std::uint32_t claimed, std::int64_t held) {
-    throw FormatError(wav.path() + " is a truncated WAV file: its \"" + shownId(id) + "\" chunk claims " +
-                      std::to_string(claimed) + " bytes, only " + std::to_string(held) + " are in the file.");
-}
-
-} // namespace
-
 WavImage examine(const File& wav) {
     WavImage image;
     image.fileSize = wav.size();
@@ -55,7 +54,7 @@ WavImage examine(const File& wav) {
     if (got < 4 || std::memcmp(head, "RIFF", 4) != 0) notAWav(wav, "it does not begin with \"RIFF\"");
     if (image.fileSize < kRiffHeader || got < sizeof head) notAWav(wav, "it ends inside its RIFF header");
     if (std::memcmp(head + 8, "WAVE", 4) != 0)
-        notAWav(wav, "it is a RIFF file of form \"" + shownId(head + 8) + "\", not \"WAVE\"");
+        notAWav(wav, "it is a RIFF file of form \"" + shownChunkId(head + 8) + "\", not \"WAVE\"");
     image.storedRiffSize = u32(head + 4);
     const std::int64_t riffEnd = kChunkHeader + std::int64_t(image.storedRiffSize);
 

@@ -37,6 +37,9 @@ struct WavImage {
 // Throws FormatError for a file that is not a whole WAV, IoError when reading fails.
 WavImage examine(const File& wav);
 
+// A chunk id as messages show it: printable bytes as they are, others as \xNN.
+std::string shownChunkId(const unsigned char* id);
+
 // Appends the image of `wav` (as examined) to the end of `out`, streamed in blocks.
 void appendImage(File& out, const File& wav, const WavImage& image);
 

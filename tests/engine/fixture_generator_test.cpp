@@ -25,7 +25,7 @@ std::string bytes(std::initializer_list<unsigned> list) {
 TEST(FixtureGenerator, WavBytesAreTheLayoutsWorkedOutByHand) {
     struct Case {
         const char* what;
-        ToneWav spec;
+        ToneWav made;
         std::string expected;
     };
     const ToneWav quarter{.rate = 4, .frames = 4, .frequency = 1, .amplitude = 0.25};
@@ -79,7 +79,7 @@ TEST(FixtureGenerator, WavBytesAreTheLayoutsWorkedOutByHand) {
          "RIFF" + le32(4 + 26 + 12) + "WAVEfmt " + le32(18) + bytes({1, 0, 1, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 8, 0, 0, 0}) +
              "data" + le32(4) + bytes({128, 160, 128, 96})},
     };
-    for (const auto& c : cases) EXPECT_EQ(makeWav(c.spec), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(makeWav(c.made), c.expected) << c.what;
 }
 
 TEST(FixtureGenerator, SizesAroundTheLimitComeFromTheFrames) {
@@ -101,11 +101,11 @@ TEST(FixtureGenerator, ToneReadBackHasItsPitchAndBalance) {
         {44100, Encoding::Pcm16, 3520},   {96000, Encoding::Pcm8, 440},   {100000, Encoding::Pcm16, 123.4},
     };
     for (const auto& c : cases) {
-        const ToneWav spec{.rate = c.rate, .channels = 2, .seconds = 0.2, .frequency = c.frequency,
+        const ToneWav tone{.rate = c.rate, .channels = 2, .seconds = 0.2, .frequency = c.frequency,
                            .gains = {1.0, 0.5}, .encoding = c.encoding};
-        const GameWav w = readGameWav(makeWav(spec));
+        const GameWav w = readGameWav(makeWav(tone));
         ASSERT_EQ(w.channel.size(), 2u);
-        EXPECT_EQ(w.frames, frameCount(spec));
+        EXPECT_EQ(w.frames, frameCount(tone));
         EXPECT_NEAR(toneFrequency(w.channel[0], w.rate), c.frequency, c.frequency * 0.001) << c.rate;
         EXPECT_NEAR(toneFrequency(w.channel[1], w.rate), c.frequency, c.frequency * 0.001) << c.rate;
         // A sine of amplitude a has an RMS of a / sqrt 2.

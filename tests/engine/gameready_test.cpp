@@ -28,9 +28,9 @@ struct Disarm {
 };
 
 // A short tone: ten frames unless the row is about the size.
-ToneWav tone(ToneWav spec) {
-    if (spec.frames < 0) spec.frames = 10;
-    return spec;
+ToneWav shortTone(ToneWav w) {
+    if (w.frames < 0) w.frames = 10;
+    return w;
 }
 
 // A WAV of a compressed encoding, header and data only: the check never reads the samples.
@@ -47,7 +47,7 @@ TEST(GameReady, TableOfWavsAsEditorsWriteThem) {
         std::string wav;
         Reasons reasons;   // empty: the game plays it
     };
-    const auto wav = [](ToneWav spec) { return makeWav(tone(std::move(spec))); };
+    const auto wav = [](ToneWav w) { return makeWav(shortTone(std::move(w))); };
     std::vector<Case> cases = {
         // Each sample encoding.
         {"8-bit PCM", wav({.encoding = Encoding::Pcm8}), {}},

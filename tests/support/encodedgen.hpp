@@ -1,15 +1,15 @@
 #pragma once
 // Test tones in the encodings audio editors and encoders write, written through libsndfile:
 // WAV in µ-law, A-law, IMA and MS ADPCM, WAVE_FORMAT_EXTENSIBLE, FLAC, Ogg Vorbis, Opus and MP3.
-// The hand-built WAVs (odd chunks, every fmt size) come from wavgen.hpp instead; these are the
-// files a codec has to write.
-#include <cstdint>
+// The hand-built WAVs (odd chunks, every fmt size) come from wavgen.hpp; these are the files
+// only a codec can write. The tone is the one wavgen describes (toneSample).
+#include "tests/support/wavgen.hpp"
+
 #include <string>
-#include <vector>
 
 namespace yp::test {
 
-enum class Encoding {
+enum class Codec {
     WavUlaw,
     WavAlaw,
     WavImaAdpcm,
@@ -25,28 +25,14 @@ enum class Encoding {
 };
 
 // "WAV µ-law", "FLAC 24-bit", ...: for the names of table rows.
-std::string encodingName(Encoding e);
-// Whether the encoding gives back the samples it was given (the length, too, to the frame).
-bool isLossless(Encoding e);
+std::string codecName(Codec c);
+// Whether decoding gives back exactly as many frames as were written: the ADPCM encodings fill
+// their last block with silence, and the lossy codecs add their encoder's delay and padding.
+bool keepsLength(Codec c);
 
-struct Tone {
-    std::uint32_t rate = 44100;
-    int channels = 1;
-    std::int64_t frames = 44100;
-    double frequency = 440.0;
-    double amplitude = 0.5;          // of full scale
-    // Per channel, a factor on the amplitude (missing entries: 1). {1, 0, 0, 0, 0, 0} puts the
-    // tone on the first channel only.
-    std::vector<double> channelGains;
-    // Where each channel sits (SF_CHANNEL_MAP_*), stored in the file when given.
-    std::vector<int> channelMap;
-};
-
-// The tone's sample of channel `c` at frame `i`, in [-1, 1].
-double toneSample(const Tone& tone, int c, std::int64_t i);
-
-// Writes `tone` to `path` in `e`. Throws std::runtime_error with libsndfile's reason when the
-// library cannot write that encoding or that rate.
-void writeEncoded(const std::string& path, Encoding e, const Tone& tone);
+// Writes the tone of `tone` (its rate, channels, length, frequency, amplitude and gains; the
+// fields about WAV layout are for wavgen alone) to `path` in `codec`. Throws
+// std::runtime_error with libsndfile's reason when it cannot write that codec at that rate.
+void writeEncoded(const std::string& path, Codec codec, const ToneWav& tone);
 
 } // namespace yp::test

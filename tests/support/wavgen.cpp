@@ -156,7 +156,7 @@ std::string makeWav(const ToneWav& s) {
     return riffBytes(chunks) + s.trailer;
 }
 
-void writeWav(const std::string& path, const ToneWav& spec) { files::atomicWrite(path, makeWav(spec)); }
+void writeWav(const std::string& path, const ToneWav& wav) { files::atomicWrite(path, makeWav(wav)); }
 
 std::string tag() {
     std::string t = "TAG";

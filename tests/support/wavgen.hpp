@@ -54,23 +54,23 @@ struct ToneWav {
     std::string trailer = {};                 // bytes after the RIFF, counted in no size (e.g. tag())
 };
 
-// Frames the spec asks for.
-std::int64_t frameCount(const ToneWav& spec);
+// Frames `wav` asks for.
+std::int64_t frameCount(const ToneWav& wav);
 // Bytes a frame takes in the data chunk.
-int bytesPerFrame(const ToneWav& spec);
+int bytesPerFrame(const ToneWav& wav);
 // The format tag of the encoding (1 PCM, 3 float, 6 A-law, 7 µ-law) and its bits a sample.
 std::uint16_t formatTagOf(Encoding e);
 std::uint16_t bitsOf(Encoding e);
 
 // The tone's sample of channel `c` at frame `i`, -1..1, before encoding.
-double toneSample(const ToneWav& spec, std::int64_t i, int c);
+double toneSample(const ToneWav& wav, std::int64_t i, int c);
 
 // The data chunk's body: the tone, frame by frame, channels interleaved.
-std::string toneSamples(const ToneWav& spec);
-// The fmt chunk the spec asks for.
-Chunk toneFmt(const ToneWav& spec);
-std::string makeWav(const ToneWav& spec);
-void writeWav(const std::string& path, const ToneWav& spec);
+std::string toneSamples(const ToneWav& wav);
+// The fmt chunk `wav` asks for.
+Chunk toneFmt(const ToneWav& wav);
+std::string makeWav(const ToneWav& wav);
+void writeWav(const std::string& path, const ToneWav& wav);
 
 // An ID3v1-style tag: "TAG" and 125 more bytes, as players append after the RIFF.
 std::string tag();
