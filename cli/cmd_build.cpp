@@ -55,7 +55,7 @@ int runBuild(const BuildOptions& o) {
             }
             if (o.unready.choice == importer::UnreadyChoice::Refuse) return refuseUnready(wav, *verdict);
             // Too long even at the lowest quality it may choose: refused below, naming the file.
-            const convert::ConvertedCopies::Copy copy = copies.make(wav, {.fit = true});
+            const convert::ConvertedCopies::Copy copy = copies.make(wav, convert::onTheWayOptions());
             doc.addWavRow(copy.path);
             // The entry keeps the name the user gave it.
             doc.rows.back().filename = files::fileName(wav);

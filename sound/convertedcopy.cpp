@@ -1,5 +1,6 @@
 #include "sound/convertedcopy.hpp"
 
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 #include "sound/gameready.hpp"
 
@@ -23,11 +24,12 @@ std::string tempRoot() {
     return "/tmp";
 }
 
-// "roar.flac" -> "roar.wav", "roar" -> "roar.wav": the entry or row that takes the copy by its
-// file name then reads as the user's sound.
+// "roar.flac" -> "roar.wav", "roar" -> "roar.wav", "ROAR.WAV" stays: the entry or row that takes
+// the copy by its file name then reads as the user's sound.
 std::string wavNameFor(const std::string& input) {
     std::string name = files::fileName(input);
     const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && upperAscii(name.substr(dot)) == ".WAV") return name;
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     if (name.empty()) name = "sound";
     return name + ".wav";
@@ -59,6 +61,12 @@ ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Opti
     copy.path = files::join(sub, wavNameFor(input));
     copy.plan = convertFile(input, copy.path, options, progress);
     return copy;
+}
+
+Options onTheWayOptions() {
+    Options options;
+    options.fit = true;
+    return options;
 }
 
 std::string describePlan(const Plan& plan) {

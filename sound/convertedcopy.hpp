@@ -4,8 +4,9 @@
 //
 // Each copy is converted into a private temporary folder of its own (created for the current
 // user only, under $TMPDIR or /tmp) under the file name of the original with the extension
-// ".wav", so whatever takes the copy by its file name (an editor row's Filename cell, a built
-// entry's name) sees the original's name. The folder and everything in it is removed when the
+// ".wav" (a name that already ends in ".wav", in any case, is kept as it is), so whatever takes
+// the copy by its file name (an editor row's Filename cell, a built entry's name) sees the
+// original's name. The folder and everything in it is removed when the
 // ConvertedCopies object goes: nothing is left behind, and nothing is written beside the
 // user's own file.
 #include "sound/convert.hpp"
@@ -34,6 +35,10 @@ private:
     std::string dir_;   // "" until the first copy
     int made_ = 0;
 };
+
+// What a conversion on the way into a fast file asks for: the input's own quality where the
+// game plays it, else the best quality that fits (Options::fit).
+Options onTheWayOptions();
 
 // How a plan reads in a log line or a message: "16-bit mono at 22,050 Hz, 3.2 s", followed by
 // the --fit choice when there was one.

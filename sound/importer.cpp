@@ -225,7 +225,7 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
             case UnreadyChoice::Convert: {
                 convert::ConvertedCopies::Copy copy;
                 try {
-                    copy = copies.make(*chosen, {.fit = true});
+                    copy = copies.make(*chosen, convert::onTheWayOptions());
                 } catch (const IoError&) {
                     throw;
                 } catch (const Error& e) {

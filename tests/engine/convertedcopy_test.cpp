@@ -59,12 +59,21 @@ TEST(ConvertedCopies, PrivateFolderOriginalNamesRemovedAtTheEnd) {
 }
 
 TEST(ConvertedCopies, DescribePlan) {
+    const auto plan = [](std::uint32_t rate, int channels, int bits, std::int64_t frames, std::string choice = {}) {
+        convert::Plan p;
+        p.rate = rate;
+        p.channels = channels;
+        p.bits = bits;
+        p.frames = frames;
+        p.dataBytes = frames * channels * bits / 8;
+        p.choice = std::move(choice);
+        return p;
+    };
     struct Case { convert::Plan plan; std::string text; };
     const std::vector<Case> cases = {
-        {{.rate = 22050, .channels = 1, .bits = 16, .frames = 70560}, "16-bit mono at 22,050 Hz, 3.2 s"},
-        {{.rate = 8000, .channels = 2, .bits = 8, .frames = 4000}, "8-bit stereo at 8,000 Hz, 0.5 s"},
-        {{.rate = 44100, .channels = 1, .bits = 16, .frames = 264600, .choice = "mono at 44,100 Hz to fit"},
-         "16-bit mono at 44,100 Hz, 6.0 s (mono at 44,100 Hz to fit)"},
+        {plan(22050, 1, 16, 70560), "16-bit mono at 22,050 Hz, 3.2 s"},
+        {plan(8000, 2, 8, 4000), "8-bit stereo at 8,000 Hz, 0.5 s"},
+        {plan(44100, 1, 16, 264600, "mono at 44,100 Hz to fit"), "16-bit mono at 44,100 Hz, 6.0 s (mono at 44,100 Hz to fit)"},
     };
     for (const auto& c : cases) EXPECT_EQ(convert::describePlan(c.plan), c.text);
 }

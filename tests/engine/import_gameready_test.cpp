@@ -36,13 +36,13 @@ struct Asked {
     std::vector<std::string> reasons;
 };
 
-struct Run {
+struct Imported {
     importer::ImportResult result;
     std::vector<std::string> log;
 };
 
-Run importOver(const std::string& ffl, const std::string& wav, std::optional<UnreadyChoice> answer, Asked& asked) {
-    Run run;
+Imported importOver(const std::string& ffl, const std::string& wav, std::optional<UnreadyChoice> answer, Asked& asked) {
+    Imported run;
     importer::ImportHooks hooks;
     hooks.log = [&](const std::string& line) { run.log.push_back(line); };
     hooks.chooseWav = [wav] { return std::optional<std::string>(wav); };
@@ -77,7 +77,7 @@ TEST(ImportGameReady, TheAnswerDecidesWhatGoesIn) {
             const std::string ffl = d.write("fastfile/" + name, before);
             const std::string wav = d.write("in/roar.wav", floatWav);
             Asked asked;
-            const Run run = importOver(ffl, wav, answer, asked);
+            const Imported run = importOver(ffl, wav, answer, asked);
 
             EXPECT_EQ(asked.times, 1);
             EXPECT_EQ(asked.path, wav);
@@ -153,7 +153,7 @@ TEST(ImportGameReady, TheHookIsAskedOnlyAboutWavsTheGameWouldNotPlay) {
         const std::string ffl = d.write("fastfile/SND12.FFL", fastFileBytes(false));
         const std::string wav = d.write("roar.wav", c.wav);
         Asked asked;
-        const Run run = importOver(ffl, wav, c.answer, asked);
+        const Imported run = importOver(ffl, wav, c.answer, asked);
         EXPECT_EQ(asked.times, c.asked);
         ASSERT_EQ(run.result.outcome, ImportOutcome::Imported) << run.result.message;
         const auto read = readByTable(d.read("fastfile/SND12.FFL"));
@@ -170,7 +170,7 @@ TEST(ImportGameReady, NotAWholeWavIsRefusedAsBefore) {
     const std::string ffl = d.write("fastfile/SND12.FFL", before);
     const std::string wav = d.write("roar.wav", "Roar, recorded at the zoo\n");
     Asked asked;
-    const Run run = importOver(ffl, wav, UnreadyChoice::Convert, asked);
+    const Imported run = importOver(ffl, wav, UnreadyChoice::Convert, asked);
     EXPECT_EQ(asked.times, 0);
     EXPECT_EQ(run.result.outcome, ImportOutcome::NotWholeWav);
     EXPECT_EQ(run.result.message, wav + " is not a WAV file: it does not begin with \"RIFF\".");
