@@ -166,7 +166,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "chunk comes first and holds 16 or 18 bytes, PCM, mono or stereo, 8 or 16 bits, with at most 250,000 "
         "data bytes. PATH is a WAV or other audio file, a fast file (RFFL, or COMMON.FFL in any case), or a game "
         "folder (COMMON.FFL and every sound fast file its catalogue FFINFO.TXT names, in its \"fastfile\" "
-        "folder). One line per sound the game would not play: \"FILE: SOUND: reasons\", or \"FILE: reasons\" "
+        "folder; the fastfile folder itself may be given). One line per sound the game would not play: \"FILE: SOUND: reasons\", or \"FILE: reasons\" "
         "for a WAV (names written as `list` writes them). Exit 0 when the game plays every sound, 1 when it "
         "would not play some, 2 when a file cannot be read (said on stderr; the other paths are still "
         "checked).");

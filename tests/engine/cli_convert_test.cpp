@@ -16,17 +16,17 @@ namespace {
 
 // 2 s of a 440 Hz tone, 44.1 kHz stereo: 352,800 bytes as 16-bit stereo, too long for the
 // game; 176,400 as mono, which fits.
-const Tone kLong{.rate = 44100, .channels = 2, .frames = 88200};
-const Tone kShort{.rate = 32000, .channels = 1, .frames = 16000};
+const ToneWav kLong{.rate = 44100, .channels = 2, .frames = 88200};
+const ToneWav kShort{.rate = 32000, .channels = 1, .frames = 16000};
 
 } // namespace
 
 TEST(CliConvert, WritesAGameReadyWavOrRefusesKeepingOut) {
     TempDir d;
     const std::string flac = d.file("tone.flac");
-    writeEncoded(flac, Encoding::Flac16, kShort);
+    writeEncoded(flac, Codec::Flac16, kShort);
     const std::string longFlac = d.file("long.flac");
-    writeEncoded(longFlac, Encoding::Flac16, kLong);
+    writeEncoded(longFlac, Codec::Flac16, kLong);
     const std::string text = d.write("notes.flac", "Roar, recorded at the zoo\n");
 
     struct Case {
@@ -84,7 +84,7 @@ TEST(CliConvert, WritesAGameReadyWavOrRefusesKeepingOut) {
 
     // OUT naming the input would lose the user's original.
     const std::string wav = d.file("tone.wav");
-    writeEncoded(wav, Encoding::WavUlaw, kShort);
+    writeEncoded(wav, Codec::WavUlaw, kShort);
     const std::string before = files::readWholeFile(wav);
     const CliRun same = runCli({"convert", wav, wav});
     EXPECT_EQ(same.exitCode, 2);
@@ -95,14 +95,14 @@ TEST(CliConvert, WritesAGameReadyWavOrRefusesKeepingOut) {
 TEST(CliCheck, AudioThatIsNoWavSaysWhatItIs) {
     TempDir d;
     struct Case {
-        Encoding encoding;
+        Codec codec;
         const char* name;
         std::string says;
     };
-    for (const Case& c : {Case{Encoding::Flac16, "tone.flac", "FLAC"}, Case{Encoding::OggVorbis, "tone.ogg", "Vorbis"}}) {
+    for (const Case& c : {Case{Codec::Flac16, "tone.flac", "FLAC"}, Case{Codec::OggVorbis, "tone.ogg", "Vorbis"}}) {
         SCOPED_TRACE(c.name);
         const std::string path = d.file(c.name);
-        writeEncoded(path, c.encoding, kShort);
+        writeEncoded(path, c.codec, kShort);
         const CliRun r = runCli({"check", path});
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(r.out.substr(0, path.size() + 2), path + ": ");

@@ -131,10 +131,14 @@ TEST(CliCheck, AGameFolderIsCheckedThroughItsCatalogue) {
     const std::string a = d.write("game/FastFile/A.FFL", rfflOf({kReady}));
     const std::string b = d.write("game/FastFile/b.ffl", rfflOf({kReady, kSixWav}));
 
-    const CliRun r = runCli({"check", d.file("game")});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(lines(r.out), (std::vector<std::string>{common + ": c.wav: " + kListFirst, b + ": s1.wav: " + kSixChannels}));
-    EXPECT_EQ(r.err, "");
+    // The game folder, or its fastfile folder itself.
+    for (const std::string& folder : {d.file("game"), dir}) {
+        SCOPED_TRACE(folder);
+        const CliRun r = runCli({"check", folder});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(lines(r.out), (std::vector<std::string>{common + ": c.wav: " + kListFirst, b + ": s1.wav: " + kSixChannels}));
+        EXPECT_EQ(r.err, "");
+    }
 
     // Every sound of those files, once each, in the JSON.
     const CliRun json = runCli({"check", "--json", d.file("game")});
