@@ -16,7 +16,8 @@ AppContext::AppContext(Dialogs& dialogs, SoundService& sound, Registry& registry
     : onTerminate([] { QCoreApplication::exit(0); }),
       activationName(QString::fromLatin1(kActivationName)),
       dialogs_(dialogs), sound_(sound), registry_(registry), shell_(shell),
-      programFile_(std::move(programFile)), interfaceSounds_(sound) {
+      programFile_(std::move(programFile)), places_(decidePlaces(toPath(QFileInfo(programFile_).absoluteFilePath()))),
+      interfaceSounds_(sound) {
     QObject::connect(&sessionSignals_, &SessionSignals::logLineSignal, [this](const std::string& line) {
         AppendLog(fromPath(line));
     });
@@ -27,6 +28,8 @@ QString AppContext::programFolder() const {
     if (!folder.endsWith('/')) folder += '/';
     return folder;
 }
+
+QString AppContext::dataFile(const QString& name) const { return fromPath(places_.find(toPath(name))); }
 
 SkinnedFace* AppContext::skinnedFace() const { return windows.mainform; }
 QWidget* AppContext::mainWindow() const { return windows.mainform; }

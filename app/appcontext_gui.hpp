@@ -5,6 +5,7 @@
 // (each created once at start-up and kept to the end). Window tests build one around doubles.
 
 #include "app/gamesession.hpp"
+#include "app/places.hpp"
 #include "app/sessionsignals_gui.hpp"
 #include "skin/interfacesound.hpp"
 
@@ -65,6 +66,12 @@ public:
     // The program file's full path, and its folder with a trailing '/'.
     const QString& programFile() const { return programFile_; }
     QString programFolder() const;
+    // Where the program's own files are read and written: beside it in the build tree, the
+    // user's folders and share/yowlpad when installed.
+    const Places& places() const { return places_; }
+    // The path of one of the program's own files (a help page), found in the places' read
+    // folders.
+    QString dataFile(const QString& name) const;
 
     // Appends one line to the activity log. Lines logged before the log window exists are
     // kept and handed to it when it arrives.
@@ -100,6 +107,7 @@ private:
     Registry& registry_;
     Shell& shell_;
     QString programFile_;
+    Places places_;
     InterfaceSounds interfaceSounds_;
     GameSession session_;
     SessionSignals sessionSignals_{session_};

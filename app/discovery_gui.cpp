@@ -16,7 +16,7 @@ void Tmainform::runGameDirectoryDiscovery() {
     discovery::Discovery found;
     // An override or config file that is there but cannot be read: nothing is guessed.
     if (!guarded(ctx_.dialogs(), this, [this, &found] {
-            found = discovery::discover(toPath(ProgramFolder), ctx_.registry(), discovery::configFilePath());
+            found = discovery::discover(ctx_.places().folderWith(discovery::kOverrideFile), ctx_.registry(), discovery::configFilePath());
         }))
         return;
     const auto take = [this, &found] {
@@ -46,7 +46,7 @@ void Tmainform::runGameDirectoryDiscovery() {
         if (session().gameDirectory().empty()) return;
         break;
     }
-    ctx_.interfaceSounds().setFolderFromProgramFolder(toPath(ProgramFolder));
+    ctx_.interfaceSounds().setFolderFromProgramFolder(ctx_.places().folderWith("snd"));
     ctx_.PlayInterfaceSound(QStringLiteral("zoom2.wav"));
     LoadCatalogue();
 }

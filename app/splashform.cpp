@@ -45,7 +45,7 @@ void Tsplash::FormCreate() {
 }
 
 void Tsplash::FormShow() {
-    const auto scream = files::findCaseInsensitive(toPath(ctx_.programFolder()) + "snd", "scream.wav");
+    const auto scream = files::findCaseInsensitive(ctx_.places().folderWith("snd") + "snd", "scream.wav");
     if (scream && files::isRegularFile(*scream)) ctx_.sound().playFile(*scream);
     resize(5, height());
 }

@@ -669,7 +669,7 @@ void Tnewffl::registerinavpbClick() {
 // --- Help, About, showing and closing ---------------------------------------------------------
 
 void Tnewffl::helpbClick() {
-    if (!ctx_.shell().open(ctx_.programFolder() + QString::fromLatin1(kHelpFile)))
+    if (!ctx_.shell().open(ctx_.dataFile(QString::fromLatin1(kHelpFile))))
         reportHelpNotOpened(ctx_, this, QString::fromLatin1(kHelpMissing));
 }
 

@@ -34,7 +34,7 @@ void openMainHelp(AppContext& ctx) {
 }
 
 void Tmainform::Contents2Click() {
-    if (!OpenWithShell(ctx_, ctx_.programFolder() + QStringLiteral("yowlpad.html"), ShowState::Normal))
+    if (!OpenWithShell(ctx_, ctx_.dataFile(QStringLiteral("yowlpad.html")), ShowState::Normal))
         reportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
 }
 

@@ -13,5 +13,5 @@ endif()
 # A fresh program folder starts on the built-in look, so the skin selector opens on it; a
 # choice the user made since is kept.
 if(NOT EXISTS ${DST}/currentskin.cfg)
-  file(WRITE ${DST}/currentskin.cfg "default\r\n")
+  file(COPY ${SRC}/desktop/currentskin.cfg DESTINATION ${DST})
 endif()

@@ -22,6 +22,9 @@ packages=(
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
   time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
   python3                                # the hostile inputs' generator, compared with the committed files
+  desktop-file-utils shared-mime-info    # the install test validates the desktop entry and registers the file type
+  libxml2-utils file                     # the install test checks the MIME package, the icons and their sizes
+  dpkg-dev                               # cpack's Debian package works out its dependencies (dpkg-shlibdeps)
 )
 
 missing=()

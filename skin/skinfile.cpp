@@ -50,6 +50,11 @@ void makeFolder(const std::string& path) {
     if (!files::isDirectory(path)) throw IoError::fromErrno("create folder", path, ENOTDIR);
 }
 
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
 // Without regard to case; names that differ only in case keep a fixed order between them.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -95,18 +100,38 @@ std::string skinsFolder(const std::string& programFolder) {
 }
 
 std::vector<std::string> listSkinFolders(const std::string& programFolder) {
-    const std::string skins = skinsFolder(programFolder);
-    if (!files::isDirectory(skins)) return {};
+    return listSkinFolders(std::vector<std::string>{programFolder});
+}
+
+std::vector<std::string> listSkinFolders(const std::vector<std::string>& dataFolders) {
     std::vector<std::string> names;
-    for (std::string& name : files::listDir(skins))
-        if (!name.empty() && name[0] != '.' && files::isDirectory(files::join(skins, name))) names.push_back(std::move(name));
+    for (const std::string& data : dataFolders) {
+        // A skin of an earlier folder hides one of the same name in a later folder; within one
+        // folder every sub-folder is listed, as the file system keeps them.
+        const std::size_t earlier = names.size();
+        const auto listedEarlier = [&](const std::string& name) {
+            return std::any_of(names.begin(), names.begin() + std::ptrdiff_t(earlier),
+                               [&](const std::string& n) { return equalIgnoringCase(n, name); });
+        };
+        const std::string skins = skinsFolder(data);
+        if (!files::isDirectory(skins)) continue;
+        for (std::string& name : files::listDir(skins))
+            if (!name.empty() && name[0] != '.' && files::isDirectory(files::join(skins, name)) && !listedEarlier(name))
+                names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end(), lessIgnoringCase);
     return names;
 }
 
 std::optional<std::string> findSkinFolder(const std::string& programFolder, const std::string& name) {
-    const auto folder = files::findCaseInsensitive(skinsFolder(programFolder), name);
-    if (folder && files::isDirectory(*folder)) return folder;
+    return findSkinFolder(std::vector<std::string>{programFolder}, name);
+}
+
+std::optional<std::string> findSkinFolder(const std::vector<std::string>& dataFolders, const std::string& name) {
+    for (const std::string& data : dataFolders) {
+        const auto folder = files::findCaseInsensitive(skinsFolder(data), name);
+        if (folder && files::isDirectory(*folder)) return folder;
+    }
     return std::nullopt;
 }
 
@@ -174,20 +199,35 @@ void WriteDefaultSkin(const std::string& programFolder, const std::function<void
 }
 
 std::optional<std::string> readCurrentSkin(const std::string& programFolder) {
-    const auto path = files::findCaseInsensitive(programFolder, kCurrentSkinFileName);
-    if (!path || !files::isRegularFile(*path)) return std::nullopt;
-    const auto lines = splitLines(files::readWholeFile(*path));
-    return lines.empty() ? std::string() : lines.front();
+    return readCurrentSkin(std::vector<std::string>{programFolder});
+}
+
+std::optional<std::string> readCurrentSkin(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const auto path = files::findCaseInsensitive(folder, kCurrentSkinFileName);
+        if (!path || !files::isRegularFile(*path)) continue;
+        const auto lines = splitLines(files::readWholeFile(*path));
+        return lines.empty() ? std::string() : lines.front();
+    }
+    return std::nullopt;
 }
 
 void writeCurrentSkin(const std::string& programFolder, const std::string& name) {
+    makeFolder(programFolder);
     files::atomicWrite(files::join(programFolder, kCurrentSkinFileName), name + "\r\n");
 }
 
 SkinState ApplyStartupSkin(const std::string& programFolder, const std::function<void(const std::string&)>& loadSkin,
                            const std::function<void()>& writeDefaultSkin) {
+    const std::vector<std::string> folders{programFolder};
+    return ApplyStartupSkin(folders, folders, loadSkin, writeDefaultSkin);
+}
+
+SkinState ApplyStartupSkin(const std::vector<std::string>& currentSkinFolders, const std::vector<std::string>& dataFolders,
+                           const std::function<void(const std::string&)>& loadSkin,
+                           const std::function<void()>& writeDefaultSkin) {
     SkinState state;
-    const auto name = readCurrentSkin(programFolder);
+    const auto name = readCurrentSkin(currentSkinFolders);
     if (!name) return state;
     state.CurrentSkinName = *name;
     if (*name == kDefaultSkinName) {
@@ -195,7 +235,7 @@ SkinState ApplyStartupSkin(const std::string& programFolder, const std::function
         writeDefaultSkin();
         return state;
     }
-    if (const auto folder = findSkinFolder(programFolder, *name))
+    if (const auto folder = findSkinFolder(dataFolders, *name))
         if (files::findCaseInsensitive(*folder, kSkinFileName)) loadSkin(*folder);
     writeDefaultSkin();
     return state;

@@ -58,10 +58,15 @@ std::string skinsFolder(const std::string& programFolder);
 // The skins a user can choose from: the names of the sub-folders of "skins", hidden ones left
 // out, sorted by name without regard to case. No "skins" folder means no skins.
 std::vector<std::string> listSkinFolders(const std::string& programFolder);
+// The same over several data folders, each with its own "skins": a name found in more than one
+// (without regard to case) is listed once.
+std::vector<std::string> listSkinFolders(const std::vector<std::string>& dataFolders);
 
 // The folder of the skin called `name` below the program folder, found without regard to
 // case; nothing when there is no such folder.
 std::optional<std::string> findSkinFolder(const std::string& programFolder, const std::string& name);
+// The same in the first of `dataFolders` that has it.
+std::optional<std::string> findSkinFolder(const std::vector<std::string>& dataFolders, const std::string& name);
 
 // The default skin file, 56 lines each ending in CR LF.
 std::string defaultSkinFileText();
@@ -75,7 +80,10 @@ void WriteDefaultSkin(const std::string& programFolder,
 // "currentskin.cfg": its first line exactly, or nothing when the file is absent. An empty
 // file gives an empty name.
 std::optional<std::string> readCurrentSkin(const std::string& programFolder);
-// Replaces "currentskin.cfg" with the single line `name` and CR LF.
+// The same from the first of `folders` that holds the file.
+std::optional<std::string> readCurrentSkin(const std::vector<std::string>& folders);
+// Replaces "currentskin.cfg" with the single line `name` and CR LF, creating its folder when
+// it is not there yet.
 void writeCurrentSkin(const std::string& programFolder, const std::string& name);
 
 // The skin system's run-time state.
@@ -89,6 +97,10 @@ struct SkinState {
 // through `loadSkin` when it holds a skin file, then `writeDefaultSkin` runs. The callbacks
 // report their own failures and do not throw.
 SkinState ApplyStartupSkin(const std::string& programFolder,
+                           const std::function<void(const std::string& folder)>& loadSkin,
+                           const std::function<void()>& writeDefaultSkin);
+// The same with currentskin.cfg looked up in `currentSkinFolders` and the skin in `dataFolders`.
+SkinState ApplyStartupSkin(const std::vector<std::string>& currentSkinFolders, const std::vector<std::string>& dataFolders,
                            const std::function<void(const std::string& folder)>& loadSkin,
                            const std::function<void()>& writeDefaultSkin);
 

@@ -144,7 +144,11 @@ TSkinform::TSkinform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
 }
 
 QString TSkinform::skinFolder(const QString& name) const {
-    return fromPath(files::join(skinsFolder(toPath(ctx_.programFolder())), toPath(name)));
+    // A skin the user added overrides the shipped one of the same name; a name found nowhere is
+    // reported under the folder skins are written to.
+    const Places& places = ctx_.places();
+    if (const auto found = findSkinFolder(places.readFolders, toPath(name))) return fromPath(*found);
+    return fromPath(files::join(skinsFolder(places.dataFolder), toPath(name)));
 }
 
 void TSkinform::showEvent(QShowEvent* event) {
@@ -161,7 +165,7 @@ void TSkinform::FormShow() {
         skindirlist->clear();
         skinNames_.clear();
         guarded(ctx_.dialogs(), this, [&] {
-            for (const std::string& name : listSkinFolders(toPath(ctx_.programFolder())))
+            for (const std::string& name : listSkinFolders(ctx_.places().readFolders))
                 skinNames_ << fromPath(name);
         });
         for (const QString& name : skinNames_) {
@@ -235,7 +239,7 @@ void TSkinform::Button4Click() {
     // Only a skin the user has in the list and whose skin file was read is saved.
     if (face && skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
-        guarded(ctx_.dialogs(), this, [&] { writeCurrentSkin(toPath(ctx_.programFolder()), face->skinState().CurrentSkinName); });
+        guarded(ctx_.dialogs(), this, [&] { writeCurrentSkin(ctx_.places().configFolder, face->skinState().CurrentSkinName); });
     }
     accept();
 }

@@ -40,14 +40,14 @@ bool Tmainform::LoadSkin(const QString& folder) {
 }
 
 void Tmainform::WriteDefaultSkin() {
-    guarded(ctx_.dialogs(), this, [&] { writeBuiltInDefaultSkin(toPath(ctx_.programFolder())); });
+    guarded(ctx_.dialogs(), this, [&] { writeBuiltInDefaultSkin(ctx_.places().dataFolder); });
 }
 
 void Tmainform::applyStoredSkin() {
     // "currentskin.cfg" there but unreadable is shown, and the built-in pictures stay.
     guarded(ctx_.dialogs(), this, [&] {
         skin = ApplyStartupSkin(
-            toPath(ctx_.programFolder()), [this](const std::string& folder) { LoadSkin(fromPath(folder)); },
+            ctx_.places().currentSkinFolders(), ctx_.places().readFolders, [this](const std::string& folder) { LoadSkin(fromPath(folder)); },
             [this] { WriteDefaultSkin(); });
     });
 }

@@ -278,29 +278,6 @@ TEST_F(EndToEnd, PatchGoesToThePatchEditor) {
     EXPECT_EQ(block.substr(272), beep);
 }
 
-// The share of the main window's plain background (away from its controls and captions)
-// that shows `picture`, in a shot of the whole window.
-double backgroundShowing(const Shot& window, const QImage& picture) {
-    const Area covered[] = {{120, 52, 170, 210}, {164, 0, 309, 36}, {320, 188, 88, 74}, {520, 220, 70, 40},
-                            {355, 266, 70, 44},  {148, 276, 176, 28}, {350, 58, 291, 150}};
-    int samples = 0, showing = 0;
-    for (int y = 4; y < window.height; y += 6)
-        for (int x = 2; x < window.width; x += 6) {
-            const double dx = (x - 321.0) / 319.0, dy = (y - 165.5) / 161.5;
-            if (dx * dx + dy * dy > 0.85 || x >= picture.width() || y >= picture.height()) continue;
-            bool free = true;
-            for (const Area& a : covered) free = free && !(x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height);
-            if (!free) continue;
-            ++samples;
-            const QRgb want = picture.pixel(x, y);
-            const std::uint32_t got = window.at(x, y);
-            const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
-            showing += near(qRed(want), int(got >> 16 & 0xFF)) && near(qGreen(want), int(got >> 8 & 0xFF)) &&
-                       near(qBlue(want), int(got & 0xFF));
-        }
-    return samples ? double(showing) / samples : 0.0;
-}
-
 TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
     // Installed with the default skin in use.
     const std::string current = inst_->programFolder + "/currentskin.cfg";
@@ -320,19 +297,7 @@ TEST_F(EndToEnd, SkinChosenInTheSelectorDressesTheWindowAfterARestart) {
     EXPECT_LT(backgroundShowing(shot(), metal), 0.5);
 
     // Options, Skins: the selector opens on the skin in use; the next line is Metal.
-    chooseFromMenu(kOptionsMenu, "s", "Options");
-    const WindowInfo selector = waitWindow("Skin Selector:");
-    const Area skinList{8 + 8, 8 + 24, 105, 145};
-    waitSettled(selector, skinList, "the selector's skin list");
-    x_.click(in(selector, 8 + 8 + 30, 8 + 24 + 8));
-    const Shot onFirst = waitSettled(selector, skinList, "the skin list, its first line clicked");
-    x_.key("Down");
-    require(waitUntil([&] {
-                return x_.grab(onFirst.x, onFirst.y, onFirst.width, onFirst.height).pixels != onFirst.pixels;
-            }),
-            "Down to move the skin list's selection to Metal");
-    x_.click(in(selector, Area{264, 224, 75, 25}));  // OK
-    waitGone(selector);
+    chooseNextSkin();
     require(waitUntil([&] { return readFile(current) == "Metal\r\n"; }), "currentskin.cfg to name Metal");
     EXPECT_TRUE(waitUntil([&] { return backgroundShowing(shot(), metal) > 0.95; }))
         << "OK puts the chosen skin on the window at once; it shows " << backgroundShowing(shot(), metal)

@@ -70,6 +70,20 @@ Installation::Installation() {
     fs::create_directories(outFolder);
 }
 
+std::string Installation::installFromBuild() {
+    const std::string prefix = (fs::path(root) / "prefix").string();
+    const std::string command = std::string(YOWLPAD_CMAKE) + " --install '" + buildFolder() + "' --prefix '" + prefix +
+                                "' >'" + root + "/install.log' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("cmake --install failed: " + readFile(root + "/install.log"));
+    fs::remove_all(programFolder);
+    programFolder = prefix + "/bin";
+    const fs::path data = fs::path(homeFolder) / ".local/share/yowlpad";
+    fs::create_directories(data);
+    std::ofstream(data / "avp.ovr") << gameFolder << "\n";
+    return prefix;
+}
+
 std::vector<std::string> Installation::environment(const std::string& display) const {
     const char* path = std::getenv("PATH");
     std::vector<std::string> env = {
@@ -91,7 +105,10 @@ std::vector<std::string> Installation::environment(const std::string& display) c
     // A sanitized build's program runs with the suite's sanitizer settings (leak suppressions included).
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    for (const auto& [name, value] : extraEnvironment) env.push_back(name + "=" + value);
+    for (const auto& [name, value] : extraEnvironment) {
+        std::erase_if(env, [&name](const std::string& e) { return e.starts_with(name + "="); });
+        env.push_back(name + "=" + value);
+    }
     return env;
 }
 

@@ -31,7 +31,13 @@ public:
     std::string outFolder;       // for the files a test has the program write
     std::string logFile;         // the program's stdout and stderr
 
-    // Variables added to the program's environment (e.g. for the test companion).
+    // Replaces the copied program folder with the build installed into `prefix` below the
+    // root (bin/yowlpad, share/yowlpad): the program then runs as an installed copy, its
+    // override file in the user's data folder ($HOME/.local/share/yowlpad). Returns the prefix.
+    std::string installFromBuild();
+
+    // Variables added to the program's environment (e.g. for the test companion); one named
+    // like a variable set above replaces it.
     std::vector<std::pair<std::string, std::string>> extraEnvironment;
 
     // The whole environment the program starts with.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 
@@ -41,6 +43,10 @@ inline constexpr int kHeight = 346;
 
 // The test stops at the first step that cannot go on; the message says what was awaited.
 [[noreturn]] void fail(const std::string& what);
+
+// The share of the main window's plain background (away from its controls and captions) that
+// shows `picture`, in a shot of the whole window: which skin dresses the window.
+double backgroundShowing(const Shot& window, const QImage& picture);
 void require(bool ok, const std::string& what);
 
 class Session : public ::testing::Test {
@@ -95,6 +101,9 @@ protected:
     // An area of a window once it is drawn: not one flat colour, and unchanged for a moment.
     // A busy machine may map a window well before it has painted it or can take input.
     Shot waitSettled(const WindowInfo& w, const Area& area, const std::string& what);
+
+    // Options, Skins: picks the line below the first of the skin list and answers OK.
+    void chooseNextSkin();
 
     // Saves the activity log through its window's Save As and returns the saved text.
     std::string activityLog();
