@@ -16,7 +16,8 @@ void Tmainform::runGameDirectoryDiscovery() {
     discovery::Discovery found;
     // An override or config file that is there but cannot be read: nothing is guessed.
     if (!guarded(ctx_.dialogs(), this, [this, &found] {
-            found = discovery::discover(ctx_.places().folderWith(discovery::kOverrideFile), ctx_.registry(), discovery::configFilePath());
+            found = discovery::discover(ctx_.places().folderWith(discovery::kOverrideFile), ctx_.registry(),
+                                        discovery::configFilePath());
         }))
         return;
     const auto take = [this, &found] {

@@ -46,9 +46,10 @@ void Tmainform::WriteDefaultSkin() {
 void Tmainform::applyStoredSkin() {
     // "currentskin.cfg" there but unreadable is shown, and the built-in pictures stay.
     guarded(ctx_.dialogs(), this, [&] {
+        const Places& places = ctx_.places();
         skin = ApplyStartupSkin(
-            ctx_.places().currentSkinFolders(), ctx_.places().readFolders, [this](const std::string& folder) { LoadSkin(fromPath(folder)); },
-            [this] { WriteDefaultSkin(); });
+            places.currentSkinFolders(), places.readFolders,
+            [this](const std::string& folder) { LoadSkin(fromPath(folder)); }, [this] { WriteDefaultSkin(); });
     });
 }
 
