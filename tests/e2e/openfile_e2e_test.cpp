@@ -14,7 +14,7 @@ namespace {
 
 std::size_t colonySoundCount() { return test::demoFastFiles().at(0).sounds.size(); }
 
-class OpenFromOutside : public Session {
+class EndToEndOpen : public Session {
 protected:
     std::string colonyPath() const { return inst_->fastFileFolder + "/Colony.ffl"; }
     // As a user in their home folder would name it.
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(OpenFromOutside, SecondStartHandsTheFileToTheRunningWindow) {
+TEST_F(EndToEndOpen, SecondStartHandsTheFileToTheRunningWindow) {
     startProgram();
     const Shot empty = soundList();
 
@@ -42,7 +42,7 @@ TEST_F(OpenFromOutside, SecondStartHandsTheFileToTheRunningWindow) {
     exitThroughExitButton();
 }
 
-TEST_F(OpenFromOutside, FirstStartOpensTheFileNamedOnTheCommandLine) {
+TEST_F(EndToEndOpen, FirstStartOpensTheFileNamedOnTheCommandLine) {
     // The empty list as drawn, from a start without a file.
     startProgram();
     const Shot empty = soundList();
@@ -55,7 +55,7 @@ TEST_F(OpenFromOutside, FirstStartOpensTheFileNamedOnTheCommandLine) {
     exitThroughExitButton();
 }
 
-TEST(Version, PrintedWithoutADisplay) {
+TEST(EndToEndVersion, PrintedWithoutADisplay) {
     Installation inst;
     Program program;
     std::string why;
