@@ -2,8 +2,11 @@
 // Start-up: which windows exist, in which order they are created, and which one the message
 // loop shows first. Every window is created once here and kept until the program ends.
 
+#include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace yp {
 
@@ -25,6 +28,13 @@ class Tpropform;
 // any case of letters. Later arguments are never looked at.
 bool noSplashSwitch(const QStringList& argumentsAfterProgram);
 
+// The fast file named on the command line, made absolute against `currentFolder`: the first
+// argument after the splash switch (or the first one, when there is no switch). Later
+// arguments are never looked at.
+std::optional<QString> commandLineFile(const QStringList& argumentsAfterProgram, const QString& currentFolder);
+
+class StartupWatch;
+
 class Application {
 public:
     // Creates the splash window (when asked for) and then the other eleven windows.
@@ -41,10 +51,22 @@ public:
 
     AppContext& context() const { return ctx_; }
 
+    // Opens `path` in the main window as a file chosen in its Open dialog: at once when the
+    // main window is up and free, else once start-up (discovery, the catalogue) is over and no
+    // box waits for an answer. A later request replaces one still waiting; nothing is opened
+    // once the program has been told to end.
+    void openWhenReady(const QString& path);
+
 private:
     template <class W> W* create(std::unique_ptr<W>& slot);
+    void openPending();
 
     AppContext& ctx_;
+    std::function<void()> previousTerminate_;
+    bool ending_ = false;
+    bool mainShown_ = false;
+    QString pending_;
+    friend class StartupWatch;
     QStringList order_;
     // Destroyed in reverse order: the main window goes last but one, the splash last.
     std::unique_ptr<Tsplash> splash_;

@@ -2,20 +2,39 @@
 
 #include "app/appcontext_gui.hpp"
 #include "app/application_gui.hpp"
+#include "platform/activation_gui.hpp"
+#include "platform/companion_gui.hpp"
 #include "platform/dialogs_gui.hpp"
 #include "platform/registry.hpp"
 #include "platform/sdlsound_gui.hpp"
 #include "platform/shell_gui.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv) {
+    // Answered before any window system is looked for: it must work without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("yowlpad %s\n", YOWLPAD_VERSION);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Yowlpad"));
     // The program ends when the main window closes or Exit is chosen, not when its last
     // visible window happens to go (the main window is hidden while other windows work).
     QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const std::optional<QString> file = yp::commandLineFile(args, QDir::currentPath());
+    // A Yowlpad already running takes the file, and this one has nothing more to do. When
+    // none runs, or it does not take the file, this one starts and opens it itself.
+    if (file && yp::ActivationEndpoint::handOver(QString::fromLatin1(yp::kActivationName), *file, yp::kHandoffWaitMs))
+        return 0;
 
     yp::QtDialogs dialogs;
     yp::SdlSound sound;
@@ -23,8 +42,9 @@ int main(int argc, char** argv) {
     yp::QtShell shell;
     yp::AppContext ctx(dialogs, sound, registry, shell, QCoreApplication::applicationFilePath());
 
-    const bool withSplash = !yp::noSplashSwitch(QCoreApplication::arguments().mid(1));
+    const bool withSplash = !yp::noSplashSwitch(args);
     yp::Application windows(ctx, withSplash);
+    if (file) windows.openWhenReady(*file);
     // The first window is shown from inside the message loop: start-up may already end the
     // program (no game directory, no catalogue), and only a running loop can be told to end.
     QTimer::singleShot(0, &app, [&windows] { windows.start(); });

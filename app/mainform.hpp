@@ -104,6 +104,9 @@ public:
     void LoadCatalogue();
     void fflcomboChange();
     void openClick();
+    // Opens a file the user chose outside the Open dialog (on the command line, or handed over
+    // by a second start) exactly as a file chosen in the dialog.
+    void openChosenFile(const QString& path);
     // A drop of files from the desktop (paths on disk).
     void filesDropped(const QStringList& paths);
 

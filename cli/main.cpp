@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"yowlpad-cli - list, extract, import and build Aliens versus Predator sound fast files"};
+    app.set_version_flag("--version", "yowlpad-cli " YOWLPAD_VERSION);
     app.require_subcommand(1);
     int exitCode = 0;
     for (const auto& reg : yp::cli::registry()) reg(app, exitCode);

@@ -226,7 +226,11 @@ void Tmainform::openClick() {
     options.defaultExt = QStringLiteral("ffl");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen) return;
-    OpenFastFile(*chosen);
+    openChosenFile(*chosen);
+}
+
+void Tmainform::openChosenFile(const QString& path) {
+    OpenFastFile(path);
     fflcombo->setCurrentIndex(-1);
     progressbar->hide();
 }

@@ -62,9 +62,11 @@ void Session::TearDown() {
     server_.stop();
 }
 
-void Session::startProgram() {
+void Session::startProgram(const std::vector<std::string>& moreArgs) {
     std::string why;
-    require(program_.start(*inst_, server_.display(), {"-NOSPLASH"}, why), "starting yowlpad: " + why);
+    std::vector<std::string> args = {"-NOSPLASH"};
+    args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+    require(program_.start(*inst_, server_.display(), args, why), "starting yowlpad: " + why);
     const auto isMain = [](const WindowInfo& w) {
         return w.viewable && w.title == "Yowlpad" && w.width == mainlayout::kWidth && w.height == mainlayout::kHeight;
     };

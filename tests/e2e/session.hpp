@@ -54,8 +54,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts yowlpad (without its splash window) and waits for its main window.
-    void startProgram();
+    // Starts yowlpad (without its splash window, with `moreArgs` after the switch) and waits
+    // for its main window.
+    void startProgram(const std::vector<std::string>& moreArgs = {});
     // Ends it through the Exit image button and waits for it to end with exit code 0.
     void exitThroughExitButton();
 
