@@ -30,6 +30,20 @@ namespace yp {
 
 namespace {
 
+// The dialog's own height, and what the list of places found adds below it.
+constexpr int kBaseHeight = 195;
+constexpr int kPlacesHeight = 90;
+
+QString placeText(const gameplaces::Place& p) {
+    const QString dir = fromPath(p.gameDir);
+    switch (p.kind) {
+    case gameplaces::Kind::Registry: return QStringLiteral("%1  (registry)").arg(dir);
+    case gameplaces::Kind::Wine: return QStringLiteral("%1  (Wine: %2)").arg(dir, fromPath(p.origin));
+    case gameplaces::Kind::Steam: return QStringLiteral("%1  (Steam: %2)").arg(dir, fromPath(p.origin));
+    }
+    return dir;
+}
+
 // True when `folder` is `root` or lies below it.
 bool isUnder(const QString& folder, const QString& root) {
     if (root == QLatin1String("/")) return folder.startsWith('/');
@@ -43,7 +57,7 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     setWindowTitle(QStringLiteral("Select AVP Directory"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(311, 195);
+    setFixedSize(311, kBaseHeight);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Current AVP Dir:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -90,6 +104,18 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(235, 162, 68, 26);
 
+    placeslabel = new QLabel(QStringLiteral("Found on this computer:"), this);
+    placeslabel->setObjectName(QStringLiteral("placeslabel"));
+    placeslabel->setGeometry(8, kBaseHeight, 295, 16);
+    places = new QListWidget(this);
+    places->setObjectName(QStringLiteral("places"));
+    places->setGeometry(8, kBaseHeight + 18, 295, kPlacesHeight - 26);
+    places->setSelectionMode(QAbstractItemView::SingleSelection);
+    places->setTextElideMode(Qt::ElideMiddle);
+    places->setToolTipDuration(-1);
+    placeslabel->hide();
+    places->hide();
+
     fillDrives();
     // The folder list starts at the current folder, like the file dialogs; that is no change
     // of the user's.
@@ -122,6 +148,8 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
             [this](const QModelIndex& current) { folderPicked(current); });
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tavpdirdlg::FileListBox1Click);
     connect(DriveComboBox1, &QComboBox::activated, this, &Tavpdirdlg::DriveComboBox1Change);
+    connect(places, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
+    connect(places, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
     connect(Button1, &QPushButton::clicked, this, &Tavpdirdlg::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tavpdirdlg::Button2Click);
 }
@@ -221,6 +249,28 @@ void Tavpdirdlg::showGameDirectory(const QString& folder) {
     selectFirstFile();
     Button1->setEnabled(true);
     setDriveOf(directory());
+}
+
+void Tavpdirdlg::showPlaces(const std::vector<gameplaces::Place>& found) {
+    places->clear();
+    placeDirs_.clear();
+    for (const auto& p : found) {
+        placeDirs_.push_back(fromPath(p.gameDir));
+        auto* item = new QListWidgetItem(placeText(p), places);
+        item->setToolTip(item->text());
+    }
+    const bool any = !found.empty();
+    placeslabel->setVisible(any);
+    places->setVisible(any);
+    setFixedSize(311, kBaseHeight + (any ? kPlacesHeight : 0));
+}
+
+void Tavpdirdlg::placeChosen(int row) {
+    if (row < 0 || std::size_t(row) >= placeDirs_.size()) return;
+    // A place picked from the list is the user's own choice, as a folder picked in the tree is.
+    usereg->setChecked(false);
+    setDirectory(placeDirs_[std::size_t(row)]);
+    selectFirstFile();
 }
 
 void Tavpdirdlg::preferChosenFolder() { usereg->setChecked(false); }
