@@ -104,18 +104,6 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(235, 162, 68, 26);
 
-    placeslabel = new QLabel(QStringLiteral("Found on this computer:"), this);
-    placeslabel->setObjectName(QStringLiteral("placeslabel"));
-    placeslabel->setGeometry(8, kBaseHeight, 295, 16);
-    places = new QListWidget(this);
-    places->setObjectName(QStringLiteral("places"));
-    places->setGeometry(8, kBaseHeight + 18, 295, kPlacesHeight - 26);
-    places->setSelectionMode(QAbstractItemView::SingleSelection);
-    places->setTextElideMode(Qt::ElideMiddle);
-    places->setToolTipDuration(-1);
-    placeslabel->hide();
-    places->hide();
-
     fillDrives();
     // The folder list starts at the current folder, like the file dialogs; that is no change
     // of the user's.
@@ -148,8 +136,6 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
             [this](const QModelIndex& current) { folderPicked(current); });
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tavpdirdlg::FileListBox1Click);
     connect(DriveComboBox1, &QComboBox::activated, this, &Tavpdirdlg::DriveComboBox1Change);
-    connect(places, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
-    connect(places, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
     connect(Button1, &QPushButton::clicked, this, &Tavpdirdlg::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tavpdirdlg::Button2Click);
 }
@@ -252,6 +238,20 @@ void Tavpdirdlg::showGameDirectory(const QString& folder) {
 }
 
 void Tavpdirdlg::showPlaces(const std::vector<gameplaces::Place>& found) {
+    // Made the first time there is something to offer: until then the dialog is as it always was.
+    if (!places && !found.empty()) {
+        placeslabel = new QLabel(QStringLiteral("Found on this computer:"), this);
+        placeslabel->setObjectName(QStringLiteral("placeslabel"));
+        placeslabel->setGeometry(8, kBaseHeight, 295, 16);
+        places = new QListWidget(this);
+        places->setObjectName(QStringLiteral("places"));
+        places->setGeometry(8, kBaseHeight + 18, 295, kPlacesHeight - 26);
+        places->setSelectionMode(QAbstractItemView::SingleSelection);
+        places->setTextElideMode(Qt::ElideMiddle);
+        connect(places, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
+        connect(places, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
+    }
+    if (!places) return;
     places->clear();
     placeDirs_.clear();
     for (const auto& p : found) {

@@ -83,8 +83,8 @@ private:
     QCheckBox* usereg;
     QPushButton* Button1;  // "&OK": the chosen avp.exe's folder, or the registry again with usereg ticked
     QPushButton* Button2;  // "&Cancel"
-    QLabel* placeslabel;
-    QListWidget* places;   // game folders found on this computer, each with where it came from
+    QLabel* placeslabel = nullptr;
+    QListWidget* places = nullptr;   // game folders found on this computer, each with where it came from
 
     QString gameDirectory() const;
     void fillDrives();
