@@ -34,12 +34,26 @@ namespace {
 constexpr int kBaseHeight = 195;
 constexpr int kPlacesHeight = 90;
 
+// A line of the places list: the folder, short enough to read in a narrow list (the home folder
+// as "~"), and what it was found through. The full folder and origin are in the line's tip.
 QString placeText(const gameplaces::Place& p) {
-    const QString dir = fromPath(p.gameDir);
+    QString dir = fromPath(p.gameDir);
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && (dir == home || dir.startsWith(home + '/'))) dir = '~' + dir.mid(home.size());
     switch (p.kind) {
     case gameplaces::Kind::Registry: return QStringLiteral("%1  (registry)").arg(dir);
-    case gameplaces::Kind::Wine: return QStringLiteral("%1  (Wine: %2)").arg(dir, fromPath(p.origin));
-    case gameplaces::Kind::Steam: return QStringLiteral("%1  (Steam: %2)").arg(dir, fromPath(p.origin));
+    case gameplaces::Kind::Wine: return QStringLiteral("%1  (Wine)").arg(dir);
+    case gameplaces::Kind::Steam: return QStringLiteral("%1  (Steam)").arg(dir);
+    }
+    return dir;
+}
+
+QString placeTip(const gameplaces::Place& p) {
+    const QString dir = fromPath(p.gameDir);
+    switch (p.kind) {
+    case gameplaces::Kind::Registry: return QStringLiteral("%1\nfrom the registry").arg(dir);
+    case gameplaces::Kind::Wine: return QStringLiteral("%1\nfrom the Wine prefix %2").arg(dir, fromPath(p.origin));
+    case gameplaces::Kind::Steam: return QStringLiteral("%1\nfrom the Steam library %2").arg(dir, fromPath(p.origin));
     }
     return dir;
 }
@@ -247,7 +261,10 @@ void Tavpdirdlg::showPlaces(const std::vector<gameplaces::Place>& found) {
         places->setObjectName(QStringLiteral("places"));
         places->setGeometry(8, kBaseHeight + 18, 295, kPlacesHeight - 26);
         places->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Long folders lose their middle rather than their end, which names the game's folder.
         places->setTextElideMode(Qt::ElideMiddle);
+        places->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        places->setUniformItemSizes(true);
         connect(places, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
         connect(places, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
     }
@@ -257,7 +274,7 @@ void Tavpdirdlg::showPlaces(const std::vector<gameplaces::Place>& found) {
     for (const auto& p : found) {
         placeDirs_.push_back(fromPath(p.gameDir));
         auto* item = new QListWidgetItem(placeText(p), places);
-        item->setToolTip(item->text());
+        item->setToolTip(placeTip(p));
     }
     const bool any = !found.empty();
     placeslabel->setVisible(any);

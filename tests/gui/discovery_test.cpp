@@ -699,8 +699,12 @@ void DiscoveryTest::avpPathsOffersThePlacesFound() {
         QVERIFY(places->isVisible());
         QStringList lines;
         for (int i = 0; i < places->count(); ++i) lines << places->item(i)->text();
-        QCOMPARE(lines, (QStringList{stored + "  (registry)", underWine + "  (Wine: " + fromPath(home_->file(".wine")) + ")",
-                                     underSteam + "  (Steam: " + fromPath(home_->file(".local/share/Steam")) + ")"}));
+        // Folders below the home folder are shown from "~"; the tip names where each was found.
+        QCOMPARE(lines, (QStringList{stored + "  (registry)", "~/.wine/drive_c/Games/AVP  (Wine)",
+                                     "~/.local/share/Steam/steamapps/common/AvP Classic  (Steam)"}));
+        QCOMPARE(places->item(1)->toolTip(), underWine + "\nfrom the Wine prefix " + fromPath(home_->file(".wine")));
+        QCOMPARE(places->item(2)->toolTip(),
+                 underSteam + "\nfrom the Steam library " + fromPath(home_->file(".local/share/Steam")));
         // The list sits below the dialog's own controls, wholly inside it.
         QVERIFY(dlg->rect().contains(places->geometry()));
         for (const char* name : {"Button1", "Button2", "DriveComboBox1", "usereg"})
