@@ -30,6 +30,34 @@ namespace yp {
 
 namespace {
 
+// The dialog's own height, and what the list of places found adds below it.
+constexpr int kBaseHeight = 195;
+constexpr int kPlacesHeight = 90;
+
+// A line of the places list: the folder, short enough to read in a narrow list (the home folder
+// as "~"), and what it was found through. The full folder and origin are in the line's tip.
+QString placeText(const gameplaces::Place& p) {
+    QString dir = fromPath(p.gameDir);
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && (dir == home || dir.startsWith(home + '/'))) dir = '~' + dir.mid(home.size());
+    switch (p.kind) {
+    case gameplaces::Kind::Registry: return QStringLiteral("%1  (registry)").arg(dir);
+    case gameplaces::Kind::Wine: return QStringLiteral("%1  (Wine)").arg(dir);
+    case gameplaces::Kind::Steam: return QStringLiteral("%1  (Steam)").arg(dir);
+    }
+    return dir;
+}
+
+QString placeTip(const gameplaces::Place& p) {
+    const QString dir = fromPath(p.gameDir);
+    switch (p.kind) {
+    case gameplaces::Kind::Registry: return QStringLiteral("%1\nfrom the registry").arg(dir);
+    case gameplaces::Kind::Wine: return QStringLiteral("%1\nfrom the Wine prefix %2").arg(dir, fromPath(p.origin));
+    case gameplaces::Kind::Steam: return QStringLiteral("%1\nfrom the Steam library %2").arg(dir, fromPath(p.origin));
+    }
+    return dir;
+}
+
 // True when `folder` is `root` or lies below it.
 bool isUnder(const QString& folder, const QString& root) {
     if (root == QLatin1String("/")) return folder.startsWith('/');
@@ -43,7 +71,7 @@ Tavpdirdlg::Tavpdirdlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     setWindowTitle(QStringLiteral("Select AVP Directory"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(311, 195);
+    setFixedSize(311, kBaseHeight);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Current AVP Dir:"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -221,6 +249,45 @@ void Tavpdirdlg::showGameDirectory(const QString& folder) {
     selectFirstFile();
     Button1->setEnabled(true);
     setDriveOf(directory());
+}
+
+void Tavpdirdlg::showPlaces(const std::vector<gameplaces::Place>& found) {
+    // Made the first time there is something to offer: until then the dialog is as it always was.
+    if (!places && !found.empty()) {
+        placeslabel = new QLabel(QStringLiteral("Found on this computer:"), this);
+        placeslabel->setObjectName(QStringLiteral("placeslabel"));
+        placeslabel->setGeometry(8, kBaseHeight, 295, 16);
+        places = new QListWidget(this);
+        places->setObjectName(QStringLiteral("places"));
+        places->setGeometry(8, kBaseHeight + 18, 295, kPlacesHeight - 26);
+        places->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Long folders lose their middle rather than their end, which names the game's folder.
+        places->setTextElideMode(Qt::ElideMiddle);
+        places->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        places->setUniformItemSizes(true);
+        connect(places, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
+        connect(places, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { placeChosen(places->row(item)); });
+    }
+    if (!places) return;
+    places->clear();
+    placeDirs_.clear();
+    for (const auto& p : found) {
+        placeDirs_.push_back(fromPath(p.gameDir));
+        auto* item = new QListWidgetItem(placeText(p), places);
+        item->setToolTip(placeTip(p));
+    }
+    const bool any = !found.empty();
+    placeslabel->setVisible(any);
+    places->setVisible(any);
+    setFixedSize(311, kBaseHeight + (any ? kPlacesHeight : 0));
+}
+
+void Tavpdirdlg::placeChosen(int row) {
+    if (row < 0 || std::size_t(row) >= placeDirs_.size()) return;
+    // A place picked from the list is the user's own choice, as a folder picked in the tree is.
+    usereg->setChecked(false);
+    setDirectory(placeDirs_[std::size_t(row)]);
+    selectFirstFile();
 }
 
 void Tavpdirdlg::preferChosenFolder() { usereg->setChecked(false); }

@@ -3,8 +3,12 @@
 // the registry to be used again. It may only be left with a game directory known; giving up
 // ends the program.
 
+#include "app/gameplaces.hpp"
+
 #include <QDialog>
 #include <QString>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +43,12 @@ public:
     // Opens on the game directory in use: shown as the current one, its folder and drive
     // walked to and its avp.exe picked, so OK keeps it.
     void showGameDirectory(const QString& folder);
+    // The places on this computer that hold the game, offered in `places` below the dialog's
+    // own controls; the dialog keeps its first size when there are none.
+    void showPlaces(const std::vector<gameplaces::Place>& places);
+    // The user chose line `row` of the places: the folder list goes to it.
+    void placeChosen(int row);
+
     // The game directory came from the override file: OK takes the folder the user picks
     // rather than going back to the registry.
     void preferChosenFolder();
@@ -73,6 +83,8 @@ private:
     QCheckBox* usereg;
     QPushButton* Button1;  // "&OK": the chosen avp.exe's folder, or the registry again with usereg ticked
     QPushButton* Button2;  // "&Cancel"
+    QLabel* placeslabel = nullptr;
+    QListWidget* places = nullptr;   // game folders found on this computer, each with where it came from
 
     QString gameDirectory() const;
     void fillDrives();
@@ -85,6 +97,7 @@ private:
     AppContext& ctx_;
     QFileSystemModel* dirs_;
     QString directory_;
+    std::vector<QString> placeDirs_;
     QString exePath_;  // the file FileListBox1 shows, "" when it is empty
     bool moving_ = false;
     bool keepInView_ = false;  // the program's folder stays in view while the list loads

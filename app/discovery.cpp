@@ -46,8 +46,24 @@ std::optional<std::string> registryGameDirectory(Registry& registry) {
         // A store that cannot be read holds no entry the game could have made.
         return std::nullopt;
     }
+    return installFolderOf(first);
+}
+
+std::optional<std::string> installFolderOf(const std::optional<RegValue>& first) {
     if (!first || first->type != RegValue::Type::String || first->data.empty()) return std::nullopt;
     return first->data;
+}
+
+const char* sourceName(Source source) {
+    switch (source) {
+    case Source::Override: return "override";
+    case Source::Registry: return "registry";
+    case Source::Wine: return "wine";
+    case Source::Steam: return "steam";
+    case Source::ConfigFile: return "config";
+    case Source::None: break;
+    }
+    return "";
 }
 
 namespace {
@@ -73,7 +89,8 @@ std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator)
     return directoryWithSeparator + fastFileFolderName(directoryWithSeparator);
 }
 
-Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile) {
+Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile,
+                   const gameplaces::Environment& env) {
     Discovery d;
     if (auto dir = readFirstLine(overrideFilePath(programFolder))) {
         d.source = Source::Override;
@@ -87,6 +104,15 @@ Discovery discover(const std::string& programFolder, Registry& registry, const s
         d.fastFileFolder = fastFileFolderOf(*dir);
         return d;
     }
+    // The game's registry key of a Wine prefix, then Steam: the places are listed in that order.
+    if (const auto places = gameplaces::findAll(env); !places.empty()) {
+        const gameplaces::Place& p = places.front();
+        d.source = p.kind == gameplaces::Kind::Steam ? Source::Steam : Source::Wine;
+        d.origin = p.origin;
+        d.directory = p.gameDir;
+        d.fastFileFolder = fastFileFolderOf(p.gameDir);
+        return d;
+    }
     d.registryMissing = true;
     if (auto dir = readFirstLine(configFile)) {
         d.source = Source::ConfigFile;
@@ -94,6 +120,25 @@ Discovery discover(const std::string& programFolder, Registry& registry, const s
         d.fastFileFolder = fastFileFolderOfSeparated(*dir);
     }
     return d;
+}
+
+std::string foundThroughLine(const Discovery& found) {
+    switch (found.source) {
+    case Source::Wine: return "Game found in the Wine prefix " + found.origin + ": " + found.directory;
+    case Source::Steam: return "Game found in the Steam library " + found.origin + ": " + found.directory;
+    default: return "";
+    }
+}
+
+std::vector<gameplaces::Place> placesFound(Registry& registry, const gameplaces::Environment& env) {
+    std::vector<gameplaces::Place> out;
+    if (auto dir = registryGameDirectory(registry); dir && gameplaces::holdsGame(*dir))
+        out.push_back({gameplaces::Kind::Registry, *dir, ""});
+    for (auto& p : gameplaces::findAll(env)) {
+        const bool repeat = !out.empty() && out.front().gameDir == p.gameDir;
+        if (!repeat) out.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::string withTrailingSeparator(std::string folder) {

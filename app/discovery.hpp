@@ -1,15 +1,18 @@
 #pragma once
 // Where the game is installed. The game directory comes from, in this order: the override file
-// "avp.ovr" beside the program, the game's own registry key, or the config file the directory
-// dialog wrote on an earlier run. Everything the program edits lives in its "fastfile" folder.
+// "avp.ovr" beside the program, the game's own registry key (in the program's store, else in a
+// Wine prefix, else a Steam install), or the config file the directory dialog wrote on an
+// earlier run. Everything the program edits lives in its "fastfile" folder.
 // Window-free: the main window runs these rules and shows their messages.
+
+#include "app/gameplaces.hpp"
+#include "platform/registry.hpp"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace yp {
-
-class Registry;
 
 namespace discovery {
 
@@ -18,6 +21,8 @@ namespace discovery {
 inline constexpr const char* kOverrideFile = "avp.ovr";
 // The game's key under HKEY_LOCAL_MACHINE; its first-listed value is the install folder.
 inline constexpr const char* kGameKey = "Software\\Fox Interactive\\Aliens versus Predator";
+// Where a 64-bit Windows (or Wine prefix) keeps the key of the game, a 32-bit program.
+inline constexpr const char* kWow64GameKey = "Software\\Wow6432Node\\Fox Interactive\\Aliens versus Predator";
 // The only file the directory dialog lists: the folder that holds it is the game directory.
 inline constexpr const char* kGameExe = "avp.exe";
 
@@ -27,15 +32,20 @@ inline constexpr const char* kNothingFound = "Reg entry AND Config File Not Foun
 inline constexpr const char* kMustSpecify = "You MUST Specify AVP location";
 inline constexpr const char* kQuitting = "No AVP Dir Specified..Quitting!!";
 
-// Where the game directory was found.
-enum class Source { Override, Registry, ConfigFile, None };
+// Where the game directory was found. Wine and Steam stand in for the game's registry key on a
+// machine where the game was installed under Wine or by Steam rather than beside this program.
+enum class Source { Override, Registry, Wine, Steam, ConfigFile, None };
+
+// "override", "registry", "wine", "steam", "config"; "" for None.
+const char* sourceName(Source source);
 
 struct Discovery {
     Source source = Source::None;
+    std::string origin;          // the Wine prefix or Steam library the game was found through
     std::string directory;       // as read: no trailing '/' from the override file or the
                                  // registry, a trailing '/' from the config file
     std::string fastFileFolder;  // the directory's "fastfile" folder
-    bool registryMissing = false;  // the game's key was not there (or held no usable value)
+    bool registryMissing = false;  // neither the store, nor a Wine prefix, nor Steam had the game
 };
 
 // The override file of a program folder (given with its trailing '/').
@@ -51,6 +61,8 @@ std::optional<std::string> readFirstLine(const std::string& path);
 // non-empty string. Nothing when the key is missing, has no value, or its first value is of
 // another type or empty: an install folder cannot be made of those, so the key counts as absent.
 std::optional<std::string> registryGameDirectory(Registry& registry);
+// The install folder a key's first value holds, by the same rule.
+std::optional<std::string> installFolderOf(const std::optional<RegValue>& firstValue);
 
 // The fast-file folder's name as the game spells it; on the disk it is found in any case.
 inline constexpr const char* kFastFileFolder = "fastfile";
@@ -62,10 +74,18 @@ inline constexpr const char* kFastFileFolder = "fastfile";
 std::string fastFileFolderOf(const std::string& directoryWithoutSeparator);
 std::string fastFileFolderOfSeparated(const std::string& directoryWithSeparator);
 
-// Runs the three sources in order. The registry is not consulted when the override file is
-// there, and the config file only when the registry holds no game directory. Throws IoError
-// when a file that exists cannot be read.
-Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile);
+// Runs the sources in order: override file, store, Wine prefixes and Steam libraries (found
+// from `env`), config file. A later source is not consulted once one has given the game
+// directory. Throws IoError when the override or config file exists but cannot be read.
+Discovery discover(const std::string& programFolder, Registry& registry, const std::string& configFile,
+                   const gameplaces::Environment& env);
+
+// A log line naming where a game found under Wine or Steam came from; "" for other sources.
+std::string foundThroughLine(const Discovery& found);
+
+// Every place that holds the game, for the user to choose from: the store's game directory
+// first, then each place found under Wine and Steam; each folder once.
+std::vector<gameplaces::Place> placesFound(Registry& registry, const gameplaces::Environment& env);
 
 // `folder` with exactly one trailing '/'.
 std::string withTrailingSeparator(std::string folder);

@@ -1,5 +1,5 @@
-// The main window finds the game: from the override file, the game's registry key or the
-// config file, and failing all three from the user, through the directory dialog.
+// The main window finds the game: from the override file, the game's registry key (the store's,
+// a Wine prefix's or a Steam install), or the config file, and failing all three from the user, through the directory dialog.
 #include "app/appcontext_gui.hpp"
 #include "app/avpdirdlgform.hpp"
 #include "app/discovery.hpp"
@@ -17,7 +17,7 @@ void Tmainform::runGameDirectoryDiscovery() {
     // An override or config file that is there but cannot be read: nothing is guessed.
     if (!guarded(ctx_.dialogs(), this, [this, &found] {
             found = discovery::discover(ctx_.places().folderWith(discovery::kOverrideFile), ctx_.registry(),
-                                        discovery::configFilePath());
+                                        discovery::configFilePath(), gameplaces::Environment::fromProcess());
         }))
         return;
     const auto take = [this, &found] {
@@ -35,6 +35,12 @@ void Tmainform::runGameDirectoryDiscovery() {
     case discovery::Source::Registry:
         take();
         break;
+    case discovery::Source::Wine:
+    case discovery::Source::Steam:
+        // Found without the program's own key: the log says where, so a wrong pick can be traced.
+        ctx_.AppendLog(fromPath(discovery::foundThroughLine(found)));
+        take();
+        break;
     case discovery::Source::ConfigFile:
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
         take();
@@ -42,7 +48,10 @@ void Tmainform::runGameDirectoryDiscovery() {
     case discovery::Source::None:
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kNothingFound));
-        if (dlg) dlg->exec();
+        if (dlg) {
+            dlg->showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
+            dlg->exec();
+        }
         // The dialog is left with a game directory, or the program is ending.
         if (session().gameDirectory().empty()) return;
         break;
@@ -57,6 +66,7 @@ void Tmainform::AvpPath1Click() {
     Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
     if (!dlg) return;
     if (!session().gameDirectory().empty()) dlg->showGameDirectory(fromPath(session().gameDirectory()));
+    dlg->showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
     dlg->exec();
 }
 

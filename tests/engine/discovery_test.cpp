@@ -142,7 +142,7 @@ TEST(Discovery, SourcesInOrderWithTheirFastFileFolders) {
         if (c.configText) d.write("config/yowlpad/avp.ovr", c.configText);
         SpyRegistry reg(c.store);
 
-        const Discovery got = discover(program, reg, config);
+        const Discovery got = discover(program, reg, config, {});
         EXPECT_EQ(got.source, c.source) << c.name;
         EXPECT_EQ(got.directory, c.directory) << c.name;
         EXPECT_EQ(got.fastFileFolder, c.fastFileFolder) << c.name;
@@ -174,7 +174,7 @@ TEST(Discovery, FastFileFolderFoundInAnyCase) {
         if (c.route == Route::ConfigFile) d.write("config/yowlpad/avp.ovr", game + "/\n");
 
         const std::string folder = c.route == Route::Dialog ? fastFileFolderOfSeparated(withTrailingSeparator(game))
-                                                            : discover(program, reg, config).fastFileFolder;
+                                                            : discover(program, reg, config, {}).fastFileFolder;
         EXPECT_EQ(folder, game + "/" + c.folder);
         const auto catalogue = readCatalogue(folder);
         ASSERT_TRUE(catalogue.has_value());
@@ -218,7 +218,7 @@ TEST(Discovery, ConfigFileWrittenWithSeparatorReadsBackAndIsDeleted) {
     EXPECT_EQ(d.read("fresh/yowlpad/avp.ovr"), "/games/avp2/\n");
 
     SpyRegistry none;
-    const Discovery got = discover(d.mkdir("prog") + "/", none, config);
+    const Discovery got = discover(d.mkdir("prog") + "/", none, config, {});
     EXPECT_EQ(got.source, Source::ConfigFile);
     EXPECT_EQ(got.fastFileFolder, "/games/avp2/fastfile");
 

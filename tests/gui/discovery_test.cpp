@@ -78,6 +78,23 @@ QString readText(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
+// A Wine prefix under the home folder whose registry names C:\Games\AVP (under Wow6432Node, as a
+// 64-bit prefix keeps it), and that game folder. Returns the game folder.
+QString wineGame(const TempDir& home) {
+    home.write(".wine/system.reg",
+               "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n"
+               "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1700000000\n"
+               "\"Install Path\"=\"C:\\\\Games\\\\AVP\"\n");
+    return makeGame(home, ".wine/drive_c/Games/AVP");
+}
+
+// Steam with the game in its own library. Returns the game folder.
+QString steamGame(const TempDir& home) {
+    home.write(".local/share/Steam/steamapps/appmanifest_3730.acf",
+               "\"AppState\"\n{\n\t\"appid\"\t\t\"3730\"\n\t\"installdir\"\t\t\"AvP Classic\"\n}\n");
+    return makeGame(home, ".local/share/Steam/steamapps/common/AvP Classic");
+}
+
 // Runs `script` once `dlg` is on screen (shown modally by the code under test). Whatever the
 // script did or failed to check, the dialog is gone afterwards so the modal loop ends.
 class WhileShown {
@@ -147,18 +164,29 @@ private slots:
     void fileListAndOkButton();
     void avpPathsThenShowingAgainRepeatsDiscovery();
     void givingUpEndsTheRunningProgram();
+    void foundUnderWineOrSteam_data();
+    void foundUnderWineOrSteam();
+    void avpPathsOffersThePlacesFound();
 
 private:
     std::unique_ptr<TempDir> configHome_;
+    // A home folder of the test's own: the real one's Wine prefixes and Steam stay out of it.
+    std::unique_ptr<TempDir> home_;
     QString configFile() const { return fromPath(configHome_->file("yowlpad/avp.ovr")); }
 };
 
 void DiscoveryTest::init() {
     configHome_ = std::make_unique<TempDir>();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configHome_->path()));
+    home_ = std::make_unique<TempDir>();
+    qputenv("HOME", QByteArray::fromStdString(home_->path()));
+    qunsetenv("WINEPREFIX");
 }
 
-void DiscoveryTest::cleanup() { configHome_.reset(); }
+void DiscoveryTest::cleanup() {
+    configHome_.reset();
+    home_.reset();
+}
 
 void DiscoveryTest::routes_data() {
     // GAME stands for the game folder of the fixture.
@@ -619,6 +647,90 @@ void DiscoveryTest::givingUpEndsTheRunningProgram() {
     QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound, kMustSpecify, kQuitting}));
     QVERIFY(h.dialogs.unanswered().isEmpty());
     QVERIFY(h.sound.played.empty());
+}
+
+void DiscoveryTest::foundUnderWineOrSteam_data() {
+    QTest::addColumn<bool>("wine");
+    QTest::newRow("Wine prefix") << true;
+    QTest::newRow("Steam") << false;
+}
+
+// Without the program's own key, a game under Wine or Steam is taken at once: no box says the
+// registry entry is missing, and the log says where the game was found.
+void DiscoveryTest::foundUnderWineOrSteam() {
+    QFETCH(bool, wine);
+    const QString game = wine ? wineGame(*home_) : steamGame(*home_);
+    const QString origin = fromPath(home_->file(wine ? ".wine" : ".local/share/Steam"));
+    Harness h;
+    h.uninstallGame();
+    h.writeProgramFile("snd/zoom2.wav");
+    Application app(*h.ctx, false);
+    WhileShown never(h.ctx->windows.avpdirdlg, [] {});
+    app.start();
+    QCOMPARE(never.runs, 0);
+    QVERIFY(h.dialogs.texts().isEmpty());
+    Tmainform* main = h.ctx->windows.mainform;
+    QCOMPARE(fromPath(main->session().gameDirectory()), game);
+    QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
+    QVERIFY(main->directoryKnown);
+    const QString line = QStringLiteral("Game found in the %1 %2: %3").arg(wine ? "Wine prefix" : "Steam library", origin, game);
+    QCOMPARE(h.ctx->windows.logform->lines(), (QStringList{"Program Startup", line}));
+    QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
+    QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
+}
+
+// Avp Paths offers every folder found (the store's, Wine's, Steam's) below the dialog's own
+// controls; choosing one points the folder list at it and OK takes it.
+void DiscoveryTest::avpPathsOffersThePlacesFound() {
+    TempDir games;
+    const QString stored = makeGame(games, "stored");
+    const QString underWine = wineGame(*home_);
+    const QString underSteam = steamGame(*home_);
+    CountingRegistry reg;
+    Harness h(&reg);
+    setGameKey(reg, "\"Install Path\"=\"" + stored + "\"\n");
+    Application app(*h.ctx, false);
+    app.start();
+    Tmainform* main = h.ctx->windows.mainform;
+    QCOMPARE(fromPath(main->session().gameDirectory()), stored);
+    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    WhileShown script(dlg, [&] {
+        auto* places = control<QListWidget>(*dlg, "places");
+        QVERIFY(places->isVisible());
+        QStringList lines;
+        for (int i = 0; i < places->count(); ++i) lines << places->item(i)->text();
+        // Folders below the home folder are shown from "~"; the tip names where each was found.
+        QCOMPARE(lines, (QStringList{stored + "  (registry)", "~/.wine/drive_c/Games/AVP  (Wine)",
+                                     "~/.local/share/Steam/steamapps/common/AvP Classic  (Steam)"}));
+        QCOMPARE(places->item(1)->toolTip(), underWine + "\nfrom the Wine prefix " + fromPath(home_->file(".wine")));
+        QCOMPARE(places->item(2)->toolTip(),
+                 underSteam + "\nfrom the Steam library " + fromPath(home_->file(".local/share/Steam")));
+        // The list sits below the dialog's own controls, wholly inside it.
+        QVERIFY(dlg->rect().contains(places->geometry()));
+        for (const char* name : {"Button1", "Button2", "DriveComboBox1", "usereg"})
+            QVERIFY2(control<QWidget>(*dlg, name)->geometry().bottom() < control<QLabel>(*dlg, "placeslabel")->geometry().top(), name);
+        QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(places->item(1)).center());
+        QCOMPARE(dlg->directory(), underWine);
+        QVERIFY(dlg->firstFileSelected());
+        QVERIFY(!control<QCheckBox>(*dlg, "usereg")->isChecked());
+        QTest::mouseClick(control<QPushButton>(*dlg, "Button1"), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+    });
+    main->AvpPath1Click();
+    QCOMPARE(script.runs, 1);
+    QCOMPARE(fromPath(main->session().gameDirectory()), underWine + "/");
+    QCOMPARE(readText(configFile()), underWine + "/\n");
+
+    // Nothing found anywhere: the dialog keeps its own size and shows no list.
+    home_ = std::make_unique<TempDir>();
+    qputenv("HOME", QByteArray::fromStdString(home_->path()));
+    reg.store = RegistryStore();
+    WhileShown bare(dlg, [&] {
+        QVERIFY(!control<QListWidget>(*dlg, "places")->isVisible());
+        QCOMPARE(dlg->size(), QSize(311, 195));
+    });
+    main->AvpPath1Click();
+    QCOMPARE(bare.runs, 1);
 }
 
 QTEST_MAIN(DiscoveryTest)

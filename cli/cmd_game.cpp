@@ -1,0 +1,74 @@
+// yowlpad-cli game [--json]: the game folder and fast-file folder the main window would use,
+// and where they came from. Runs the window's own discovery: the override file where the window
+// reads it (beside the programs in a build tree; installed, the user's data folder, then
+// share/yowlpad), the registry store, Wine prefixes, Steam, the config file.
+#include "app/discovery.hpp"
+#include "app/places.hpp"
+#include "cli/commands.hpp"
+#include "platform/files.hpp"
+#include "platform/registry.hpp"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+namespace yp::cli {
+namespace {
+
+// Where the window looks for the override file: beside the program in a build tree, in the
+// user's data folder and then share/yowlpad when installed.
+std::string overrideFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) return "./";
+    return decidePlaces(exe.string()).folderWith(discovery::kOverrideFile);
+}
+
+int runGame(bool json) {
+    discovery::Discovery found;
+    try {
+        FileRegistry registry(defaultRegistryPath());
+        found = discovery::discover(overrideFolder(), registry, discovery::configFilePath(),
+                                    gameplaces::Environment::fromProcess());
+    } catch (const Error& e) {
+        return reportError(e);
+    }
+    const bool known = found.source != discovery::Source::None;
+    if (json) {
+        const auto textOrNull = [known](const std::string& s) {
+            return known ? nlohmann::ordered_json(s) : nlohmann::ordered_json();
+        };
+        nlohmann::ordered_json out = {
+            {"game_dir", textOrNull(found.directory)},
+            {"fastfile_dir", textOrNull(found.fastFileFolder)},
+            {"source", known ? nlohmann::ordered_json(discovery::sourceName(found.source)) : nlohmann::ordered_json()},
+            {"origin", found.origin.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(found.origin)}};
+        std::cout << out.dump(2) << '\n';
+    } else if (known) {
+        std::cout << "game_dir: " << found.directory << '\n'
+                  << "fastfile_dir: " << found.fastFileFolder << '\n'
+                  << "source: " << discovery::sourceName(found.source)
+                  << (found.origin.empty() ? "" : " (" + found.origin + ")") << '\n';
+    }
+    if (!known) {
+        std::cerr << discovery::kRegistryMissing << '\n' << discovery::kNothingFound << '\n';
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto json = std::make_shared<bool>(false);
+    CLI::App* cmd = app.add_subcommand(
+        "game", "Show the game folder and fast-file folder Yowlpad would use, and where they came from (override, "
+                "registry, wine, steam, config). Exit 1 when the game is not found.");
+    cmd->add_flag("--json", *json, "Print {\"game_dir\", \"fastfile_dir\", \"source\", \"origin\"} as JSON");
+    cmd->callback([json, &exitCode] { exitCode = runGame(*json); });
+});
+
+} // namespace
+} // namespace yp::cli
