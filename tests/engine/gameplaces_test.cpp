@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 using namespace yp;
 using namespace yp::discovery;
@@ -223,11 +225,22 @@ TEST(GamePlaces, FoundThroughTheEngine) {
     }
 }
 
+// yowlpad-cli copied into a folder of its own for the test: an override file beside the built
+// program (./run.sh leaves one there for the demo game) would decide before every other place.
+struct CliCopy {
+    TempDir dir;
+    std::optional<ScopedEnv> env;
+    CliCopy() {
+        const char* built = std::getenv("YOWLPAD_CLI");
+        if (!built || !*built) throw std::runtime_error("YOWLPAD_CLI is not set");
+        const std::string copy = dir.file("yowlpad-cli");
+        fs::copy_file(built, copy);
+        env.emplace("YOWLPAD_CLI", copy);
+    }
+};
+
 TEST(GamePlaces, FoundThroughTheCommandLine) {
-    const char* cli = std::getenv("YOWLPAD_CLI");
-    ASSERT_TRUE(cli && *cli);
-    if (fs::exists(fs::path(cli).parent_path() / "avp.ovr"))
-        GTEST_SKIP() << "an override file beside yowlpad-cli decides before any other place";
+    const CliCopy cli;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         TempDir d;
@@ -257,10 +270,7 @@ TEST(GamePlaces, FoundThroughTheCommandLine) {
 // The program's own sources still come first, and the command line names them as the window
 // takes them.
 TEST(GamePlaces, OwnSourcesBeforeWineAndSteamOnTheCommandLine) {
-    const char* cli = std::getenv("YOWLPAD_CLI");
-    ASSERT_TRUE(cli && *cli);
-    if (fs::exists(fs::path(cli).parent_path() / "avp.ovr"))
-        GTEST_SKIP() << "an override file beside yowlpad-cli decides before any other place";
+    const CliCopy cli;
     const struct { bool storeKey; bool wine; bool config; const char* source; const char* dir; } rows[] = {
         {true, true, true, "registry", "stored"},
         {false, true, true, "wine", "home/.wine/drive_c/AVP"},
