@@ -22,8 +22,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Each library the programs link, by the package dpkg knows it from on this machine.
 for lib in libQt6Widgets.so.6 libSDL2-2.0.so.0 libsndfile.so.1 libsoxr.so.0 libc.so.6; do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')
-  owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | head -1 | cut -d: -f1)
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, and pipefail would
+  # stop the script without a word.
+  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && !found { found = $NF } END { print found }')
+  owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | awk -F: 'NR == 1 { print $1 }')
   [ -n "$owner" ] || { fail "no package on this machine holds $lib"; continue; }
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] || fail "Depends does not name $owner (for $lib)"
 done
