@@ -195,9 +195,7 @@ std::int64_t framesAt(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t
 
 std::int64_t blockAlign(int channels, int bits) { return std::int64_t(channels) * bits / 8; }
 
-std::string layoutWords(int channels) { return channels == 1 ? "mono" : "stereo"; }
-
-std::string tenths(std::int64_t t) { return std::to_string(t / 10) + "." + std::to_string(t % 10) + " s"; }
+std::string tenths(std::int64_t t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); }
 
 TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate, int channels, int bits,
                 bool fitTried) {
@@ -208,10 +206,8 @@ TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate,
     // a sound cut to the length named does fit.
     const std::int64_t lengthTenths = framesAt(inFrames * 10, inRate, 1);
     const std::int64_t longestTenths = longestFrames * 10 / rate;
-    std::string message = tenths(lengthTenths) + " of " + std::to_string(bits) + "-bit " + layoutWords(channels) +
-                          " at " + gameready::grouped(rate) + " Hz is " + gameready::grouped(bytes) +
-                          " bytes; the game plays at most " + gameready::grouped(gameready::kMaxDataBytes) +
-                          " bytes: at most " + tenths(longestTenths) + " fits";
+    std::string message = gameready::overLimit(tenths(lengthTenths), std::to_string(bits) + "-bit", channels, rate, bytes) +
+                          ": at most " + tenths(longestTenths) + " s fits";
     if (!fitTried) message += "; --fit lowers the quality to fit";
     return TooLong(message, double(longestFrames) / rate);
 }
@@ -436,7 +432,7 @@ Plan plan(const Source& source, const Options& options) {
     for (const auto& [r, c] : candidates) {
         last = makePlan(r, c, bits, source.frames, source.rate);
         if (last.dataBytes <= gameready::kMaxDataBytes) {
-            last.choice = layoutWords(c) + " at " + gameready::grouped(r) + " Hz to fit the game's " +
+            last.choice = gameready::layoutWords(c) + " at " + gameready::grouped(r) + " Hz to fit the game's " +
                           gameready::grouped(gameready::kMaxDataBytes) + "-byte limit";
             return last;
         }

@@ -70,10 +70,8 @@ Options onTheWayOptions() {
 }
 
 std::string describePlan(const Plan& plan) {
-    const char* layout = plan.channels == 1 ? "mono" : plan.channels == 2 ? "stereo" : nullptr;
-    std::string out = std::to_string(plan.bits) + "-bit ";
-    out += layout ? std::string(layout) : std::to_string(plan.channels) + " channels";
-    out += " at " + gameready::grouped(plan.rate) + " Hz";
+    std::string out = std::to_string(plan.bits) + "-bit " + gameready::layoutWords(plan.channels) + " at " +
+                      gameready::grouped(plan.rate) + " Hz";
     if (plan.rate > 0) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f s", double(plan.frames) / plan.rate);

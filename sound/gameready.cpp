@@ -84,22 +84,15 @@ std::string durationWords(std::uint16_t tag, std::uint16_t bits) {
     return "";
 }
 
-std::string channelWords(std::uint16_t channels) {
-    if (channels == 1) return "mono";
-    if (channels == 2) return "stereo";
-    return std::to_string(channels) + "-channel";
-}
-
 std::string tooLong(const HeaderFacts& f, std::uint16_t tag) {
-    const std::string limit = "; the game plays at most " + grouped(kMaxDataBytes) + " bytes";
     const std::string samples = durationWords(tag, f.bits);
     if (samples.empty() || f.channels == 0 || f.rate == 0)
-        return "data chunk of " + grouped(f.dataBytes) + " bytes" + limit;
+        return "data chunk of " + grouped(f.dataBytes) + " bytes; the game plays at most " + grouped(kMaxDataBytes) +
+               " bytes";
     const double seconds = double(f.dataBytes) / (double(f.rate) * f.channels * (f.bits / 8));
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.1f", seconds);
-    return std::string(secs) + " s of " + samples + " " + channelWords(f.channels) + " at " + grouped(f.rate) +
-           " Hz is " + grouped(f.dataBytes) + " bytes" + limit;
+    return overLimit(secs, samples, f.channels, f.rate, f.dataBytes);
 }
 
 Verdict check(std::int64_t length, const ReadAt& read) {
@@ -233,6 +226,18 @@ std::vector<SoundVerdict> checkFastFile(const std::string& path) {
         out.push_back({i, rec.name, checkImage(file, rec.offset, rec.length)});
     }
     return out;
+}
+
+std::string layoutWords(int channels) {
+    if (channels == 1) return "mono";
+    if (channels == 2) return "stereo";
+    return std::to_string(channels) + "-channel";
+}
+
+std::string overLimit(const std::string& seconds, const std::string& samples, int channels, std::uint32_t rate,
+                      std::int64_t bytes) {
+    return seconds + " s of " + samples + " " + layoutWords(channels) + " at " + grouped(rate) + " Hz is " +
+           grouped(bytes) + " bytes; the game plays at most " + grouped(kMaxDataBytes) + " bytes";
 }
 
 std::string grouped(std::int64_t n) {

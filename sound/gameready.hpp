@@ -75,4 +75,13 @@ std::vector<SoundVerdict> checkFastFile(const std::string& path);
 // "22,050": a number with thousands separators, as the reasons write them.
 std::string grouped(std::int64_t n);
 
+// "mono", "stereo", "6-channel".
+std::string layoutWords(int channels);
+
+// The sentence that says a sound is longer than the game plays, in the words the check and the
+// converter share: "<seconds> s of <samples> <layout> at <rate> Hz is <bytes> bytes; the game
+// plays at most 250,000 bytes" (e.g. seconds "5.9", samples "16-bit").
+std::string overLimit(const std::string& seconds, const std::string& samples, int channels, std::uint32_t rate,
+                      std::int64_t bytes);
+
 } // namespace yp::gameready

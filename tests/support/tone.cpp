@@ -20,7 +20,7 @@ std::uint32_t u32(std::string_view b, std::size_t at) { return u16(b, at) | u16(
 
 } // namespace
 
-GameWav readGameWav(std::string_view b) {
+GameWav readPcmWav(std::string_view b) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") refuse("no RIFF/WAVE head");
     if (u32(b, 4) != b.size() - 8) refuse("RIFF size " + std::to_string(u32(b, 4)) + " for " + std::to_string(b.size()) + " bytes");
     GameWav w;
@@ -53,7 +53,6 @@ GameWav readGameWav(std::string_view b) {
         pos += 8 + size + (size & 1);
     }
     if (!haveData) refuse("no data chunk");
-    if (data.size() > 250000) refuse("data of " + std::to_string(data.size()) + " bytes");
     const std::size_t frameBytes = std::size_t(w.channels) * (w.bits / 8);
     if (data.size() % frameBytes) refuse("data of part of a frame");
     w.dataBytes = std::int64_t(data.size());
@@ -66,6 +65,12 @@ GameWav readGameWav(std::string_view b) {
                                                : double(std::int16_t(u16(data, at))) / 32768.0);
         }
     }
+    return w;
+}
+
+GameWav readGameWav(std::string_view bytes) {
+    GameWav w = readPcmWav(bytes);
+    if (w.dataBytes > 250000) refuse("data of " + std::to_string(w.dataBytes) + " bytes");
     return w;
 }
 

@@ -28,6 +28,8 @@ struct GameWav {
 // 250,000 bytes and of whole frames. Anything else throws, saying what.
 GameWav readGameWav(std::string_view bytes);
 GameWav readGameWavFile(const std::string& path);
+// The same rules but the game's limit on the data: for measuring sounds longer than it plays.
+GameWav readPcmWav(std::string_view bytes);
 
 // The frequency of the tone in `samples` (rising zero crossings, interpolated between samples,
 // over whole periods), 0 when it has fewer than two periods.

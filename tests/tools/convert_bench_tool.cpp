@@ -18,6 +18,7 @@
 #include "platform/files.hpp"
 #include "sound/convert.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
 
 #include <cmath>
@@ -38,13 +39,6 @@ constexpr const char* kUsage =
     "usage: convert_bench_tool tone OUT SECONDS RATE CHANNELS FREQUENCY\n"
     "       convert_bench_tool convert IN OUT RATE CHANNELS BITS\n"
     "       convert_bench_tool snr WAV FREQUENCY\n";
-
-std::uint32_t u16(const std::string& b, std::size_t at) {
-    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
-}
-std::uint32_t u32(const std::string& b, std::size_t at) {
-    return std::uint32_t(readLE32(reinterpret_cast<const unsigned char*>(b.data()) + at));
-}
 
 int tone(const std::vector<std::string>& a) {
     ToneWav t;
@@ -74,36 +68,22 @@ int convertLong(const std::vector<std::string>& a) {
 }
 
 int snr(const std::vector<std::string>& a) {
-    const std::string b = files::readWholeFile(a[2]);
+    const GameWav wav = readPcmWav(files::readWholeFile(a[2]));
+    const std::uint32_t rate = wav.rate;
+    const std::size_t channels = wav.channels;
+    if (wav.bits != 16) throw std::runtime_error(a[2] + ": not a 16-bit PCM WAV");
     const double frequency = std::stod(a[3]);
-    std::uint32_t rate = 0, channels = 0, bits = 0;
-    std::size_t data = 0, dataBytes = 0;
-    for (std::size_t pos = 12; pos + 8 <= b.size();) {
-        const std::string id = b.substr(pos, 4);
-        const std::size_t size = u32(b, pos + 4);
-        if (id == "fmt ") {
-            channels = u16(b, pos + 10);
-            rate = u32(b, pos + 12);
-            bits = u16(b, pos + 22);
-        } else if (id == "data") {
-            data = pos + 8;
-            dataBytes = std::min(size, b.size() - data);
-            break;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    if (bits != 16 || channels == 0 || data == 0) throw std::runtime_error(a[2] + ": not a 16-bit PCM WAV");
-    const std::size_t frames = dataBytes / (2 * channels), skip = rate / 20;
+    const std::size_t frames = std::size_t(wav.frames), skip = rate / 20;
     if (frames <= 2 * skip + rate / 10) throw std::runtime_error(a[2] + ": too short to measure");
     double worst = INFINITY, power = 0;
-    for (std::uint32_t c = 0; c < channels; ++c) {
+    for (std::size_t c = 0; c < channels; ++c) {
         // Least squares of x = p sin + q cos + r over the measured span: the normal equations,
         // 3 x 3, solved by Cramer's rule.
         double S[3][3] = {}, v[3] = {};
         std::vector<double> x;
         x.reserve(frames);
         for (std::size_t i = skip; i < frames - skip; ++i) {
-            const double s = double(std::int16_t(u16(b, data + (i * channels + c) * 2))) / 32768.0;
+            const double s = wav.channel[c][i];
             const double w = 2 * std::numbers::pi * frequency * double(i) / rate;
             const double basis[3] = {std::sin(w), std::cos(w), 1.0};
             for (int r = 0; r < 3; ++r) {
