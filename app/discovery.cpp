@@ -141,12 +141,6 @@ std::vector<gameplaces::Place> placesFound(Registry& registry, const gameplaces:
     return out;
 }
 
-std::string withTrailingSeparator(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder != "/") folder += '/';
-    return folder;
-}
-
 std::optional<std::string> findGameExe(const std::string& folder) {
     auto found = files::findCaseInsensitive(folder, kGameExe);
     if (!found || !files::isRegularFile(*found)) return std::nullopt;

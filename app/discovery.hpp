@@ -6,6 +6,7 @@
 // Window-free: the main window runs these rules and shows their messages.
 
 #include "app/gameplaces.hpp"
+#include "platform/files.hpp"
 #include "platform/registry.hpp"
 
 #include <optional>
@@ -88,7 +89,7 @@ std::string foundThroughLine(const Discovery& found);
 std::vector<gameplaces::Place> placesFound(Registry& registry, const gameplaces::Environment& env);
 
 // `folder` with exactly one trailing '/'.
-std::string withTrailingSeparator(std::string folder);
+using files::withTrailingSeparator;
 
 // The game's program in `folder`, found without regard to case; nothing when it is missing.
 std::optional<std::string> findGameExe(const std::string& folder);

@@ -9,11 +9,6 @@ namespace yp {
 
 namespace {
 
-std::string withSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 // An XDG base folder: the variable when it holds an absolute path (the XDG rules ignore a
 // relative one), else the default below the home folder.
 std::string xdgFolder(const EnvironmentLookup& env, const char* variable, const char* homeDefault) {
@@ -53,7 +48,7 @@ std::vector<std::string> Places::currentSkinFolders() const {
 Places decidePlaces(const std::string& executable, const EnvironmentLookup& env) {
     Places places;
     const std::string binFolder = files::parentDir(executable);
-    places.programFolder = withSlash(binFolder);
+    places.programFolder = files::withTrailingSeparator(binFolder);
     const std::string prefix = files::parentDir(binFolder);
     const std::string shared = files::join(files::join(prefix, "share"), "yowlpad");
     places.installed = files::fileName(binFolder) == "bin" && files::isDirectory(shared) && !stagedBeside(binFolder);
@@ -62,9 +57,12 @@ Places decidePlaces(const std::string& executable, const EnvironmentLookup& env)
         places.readFolders = {places.programFolder};
         return places;
     }
-    places.dataFolder = withSlash(files::join(xdgFolder(env, "XDG_DATA_HOME", ".local/share"), "yowlpad"));
-    places.configFolder = withSlash(files::join(xdgFolder(env, "XDG_CONFIG_HOME", ".config"), "yowlpad"));
-    places.readFolders = {places.dataFolder, withSlash(shared)};
+    const auto ours = [&](const char* variable, const char* homeDefault) {
+        return files::withTrailingSeparator(files::join(xdgFolder(env, variable, homeDefault), "yowlpad"));
+    };
+    places.dataFolder = ours("XDG_DATA_HOME", ".local/share");
+    places.configFolder = ours("XDG_CONFIG_HOME", ".config");
+    places.readFolders = {places.dataFolder, files::withTrailingSeparator(shared)};
     return places;
 }
 

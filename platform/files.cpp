@@ -185,6 +185,12 @@ std::string fileName(const std::string& path) {
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
+std::string withTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder != "/") folder += '/';
+    return folder;
+}
+
 std::string parentDir(const std::string& path) {
     auto p = path.find_last_of('/');
     if (p == std::string::npos) return "";

@@ -58,6 +58,7 @@ std::optional<std::string> findCaseInsensitive(const std::string& dir, const std
 std::string join(const std::string& dir, const std::string& name);
 std::string fileName(const std::string& path);   // part after the last '/'
 std::string parentDir(const std::string& path);  // part before the last '/' ("" for none)
+std::string withTrailingSeparator(std::string folder); // `folder` with exactly one trailing '/'
 
 // The read-only attribute, as the owner's write permission bit.
 bool isReadOnly(const std::string& path);
