@@ -18,6 +18,8 @@
 #include "sound/backup.hpp"
 #include "sound/gameready.hpp"
 #include "sound/importer.hpp"
+#include "sound/packapply.hpp"
+#include "sound/packfolder.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <cstddef>
@@ -177,6 +179,17 @@ public:
     // The editor's catalogue registration of a saved document: decides through `ui`, writes
     // FFINFO.TXT and reloads the catalogue. True when a line was written.
     bool registerFastFile(const EditorDocument& doc, const RegistrationUi& ui);
+    // --- Sound packs (the open fast file) -------------------------------------------------------
+    // Every sound of the open fast file into `dir`, with pack.json. Refused "No Fast File Open"
+    // when nothing is open; otherwise throws as pack::extractAll does.
+    pack::ExtractAllResult extractAll(const std::string& dir, const pack::PackProgress& progress = {}) const;
+    // What applying the pack in `dir` to the open fast file would change (pack::planApply).
+    pack::ApplyPlan planPack(const std::string& dir) const;
+    // Carries out a plan made for the open fast file: the backup goes to the fast-file folder as
+    // the import's does, the shown name is the session's. Tells every listener the file was
+    // written when it was; the caller lists it again.
+    pack::ApplyResult applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
+                                const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress = {});
     // Every writer of a fast file goes through here once the file is complete on disk.
     void fastFileWritten(const std::string& path);
 

@@ -27,6 +27,17 @@ std::string restoredName(const std::string& backupName) {
     return withoutLastFour(files::fileName(backupName)) + ".ffl";
 }
 
+std::optional<std::string> findBackup(const std::string& shownName, const std::string& fastFileDir) {
+    const auto existing = files::findCaseInsensitive(fastFileDir, backupName(shownName));
+    if (existing && files::isRegularFile(*existing)) return existing;
+    return std::nullopt;
+}
+
+std::string restoreTarget(const std::string& backupPath, const std::string& fastFileDir) {
+    const std::string name = restoredName(backupPath);
+    return files::findCaseInsensitive(fastFileDir, name).value_or(files::join(fastFileDir, name));
+}
+
 std::string existsLogLine(const std::string& backupName) { return "Backup " + backupName + " Exists"; }
 
 std::string backedUpLogLine(const std::string& shownName) { return upperAscii(shownName) + " Backed Up"; }
@@ -75,7 +86,7 @@ RestoreResult restoreBackup(const std::string& backupPath, const std::string& fa
         return result;
     }
     const std::string name = restoredName(backupPath);
-    result.restoredPath = files::findCaseInsensitive(fastFileDir, name).value_or(files::join(fastFileDir, name));
+    result.restoredPath = restoreTarget(backupPath, fastFileDir);
     try {
         const File backup(backupPath, File::Mode::Read);
         files::atomicReplace(result.restoredPath, [&](File& out) { out.appendRange(backup, 0, backup.size()); });

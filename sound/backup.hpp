@@ -18,6 +18,7 @@
 #include "platform/files.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ using ProceedQuestion = std::function<bool(const std::string& question)>;
 
 std::string backupName(const std::string& shownName);      // "SND12.FFL" -> "SND12.bak"
 std::string restoredName(const std::string& backupName);   // "SND12.bak" -> "SND12.ffl"
+
+// The backup of the fast file shown as `shownName`, in `fastFileDir` (any case): its path when a
+// regular file of that name is there.
+std::optional<std::string> findBackup(const std::string& shownName, const std::string& fastFileDir);
+// The fast file a backup restores over: the file of its restored name in `fastFileDir` (any case),
+// or that name in the folder when there is none yet.
+std::string restoreTarget(const std::string& backupPath, const std::string& fastFileDir);
 
 std::string existsLogLine(const std::string& backupName);  // "Backup SND12.bak Exists"
 std::string backedUpLogLine(const std::string& shownName); // "SND12.FFL Backed Up"
