@@ -61,14 +61,10 @@ int runApply(const ApplyArgs& args) {
 
         pack::ApplyOptions options;
         options.shownName = importer::shownFastFileName(args.file);
-        options.fastFileDir = args.fastFileDir.empty() ? files::parentDir(args.file) : args.fastFileDir;
-        if (options.fastFileDir.empty()) options.fastFileDir = ".";
+        options.fastFileDir = backupFolder(args.file, args.fastFileDir);
         options.convert = args.convert;
         options.log = [](const std::string& line) { std::cerr << line << '\n'; };
-        options.askProceed = [&](const std::string& question) {
-            std::cerr << question << (args.yes ? " Yes\n" : " No (--yes answers Yes)\n");
-            return args.yes;
-        };
+        options.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
 
         const pack::ApplyResult r = pack::applyPack(plan, options);
         switch (r.outcome) {

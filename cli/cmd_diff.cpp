@@ -66,8 +66,7 @@ int runDiff(const DiffArgs& args) {
     std::string before = args.backup;
     if (before.empty()) {
         const std::string shown = importer::shownFastFileName(args.file);
-        std::string dir = args.fastFileDir.empty() ? files::parentDir(args.file) : args.fastFileDir;
-        if (dir.empty()) dir = ".";
+        const std::string dir = backupFolder(args.file, args.fastFileDir);
         const auto found = backup::findBackup(shown, dir);
         if (!found) {
             std::cerr << "No backup " << backup::backupName(shown) << " of " << args.file << " in " << dir

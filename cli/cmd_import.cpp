@@ -50,15 +50,11 @@ int runImport(const ImportArgs& args) {
     request.index = index;
     request.sound = listing.recs[*index];
     request.shownLength = request.sound.length;
-    request.fastFileDir = args.fastFileDir.empty() ? files::parentDir(args.file) : args.fastFileDir;
-    if (request.fastFileDir.empty()) request.fastFileDir = ".";
+    request.fastFileDir = backupFolder(args.file, args.fastFileDir);
 
     importer::ImportHooks hooks;
     hooks.log = [](const std::string& line) { std::cerr << line << '\n'; };
-    hooks.askProceed = [&](const std::string& question) {
-        std::cerr << question << (args.yes ? " Yes\n" : " No (--yes answers Yes)\n");
-        return args.yes;
-    };
+    hooks.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
     hooks.chooseWav = [&]() -> std::optional<std::string> { return args.wav; };
     hooks.onUnready = [&](const std::string&, const gameready::Verdict&) { return args.unready.choice; };
 

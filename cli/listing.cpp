@@ -39,6 +39,17 @@ std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std:
     return std::nullopt;
 }
 
+std::string backupFolder(const std::string& fastFile, const std::string& given) {
+    if (!given.empty()) return given;
+    const std::string dir = files::parentDir(fastFile);
+    return dir.empty() ? "." : dir;
+}
+
+bool answerProceed(const std::string& question, bool yes) {
+    std::cerr << question << (yes ? " Yes\n" : " No (--yes answers Yes)\n");
+    return yes;
+}
+
 std::string textField(std::string_view latin1) {
     std::string kept;
     kept.reserve(latin1.size());

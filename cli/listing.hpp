@@ -28,6 +28,13 @@ std::optional<CommandListing> listForCommand(const std::string& path);
 // the list command prints it (UTF-8). Nothing when no sound answers to it.
 std::optional<std::size_t> findSound(const std::vector<WavRec>& recs, const std::string& wanted);
 
+// Where a command that writes a fast file keeps its backup: the folder given with
+// --fastfile-dir, else the fast file's own folder ("." for a bare file name).
+std::string backupFolder(const std::string& fastFile, const std::string& given);
+// The answer to "Cannot Backup <name> Proceed?": --yes says Yes, else No; the question and the
+// answer go to stderr with the log lines.
+bool answerProceed(const std::string& question, bool yes);
+
 // A name or path for one tab-separated line of terminal text: every byte that could break the
 // line or the columns, or steer a terminal (C0 and C1 control bytes, DEL), and '%' itself, is
 // written as '%' and two upper-case hex digits of the byte in the file ("%09" for a tab, "%0A"
