@@ -3,6 +3,7 @@
 #include "sound/extract.hpp"
 #include "sound/gameready.hpp"
 #include "sound/packapply.hpp"
+#include "sound/packdiff.hpp"
 #include "sound/packfolder.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
@@ -163,6 +164,18 @@ TEST(PackApply, RoundTripReplacesExactlyTheChangedSounds) {
         ASSERT_TRUE(bak) << c.what;
         EXPECT_EQ(files::readWholeFile(*bak), original) << c.what;
         EXPECT_EQ(inodeOf(*bak), oldInode) << c.what;
+        // What changed, against that backup: exactly the two sounds.
+        const std::vector<pack::SoundDifference> diff = pack::diffFastFiles(*bak, path);
+        ASSERT_EQ(diff.size(), 2u) << c.what;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t i = k == 0 ? 1 : 3;
+            EXPECT_EQ(diff[k].kind, pack::DiffKind::Changed) << c.what;
+            EXPECT_EQ(diff[k].beforeIndex, std::optional<std::size_t>(i)) << c.what;
+            EXPECT_EQ(diff[k].afterIndex, std::optional<std::size_t>(i)) << c.what;
+            EXPECT_EQ(diff[k].name, g.names[i]) << c.what;
+            EXPECT_EQ(diff[k].beforeLength, std::int64_t(g.sounds[i].size())) << c.what;
+            EXPECT_EQ(diff[k].afterLength, std::int64_t(changed[i].size())) << c.what;
+        }
         const std::string shownBak = backup::backupName(g.shown());
         const std::string shownUpper = g.common ? "COMMON.FFL" : "SND12.FFL";
         EXPECT_EQ(log, (std::vector<std::string>{
