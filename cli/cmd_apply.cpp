@@ -107,7 +107,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--convert", args->convert,
                   "Convert a WAV the game would not play into one it plays on the way (as import --convert does)");
-    cmd->add_flag("--dry-run", args->dryRun, "Print what would change and write nothing");
+    cmd->add_flag("--dry-run", args->dryRun,
+                  "Print what would change and write nothing; exit 1 when the pack would be refused as it is");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
     cmd->callback([args, &exitCode] { exitCode = runApply(*args); });
 });
