@@ -48,8 +48,12 @@ SoundListing listRffl(const File& file, const SoundListingEvents& events) {
 
 } // namespace
 
+SoundListing listSounds(const File& file, FastFileKind kind, const SoundListingEvents& events) {
+    return kind == FastFileKind::Common ? listCommon(file, events) : listRffl(file, events);
+}
+
 SoundListing listSounds(const File& file, const std::string& path, const SoundListingEvents& events) {
-    return fastFileKindOf(path) == FastFileKind::Common ? listCommon(file, events) : listRffl(file, events);
+    return listSounds(file, fastFileKindOf(path), events);
 }
 
 SoundListing listSounds(const std::string& path, const SoundListingEvents& events) {

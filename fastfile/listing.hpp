@@ -59,6 +59,9 @@ struct SoundListing {
 // it have been given to onSound and are kept in the IoError-carrying PartialListing.
 SoundListing listSounds(const std::string& path, const SoundListingEvents& events = {});
 SoundListing listSounds(const File& file, const std::string& path, const SoundListingEvents& events = {});
+// The same with the reader chosen by the caller: a file whose name does not say its kind (a
+// backup, a copy) is read as the fast file it was taken from.
+SoundListing listSounds(const File& file, FastFileKind kind, const SoundListingEvents& events = {});
 
 // A listing cut short by a failed read: the error, and the sounds read before it.
 struct PartialListing : IoError {
