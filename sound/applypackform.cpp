@@ -56,9 +56,13 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     changelist->setUniformRowHeights(true);
     changelist->setSelectionMode(QAbstractItemView::NoSelection);
     changelist->setAlternatingRowColors(true);
+    // A list to read, not to pick from: Enter goes to OK.
+    changelist->setFocusPolicy(Qt::NoFocus);
 
-    // The same mark the sound list gives a sound the game will not play.
+    // The same mark the sound list gives a sound the game will not play; a sound it plays gets a
+    // tick, which also keeps its "Yes" clear of the lengths beside it.
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
     for (const pack::PlannedChange& change : plan.changes) {
         auto* row = new QTreeWidgetItem(changelist);
         row->setText(kSound, fromGame(change.name));
@@ -70,6 +74,7 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
         if (change.verdict.ready()) {
+            row->setIcon(kGameReady, ready);
             row->setText(kGameReady, QStringLiteral("Yes"));
         } else {
             ++unready_;
@@ -80,7 +85,11 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
             row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
         }
     }
-    for (int c = 0; c < kColumns; ++c) changelist->resizeColumnToContents(c);
+    // Room beside each column's widest text, so right-aligned lengths do not touch the next column.
+    for (int c = 0; c < kColumns; ++c) {
+        changelist->resizeColumnToContents(c);
+        changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
+    }
     // A long reason is not cut to fit: the list scrolls sideways instead.
     changelist->header()->setStretchLastSection(true);
 

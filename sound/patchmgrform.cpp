@@ -74,9 +74,13 @@ Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     changes->setRootIsDecorated(false);
     changes->setUniformRowHeights(true);
     changes->setSelectionMode(QAbstractItemView::NoSelection);
-    changes->setColumnWidth(kSound, 170);
-    changes->setColumnWidth(kChange, 70);
-    changes->setColumnWidth(kBefore, 76);
+    // The sound's name takes what the three short columns leave, so nothing scrolls sideways.
+    changes->header()->setStretchLastSection(false);
+    changes->header()->setSectionResizeMode(kSound, QHeaderView::Stretch);
+    for (const int c : {kChange, kBefore, kAfter}) {
+        changes->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        changes->setColumnWidth(c, 74);
+    }
 
     changesnote = new QLabel(GroupBox5);
     changesnote->setObjectName(QStringLiteral("changesnote"));
