@@ -29,8 +29,8 @@ namespace {
 constexpr int kProgressSteps = 1000;
 // A run that finishes sooner never shows its dialog.
 constexpr int kProgressShownAfterMs = 500;
-// How many of the files about to be replaced the question names before it only counts.
-constexpr std::size_t kNamedInQuestion = 8;
+// How many files or sounds a box names before it only counts the rest.
+constexpr std::size_t kNamedInBox = 8;
 
 QString sounds(std::size_t n) { return n == 1 ? QStringLiteral("1 sound") : QStringLiteral("%1 sounds").arg(n); }
 // The same in a log line, whose words are capitalised.
@@ -75,13 +75,18 @@ std::optional<std::string> chooseFolder(Dialogs& dialogs, QWidget* parent, const
     return toPath(*chosen);
 }
 
+// The first few of `items`, one a line, then how many more: a box stays readable however many.
+void appendSome(QStringList& lines, const std::vector<std::string>& items) {
+    for (std::size_t i = 0; i < items.size() && i < kNamedInBox; ++i) lines << fromPath(items[i]);
+    if (items.size() > kNamedInBox) lines << QStringLiteral("and %1 more").arg(items.size() - kNamedInBox);
+}
+
 QString replaceQuestion(const std::vector<std::string>& names, const std::string& dir) {
     QStringList lines;
     lines << QStringLiteral("%1 in %2 will be replaced:")
                  .arg(names.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(names.size()),
                       fromPath(dir));
-    for (std::size_t i = 0; i < names.size() && i < kNamedInQuestion; ++i) lines << fromPath(names[i]);
-    if (names.size() > kNamedInQuestion) lines << QStringLiteral("and %1 more").arg(names.size() - kNamedInQuestion);
+    appendSome(lines, names);
     lines << QString() << QStringLiteral("Replace them?");
     return lines.join(QLatin1Char('\n'));
 }
@@ -130,7 +135,7 @@ void Tmainform::ExtractAll1Click() {
     }
     if (!result.skipped.empty()) {
         text << QString() << QStringLiteral("Not written:");
-        for (const std::string& why : result.skipped) text << fromPath(why);
+        appendSome(text, result.skipped);
     }
     ctx_.dialogs().message(this, text.join(QLatin1Char('\n')));
 }
