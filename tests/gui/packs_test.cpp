@@ -127,6 +127,7 @@ private slots:
     void extractAllAsksBeforeReplacing_data();
     void extractAllAsksBeforeReplacing();
     void extractAllCancelled();
+    void extractAllSaysWhatItSkipped();
     void applyListsTheChanges_data();
     void applyListsTheChanges();
     void applyWithNothingChanged();
@@ -262,6 +263,27 @@ void PacksTest::extractAllCancelled() {
     QVERIFY(logLinesStarting(o.f, "Extracted ").isEmpty());
     QCOMPARE(logLinesStarting(o.f, "Extract All Of Snd12.ffl Stopped").size(), 1);
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
+}
+
+void PacksTest::extractAllSaysWhatItSkipped() {
+    MainWindowFixture f;
+    // A name that is no plain file name: written nowhere, and said so; the others are written.
+    const std::string drip = wavBytes({22050, 1, 16, 100, 1, 'a'});
+    const std::string up = wavBytes({22050, 1, 16, 50, 1, 'u'});
+    f.main->OpenFastFile(f.writeFastFile("Odd.ffl", rfflBytes({{"sound\\Env\\drip.wav", drip}, {"sound\\Env\\..", up}})));
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 2);
+    const std::string dir = f.h.dir.mkdir("out");
+    f.h.dialogs.answerPath(fromPath(dir));
+    control<QAction>(*f.main, "ExtractAll1")->trigger();
+
+    QCOMPARE(f.h.dialogs.kinds(), (QStringList{"folder", "message"}));
+    const QStringList lines = f.h.dialogs.texts()[1].split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], "Extracted 1 sound of Odd.ffl to " + fromPath(dir) + ".");
+    QCOMPARE(lines[2], QString("Not written:"));
+    QVERIFY2(lines[3].contains("\"..\""), qPrintable(lines[3]));
+    QCOMPARE(files::listDir(dir), (std::vector<std::string>{"drip.wav", "pack.json"}));
+    QCOMPARE(readFile(files::join(dir, "drip.wav")), drip);
 }
 
 void PacksTest::applyListsTheChanges_data() {
