@@ -269,8 +269,8 @@ void PacksTest::extractAllSaysWhatItSkipped() {
     MainWindowFixture f;
     // A name that is no plain file name: written nowhere, and said so; the others are written.
     const std::string drip = wavBytes({22050, 1, 16, 100, 1, 'a'});
-    const std::string up = wavBytes({22050, 1, 16, 50, 1, 'u'});
-    f.main->OpenFastFile(f.writeFastFile("Odd.ffl", rfflBytes({{"sound\\Env\\drip.wav", drip}, {"sound\\Env\\..", up}})));
+    const std::string up = wavBytes({22050, 1, 16, 50, 1, 'u'});   // would land outside the folder
+    f.main->OpenFastFile(f.writeFastFile("Odd.ffl", rfflBytes({{"sound\\Env\\drip.wav", drip}, {"sound\\Env\\up/drip.wav", up}})));
     QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 2);
     const std::string dir = f.h.dir.mkdir("out");
     f.h.dialogs.answerPath(fromPath(dir));
@@ -281,7 +281,7 @@ void PacksTest::extractAllSaysWhatItSkipped() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], "Extracted 1 sound of Odd.ffl to " + fromPath(dir) + ".");
     QCOMPARE(lines[2], QString("Not written:"));
-    QVERIFY2(lines[3].contains("\"..\""), qPrintable(lines[3]));
+    QVERIFY2(lines[3].contains("\"up/drip.wav\""), qPrintable(lines[3]));
     QCOMPARE(files::listDir(dir), (std::vector<std::string>{"drip.wav", "pack.json"}));
     QCOMPARE(readFile(files::join(dir, "drip.wav")), drip);
 }
