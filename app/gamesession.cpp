@@ -205,13 +205,17 @@ SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
     return details;
 }
 
+std::string GameSession::backupFolder() const {
+    return fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
+}
+
 importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks) {
     importer::ImportRequest request;
     request.index = selected_;
     request.nothingOpen = !open_;
     if (open_) request.shownName = listing_.shownName;
     request.fastFilePath = openPath_;
-    request.fastFileDir = fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
+    request.fastFileDir = backupFolder();
     if (const WavRec* rec = selectedRecord()) {
         request.sound = *rec;
         // The log line names the sound as the list shows it; every line goes to the log as UTF-8.
@@ -226,6 +230,32 @@ importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks
 backup::RestoreResult GameSession::restoreBackup(const std::string& backupPath) {
     backup::RestoreResult result = backup::restoreBackup(backupPath, fastFileFolder_);
     if (result.outcome == backup::RestoreOutcome::Restored) fastFileWritten(result.restoredPath);
+    return result;
+}
+
+pack::ExtractAllResult GameSession::extractAll(const std::string& dir, const pack::PackProgress& progress) const {
+    if (!open_) throw Refused(importer::kNoFastFileOpen);
+    return pack::extractAll(openPath_, listing_.shownName, listing_.wavrec, dir, progress);
+}
+
+pack::ApplyPlan GameSession::planPack(const std::string& dir) const {
+    if (!open_) throw Refused(importer::kNoFastFileOpen);
+    return pack::planApply(openPath_, dir);
+}
+
+pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
+                                         const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress) {
+    if (!open_) throw Refused(importer::kNoFastFileOpen);
+    pack::ApplyOptions options;
+    options.shownName = listing_.shownName;
+    // The backup goes where the import puts it.
+    options.fastFileDir = backupFolder();
+    options.convert = convert;
+    options.log = log;
+    options.askProceed = askProceed;
+    options.progress = progress;
+    pack::ApplyResult result = pack::applyPack(plan, options);
+    if (result.outcome == pack::ApplyOutcome::Applied) fastFileWritten(plan.fastFilePath);
     return result;
 }
 

@@ -204,6 +204,8 @@ private:
     void log(const std::string& line);
     // The game's verdict on every sound listed so far, read from the open fast file.
     std::vector<gameready::Verdict> checkListedSounds(const File& file) const;
+    // Where the writers put the open fast file's backup: the fast-file folder, else its own.
+    std::string backupFolder() const;
 
     std::vector<SessionListener*> listeners_;
     std::string gameDirectory_;

@@ -33,6 +33,7 @@ int armedAt = 0;
 int seen = 0;
 int hookAt = 0;
 std::function<void()> hook;
+int linkErr = 0;
 
 
 struct ReadFault {
@@ -77,7 +78,9 @@ void atStep(int n, std::function<void()> h) {
     hook = std::move(h);
     seen = 0;
 }
+void failLinks(int err) { linkErr = err; }
 void disarm() {
+    linkErr = 0;
     armedAt = 0;
     seen = 0;
     readFault().reset();
@@ -235,6 +238,15 @@ void removeFile(const std::string& path) {
 void renameFile(const std::string& from, const std::string& to) {
     mutatingStep("rename", from);
     if (::rename(from.c_str(), to.c_str()) != 0) throw IoError::fromErrno("rename", from, errno);
+}
+
+bool linkFile(const std::string& from, const std::string& to) {
+    mutatingStep("link", to);
+    const int err = faults::linkErr != 0 ? faults::linkErr : ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (err == 0) return true;
+    if (err == EXDEV || err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS)
+        return false;
+    throw IoError::fromErrno("link", to, err);
 }
 
 namespace {

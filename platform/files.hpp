@@ -70,6 +70,12 @@ void copyFile(const std::string& from, const std::string& to, bool failIfExists)
 
 void removeFile(const std::string& path);                         // throws IoError
 void renameFile(const std::string& from, const std::string& to);  // throws IoError, atomic on one fs
+// Gives the file at `from` the second name `to` (a hard link: no byte is copied, and the name
+// keeps the old bytes once `from` is replaced by a rename). False, with nothing made, when the
+// folder cannot hold such a name (another file system, one without links, too many links):
+// a copy is the way there. Throws IoError for any other failure; an existing `to` (EEXIST) is
+// left alone.
+bool linkFile(const std::string& from, const std::string& to);
 // Makes the folder's entries (a rename, a new file) durable; best effort, never throws.
 void syncFolder(const std::string& dir);
 
@@ -142,7 +148,7 @@ Result readOpenedFile(const std::string& path, Read&& read) {
 }
 
 // Fault injection for tests: when armed with n > 0, the n-th mutating step from now
-// (a write, append, truncate, sync, rename, copy block or remove) fails with ENOSPC, as a
+// (a write, append, truncate, sync, rename, link, copy block or remove) fails with ENOSPC, as a
 // full disk would. Lets tests prove that every step of an operation leaves the user's
 // file whole. Disarmed (0) in normal runs.
 //
@@ -162,6 +168,9 @@ void failReadsFrom(const std::string& path, std::int64_t from, bool onlyNextWrit
 // change the disk between two steps of an operation (a file removed half-way). Steps the hook
 // itself takes are not counted.
 void atStep(int n, std::function<void()> hook);
+// Every link made from now fails with `err` (EXDEV: another file system; EPERM: a file system
+// without links), as on a folder where links cannot be made; 0 lets them work again.
+void failLinks(int err);
 void disarm();        // every kind of fault, and a hook not yet run
 } // namespace faults
 

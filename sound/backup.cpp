@@ -46,8 +46,13 @@ std::string cannotBackupQuestion(const std::string& shownName) {
     return "Cannot Backup " + shownName + " Proceed?";
 }
 
-BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
-                            const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
+namespace {
+
+// Makes the backup through `make(from, to)` unless one exists, telling the log and asking as the
+// import always has.
+BackupResult makeBackup(const std::string& fastFilePath, const std::string& shownName, const std::string& fastFileDir,
+                        const LogSink& log, const ProceedQuestion& ask,
+                        const std::function<void(const std::string& from, const std::string& to)>& make) {
     BackupResult result;
     const std::string name = backupName(shownName);
     const auto existing = files::findCaseInsensitive(fastFileDir, name);
@@ -62,7 +67,7 @@ BackupResult backupFastFile(const std::string& fastFilePath, const std::string& 
     try {
         if (existing)
             throw IoError::fromErrno("create", *existing, files::isDirectory(*existing) ? EISDIR : EEXIST);
-        files::copyFile(fastFilePath, result.backupPath, true);
+        make(fastFilePath, result.backupPath);
         result.outcome = BackupOutcome::Made;
         if (log) log(backedUpLogLine(shownName));
     } catch (const IoError&) {
@@ -70,6 +75,21 @@ BackupResult backupFastFile(const std::string& fastFilePath, const std::string& 
         result.outcome = goOn ? BackupOutcome::FailedGoOn : BackupOutcome::FailedAbandoned;
     }
     return result;
+}
+
+} // namespace
+
+BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
+                            const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
+    return makeBackup(fastFilePath, shownName, fastFileDir, log, ask,
+                      [](const std::string& from, const std::string& to) { files::copyFile(from, to, true); });
+}
+
+BackupResult backupBeforeReplace(const std::string& fastFilePath, const std::string& shownName,
+                                 const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
+    return makeBackup(fastFilePath, shownName, fastFileDir, log, ask, [](const std::string& from, const std::string& to) {
+        if (!files::linkFile(from, to)) files::copyFile(from, to, true);
+    });
 }
 
 std::vector<std::string> listBackups(const std::string& dir) {

@@ -45,7 +45,7 @@ std::string cannotBackupQuestion(const std::string& shownName); // "Cannot Backu
 
 enum class BackupOutcome {
     Exists,          // a backup was already there: kept as it is
-    Made,            // the fast file was copied to its backup
+    Made,            // the backup was made (a copy, or a second name of the old file)
     FailedGoOn,      // the copy failed and the user chose to go on without a backup
     FailedAbandoned, // the copy failed and the user declined: nothing may be changed
 };
@@ -66,6 +66,14 @@ struct BackupResult {
 // When the copy fails (a partial copy is removed) `ask` gets "Cannot Backup <shown> Proceed?".
 BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
                             const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask);
+
+// The same backup, for a writer that has its new file ready beside the fast file and calls this
+// right before renaming it over: the same name, log lines, outcomes and question, but the backup
+// is made as a second name of the fast file (files::linkFile) where the folder allows it, so no
+// byte is copied and, once the rename is done, that name alone holds the old file. Where the
+// folder cannot hold a second name (another file system, one without links) it is copied.
+BackupResult backupBeforeReplace(const std::string& fastFilePath, const std::string& shownName,
+                                 const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask);
 
 // The backups in a folder: regular files whose extension is ".bak" in any case, by name.
 // Throws IoError when the folder cannot be read.

@@ -44,6 +44,7 @@ struct PlannedChange {
     std::int64_t oldLength = 0;   // the sound's length in the fast file
     std::int64_t newLength = 0;   // the WAV's consistent image, as it would go in unconverted
     gameready::Verdict verdict;   // whether the game plays the pack's WAV
+    files::FileIdentity wavIdentity; // the pack's WAV when planned; a change since refuses the apply
 };
 
 struct ApplyPlan {
