@@ -114,7 +114,7 @@ void Tmainform::ExtractAll1Click() {
     status->setText(QStringLiteral("Extracting"));
     status->repaint();
     const bool done = guarded(ctx_.dialogs(), this, [&] {
-        PackProgressDialog progress(this, QStringLiteral("Extract All Sounds"),
+        PackProgressDialog progress(this, QStringLiteral("Extracting Sounds"),
                                     QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
         result = session().extractAll(*dir, progress.callback());
     });
@@ -175,7 +175,7 @@ void Tmainform::ApplyPack1Click() {
     status->setText(QStringLiteral("Applying Pack"));
     status->repaint();
     const bool done = guarded(ctx_.dialogs(), this, [&] {
-        PackProgressDialog progress(this, QStringLiteral("Apply Sound Pack"),
+        PackProgressDialog progress(this, QStringLiteral("Applying Sound Pack"),
                                     QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") +
                                         shown + QStringLiteral("..."));
         result = session().applyPack(plan, convert, log, askProceed, progress.callback());

@@ -131,6 +131,8 @@ private slots:
     void applyListsTheChanges_data();
     void applyListsTheChanges();
     void applyWithNothingChanged();
+    void applyAsksWhenTheBackupFails_data();
+    void applyAsksWhenTheBackupFails();
     void applyUnreadySounds_data();
     void applyUnreadySounds();
     void applyRefusedPackChangesNothing();
@@ -287,17 +289,17 @@ void PacksTest::extractAllSaysWhatItSkipped() {
 }
 
 void PacksTest::applyListsTheChanges_data() {
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("ok") << true;
-    QTest::newRow("cancel") << false;
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"ok", "cancel", "progress cancel"}) QTest::newRow(how) << QString(how);
 }
 
 void PacksTest::applyListsTheChanges() {
-    QFETCH(bool, ok);
+    QFETCH(QString, how);
+    const bool ok = how == "ok";
     Opened o;
     const std::string dir = o.changedPack();
     o.f.h.dialogs.answerPath(fromPath(dir));
-    bool seen = false;
+    bool seen = false, progressSeen = false;
     QStringList rows, headers;
     bool convertShown = true;
     QString intro;
@@ -309,7 +311,17 @@ void PacksTest::applyListsTheChanges() {
         intro = control<QLabel>(*d, "intro")->text();
         // Nothing is written while the list is shown.
         QCOMPARE(readFile(o.disk), o.layout.bytes);
-        if (ok) okOf(d)->click();
+        if (how == "cancel") return;
+        if (how == "progress cancel") {
+            // The user presses the progress dialog's Cancel as soon as the apply looks at the events.
+            QTimer::singleShot(0, o.f.main, [&] {
+                if (auto* progress = o.f.main->findChild<QProgressDialog*>("packprogress")) {
+                    progressSeen = true;
+                    progress->cancel();
+                }
+            });
+        }
+        okOf(d)->click();
     });
     control<QAction>(*o.f.main, "ApplyPack1")->trigger();
 
@@ -321,10 +333,12 @@ void PacksTest::applyListsTheChanges() {
     QVERIFY2(intro.contains("2 sounds of Snd12.ffl") && intro.contains("1 more is already as in the pack"), qPrintable(intro));
     QVERIFY(!o.tmpLeft());
     if (!ok) {
+        QCOMPARE(progressSeen, how == "progress cancel");
         QCOMPARE(o.f.h.dialogs.kinds(), QStringList{"folder"});
         QCOMPARE(readFile(o.disk), o.layout.bytes);
         QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
-        QVERIFY(logLinesStarting(o.f, "Appl").isEmpty());
+        QVERIFY(logLinesStarting(o.f, "Applied ").isEmpty());
+        QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
         return;
     }
     QCOMPARE(o.f.h.dialogs.kinds(), (QStringList{"folder", "message"}));
@@ -353,6 +367,37 @@ void PacksTest::applyWithNothingChanged() {
     QCOMPARE(o.f.h.dialogs.kinds(), (QStringList{"folder", "message"}));
     QCOMPARE(o.f.h.dialogs.texts()[1], "Nothing to apply: no sound in " + fromPath(dir) + " differs from its sound in Snd12.ffl.");
     QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
+}
+
+void PacksTest::applyAsksWhenTheBackupFails_data() {
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("yes: applied without a backup") << true;
+    QTest::newRow("no: nothing changed") << false;
+}
+
+void PacksTest::applyAsksWhenTheBackupFails() {
+    QFETCH(bool, goOn);
+    Opened o;
+    // A folder where the backup would go: no backup can be made.
+    o.f.h.dir.mkdir("game/fastfile/Snd12.bak");
+    o.f.h.dialogs.answerPath(fromPath(o.changedPack()));
+    o.f.h.dialogs.answerButton(goOn);
+    bool seen = false;
+    insideChangeList(o.f.main, seen, [](Tapplypack* d) { okOf(d)->click(); });
+    control<QAction>(*o.f.main, "ApplyPack1")->trigger();
+
+    QVERIFY(seen);
+    QCOMPARE(o.f.h.dialogs.shown()[1].kind, QString("erroryesno"));
+    QCOMPARE(o.f.h.dialogs.texts()[1], QString("Cannot Backup Snd12.ffl Proceed?"));
+    QVERIFY(!o.tmpLeft());
+    if (!goOn) {
+        QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(2));
+        QCOMPARE(readFile(o.disk), o.layout.bytes);
+        QVERIFY(logLinesStarting(o.f, "Applied ").isEmpty());
+        return;
+    }
+    QCOMPARE(o.f.h.dialogs.texts().last(), QString("Applied 2 sounds to Snd12.ffl."));
+    QCOMPARE(o.soundsOnDisk(), (std::vector<std::string>{kNewDrip, o.entries[1].data, kNewRoar}));
 }
 
 void PacksTest::applyUnreadySounds_data() {
