@@ -103,11 +103,9 @@ void Tmainform::ExtractAll1Click() {
 
     const SessionListing& listing = session().listing();
     const QString shown = fromPath(listing.shownName);
-    // Only the records read from the file are sounds (COMMON.FFL's table runs on, empty).
-    const std::vector<WavRec> recs(listing.wavrec.begin(),
-                                   listing.wavrec.begin() + std::ptrdiff_t(std::min(listing.listed, listing.wavrec.size())));
+    // COMMON.FFL's empty records after its last sound have no file name, so they replace nothing.
     std::vector<std::string> replaced;
-    if (!guarded(ctx_.dialogs(), this, [&] { replaced = pack::filesToReplace(recs, *dir); })) return;
+    if (!guarded(ctx_.dialogs(), this, [&] { replaced = pack::filesToReplace(listing.wavrec, *dir); })) return;
     if (!replaced.empty() && !ctx_.dialogs().warningYesNo(this, replaceQuestion(replaced, *dir))) return;
 
     pack::ExtractAllResult result;

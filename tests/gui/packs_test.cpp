@@ -136,6 +136,7 @@ private slots:
     void applyUnreadySounds_data();
     void applyUnreadySounds();
     void applyRefusedPackChangesNothing();
+    void commonFflExtractedAndApplied();
     void restoreWindowListsWhatChanged();
     void restoreWindowSaysWhatItCannotCompare();
 };
@@ -472,6 +473,40 @@ void PacksTest::applyRefusedPackChangesNothing() {
     QVERIFY2(o.f.h.dialogs.texts()[1].contains("thunder.wav"), qPrintable(o.f.h.dialogs.texts()[1]));
     QCOMPARE(readFile(o.disk), o.layout.bytes);
     QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
+}
+
+void PacksTest::commonFflExtractedAndApplied() {
+    MainWindowFixture f;
+    const std::vector<CommonRecord> records{{"drip.wav", wavBytes({22050, 1, 8, 30, 1, 'a'})},
+                                            {"hum.wav", wavBytes({22050, 1, 8, 20, 1, 'b'})}};
+    const std::string path = toPath(f.writeFastFile("COMMON.FFL", commonBytes(records)));
+    f.main->OpenFastFile(fromPath(path));
+    // The records the table keeps after the last sound are no sounds: nothing is said of them.
+    const std::string dir = f.h.dir.mkdir("common");
+    f.h.dialogs.answerPath(fromPath(dir));
+    control<QAction>(*f.main, "ExtractAll1")->trigger();
+    QCOMPARE(f.h.dialogs.texts(), (QStringList{"Extract All Sounds To", "Extracted 2 sounds of Common.ffl to " + fromPath(dir) + "."}));
+    QCOMPARE(files::listDir(dir), (std::vector<std::string>{"drip.wav", "hum.wav", "pack.json"}));
+
+    const std::string hum = wavBytes({11025, 1, 8, 90, 1, 'n'});
+    f.h.dir.write("common/hum.wav", hum);
+    f.h.dialogs.clear();
+    f.h.dialogs.answerPath(fromPath(dir));
+    bool seen = false;
+    QStringList rows;
+    insideChangeList(f.main, seen, [&](Tapplypack* d) {
+        rows = rowTexts(control<QTreeWidget>(*d, "changelist"));
+        okOf(d)->click();
+    });
+    control<QAction>(*f.main, "ApplyPack1")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(rows, QStringList{"hum.wav | " + grouped(records[1].data.size()) + " | " + grouped(hum.size()) + " | Yes"});
+    QCOMPARE(f.h.dialogs.texts().last(), QString("Applied 1 sound to Common.ffl."));
+    std::vector<CommonRecord> expected = records;
+    expected[1].data = hum;
+    QCOMPARE(readFile(path), commonBytes(expected));
+    QCOMPARE(readFile(files::join(f.fastfileDir, "Common.bak")), commonBytes(records));
+    QCOMPARE(control<SoundList>(*f.main, "wavlist")->count(), 2);
 }
 
 void PacksTest::restoreWindowListsWhatChanged() {
