@@ -1,5 +1,7 @@
 // yowlpad-cli extract FILE INDEX|NAME [-o OUT]   writes one sound's bytes exactly
-// yowlpad-cli extract FILE --all DIR             writes every sound into DIR under its name
+// yowlpad-cli extract FILE --all DIR             writes every sound into DIR under its name, and
+//                                                the pack's manifest (pack.json), as the main
+//                                                window's Extract All does
 //
 // Names come from the fast file, which is outside input: a name is used as a file name only
 // when it is a plain name (not empty, not "." or "..", no "/" and no NUL), so nothing is ever
@@ -7,13 +9,13 @@
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
 #include "sound/extract.hpp"
+#include "sound/importer.hpp"
+#include "sound/packfolder.hpp"
 
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace yp::cli {
 namespace {
@@ -24,25 +26,6 @@ struct ExtractArgs {
     std::string out;
     std::string allDir;
 };
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
-// Two sounds of one archive may share a name (in different internal folders); the later one
-// gets its index before the extension instead of overwriting the first.
-std::string uniqueName(const std::string& name, std::size_t index, std::set<std::string>& used) {
-    std::string candidate = name;
-    while (used.count(candidate)) {
-        const auto dot = candidate.rfind('.');
-        const std::string suffix = "-" + std::to_string(index);
-        candidate = dot == std::string::npos || dot == 0 ? candidate + suffix
-                                                         : candidate.substr(0, dot) + suffix + candidate.substr(dot);
-    }
-    used.insert(candidate);
-    return candidate;
-}
 
 class Outcome {
 public:
@@ -76,22 +59,12 @@ int runExtract(const ExtractArgs& args) {
     if (listing.error) outcome.failed(*listing.error);
 
     if (!args.allDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(args.allDir, ec);
-        if (ec) {
-            outcome.failed(IoError("create", args.allDir, ec.message()));
-            return outcome.code();
-        }
-        std::set<std::string> used;
-        for (std::size_t i = 0; i < listing.recs.size(); ++i) {
-            const WavRec& r = listing.recs[i];
-            const std::string name = latin1ToUtf8(r.name);
-            if (!isPlainFileName(name)) {
-                outcome.refused("Sound " + std::to_string(i) + " not written: its name \"" + name +
-                                "\" is not a plain file name");
-                continue;
-            }
-            writeSound(args.file, r, files::join(args.allDir, uniqueName(name, i, used)), outcome);
+        try {
+            const pack::ExtractAllResult written =
+                pack::extractAll(args.file, importer::shownFastFileName(args.file), listing.recs, args.allDir);
+            for (const std::string& message : written.skipped) outcome.refused(message);
+        } catch (const Error& e) {
+            outcome.failed(e);
         }
         return outcome.code();
     }
@@ -104,11 +77,13 @@ int runExtract(const ExtractArgs& args) {
     const WavRec* found = &listing.recs[*index];
     std::string out = args.out;
     if (out.empty()) {
-        out = latin1ToUtf8(found->name);
-        if (!isPlainFileName(out)) {
-            outcome.refused("The sound's name \"" + out + "\" is not a plain file name; choose one with -o");
+        const std::optional<std::string> name = pack::packFileNames({*found}).front();
+        if (!name) {
+            outcome.refused("The sound's name \"" + latin1ToUtf8(found->name) +
+                            "\" is not a plain file name; choose one with -o");
             return outcome.code();
         }
+        out = *name;
     }
     writeSound(args.file, *found, out, outcome);
     return outcome.code();
@@ -118,13 +93,15 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExtractArgs>();
     CLI::App* cmd = app.add_subcommand(
         "extract",
-        "Write a sound of a fast file (its bytes exactly) to a file, or every sound with --all. Sounds "
-        "whose names are not plain file names are not written (exit 2); a repeated name gets the "
-        "sound's index before its extension. Exit 1 on a read or write error.");
+        "Write a sound of a fast file (its bytes exactly) to a file, or every sound with --all, with the "
+        "folder's pack.json (the fast file's name and each sound's index, name, internal path and file) so "
+        "that `apply` can put the folder back. Sounds whose names are not plain file names are not written "
+        "(exit 2); a repeated name gets the sound's index before its extension. Exit 1 on a read or write "
+        "error.");
     cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
     auto* sound = cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound");
     auto* out = cmd->add_option("-o,--output", args->out, "Output file (default: the sound's name)");
-    auto* all = cmd->add_option("--all", args->allDir, "Write every sound into this folder");
+    auto* all = cmd->add_option("--all", args->allDir, "Write every sound, and pack.json, into this folder");
     all->excludes(sound)->excludes(out);
     cmd->callback([args, &exitCode, sound, all] {
         if (sound->count() == 0 && all->count() == 0) throw CLI::RequiredError("SOUND or --all");

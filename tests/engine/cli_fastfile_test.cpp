@@ -198,7 +198,9 @@ TEST(CliFastFile, ExtractAllKeepsEverySoundInsideTheFolder) {
         const CliRun r = runCli({"extract", ffl, "--all", out});
         EXPECT_EQ(r.exitCode, 2) << c.what;
         EXPECT_NE(r.err.find("not a plain file name"), std::string::npos) << c.what << r.err;
-        EXPECT_EQ(files::listDir(out).size(), c.written.size()) << c.what;
+        // The written sounds and the pack's manifest, nothing else.
+        EXPECT_EQ(files::listDir(out).size(), c.written.size() + 1) << c.what;
+        EXPECT_TRUE(files::isRegularFile(out + "/pack.json")) << c.what;
         for (const auto& [name, bytes] : c.written) EXPECT_EQ(root.read("deep/out/" + name), bytes) << c.what;
         EXPECT_EQ(files::listDir(root.path() + "/deep"), std::vector<std::string>{"out"}) << c.what;
         EXPECT_FALSE(files::exists(root.file("evil.wav"))) << c.what;

@@ -108,3 +108,22 @@ TEST(CliPack, DiffTroubleExitsTwo) {
         EXPECT_NE(r.err.find(expand(c.err)), std::string::npos) << r.err;
     }
 }
+
+TEST(CliPack, ExtractAllWritesThePacksManifest) {
+    TempDir d;
+    const std::string ffl = d.write("fastfile/snd12.ffl",
+                                    rfflBytes({{"sound\\A\\drip.wav", wav(10, 'a')}, {"sound\\B\\drip.wav", wav(20, 'b')},
+                                               {"sound\\../evil.wav", wav(30, 'c')}, {"sound\\B\\b\xE9.wav", wav(40, 'd')}}));
+    const CliRun r = runCli({"extract", ffl, "--all", d.file("pack")});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err, "Sound 2 not written: its name \"../e\" is not a plain file name\n");
+    EXPECT_EQ(files::listDir(d.file("pack")),
+              (std::vector<std::string>{"b\xC3\xA9.wav", "drip-1.wav", "drip.wav", "pack.json"}));
+    EXPECT_EQ(nlohmann::json::parse(d.read("pack/pack.json")), nlohmann::json::parse(R"({
+        "fastfile": "snd12.ffl",
+        "sounds": [
+          {"index": 0, "name": "drip.wav", "path": "sound\\A", "file": "drip.wav"},
+          {"index": 1, "name": "drip.wav", "path": "sound\\B", "file": "drip-1.wav"},
+          {"index": 3, "name": "b\u00e9.wav", "path": "sound\\B", "file": "b\u00e9.wav"}]})"));
+    EXPECT_EQ(d.read("pack/drip-1.wav"), wav(20, 'b'));
+}

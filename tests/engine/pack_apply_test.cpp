@@ -3,6 +3,7 @@
 #include "sound/extract.hpp"
 #include "sound/gameready.hpp"
 #include "sound/packapply.hpp"
+#include "sound/packdiff.hpp"
 #include "sound/packfolder.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
@@ -79,6 +80,21 @@ struct Game {
         return o;
     }
     void extract() const { pack::extractAll(path(), shown(), listSounds(path()).recs, pack()); }
+
+    struct Edit {
+        std::size_t index;
+        std::string file;   // in the pack
+        std::string bytes;
+    };
+    // Writes each edited WAV into the pack; gives the sounds the fast file is to hold once applied.
+    std::vector<std::string> edit(const std::vector<Edit>& edits) const {
+        std::vector<std::string> out = sounds;
+        for (const Edit& e : edits) {
+            out[e.index] = e.bytes;
+            dir.write("pack/" + e.file, e.bytes);
+        }
+        return out;
+    }
 };
 
 ino_t inodeOf(const std::string& path) {
@@ -104,11 +120,8 @@ TEST(PackApply, RoundTripReplacesExactlyTheChangedSounds) {
         const ino_t oldInode = inodeOf(path);
         g.extract();
 
-        std::vector<std::string> changed = g.sounds;
-        changed[1] = readyWav(40, 'B');      // shorter
-        changed[3] = readyWav(9000, 'D');    // longer
-        g.dir.write("pack/roar.wav", changed[1]);
-        g.dir.write("pack/b\xC3\xA9te.wav", changed[3]);
+        // One shorter, one longer.
+        std::vector<std::string> changed = g.edit({{1, "roar.wav", readyWav(40, 'B')}, {3, "b\xC3\xA9te.wav", readyWav(9000, 'D')}});
 
         const pack::ApplyPlan plan = pack::planApply(path, g.pack());
         EXPECT_TRUE(plan.fromManifest) << c.what;
@@ -151,6 +164,18 @@ TEST(PackApply, RoundTripReplacesExactlyTheChangedSounds) {
         ASSERT_TRUE(bak) << c.what;
         EXPECT_EQ(files::readWholeFile(*bak), original) << c.what;
         EXPECT_EQ(inodeOf(*bak), oldInode) << c.what;
+        // What changed, against that backup: exactly the two sounds.
+        const std::vector<pack::SoundDifference> diff = pack::diffFastFiles(*bak, path);
+        ASSERT_EQ(diff.size(), 2u) << c.what;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t i = k == 0 ? 1 : 3;
+            EXPECT_EQ(diff[k].kind, pack::DiffKind::Changed) << c.what;
+            EXPECT_EQ(diff[k].beforeIndex, std::optional<std::size_t>(i)) << c.what;
+            EXPECT_EQ(diff[k].afterIndex, std::optional<std::size_t>(i)) << c.what;
+            EXPECT_EQ(diff[k].name, g.names[i]) << c.what;
+            EXPECT_EQ(diff[k].beforeLength, std::int64_t(g.sounds[i].size())) << c.what;
+            EXPECT_EQ(diff[k].afterLength, std::int64_t(changed[i].size())) << c.what;
+        }
         const std::string shownBak = backup::backupName(g.shown());
         const std::string shownUpper = g.common ? "COMMON.FFL" : "SND12.FFL";
         EXPECT_EQ(log, (std::vector<std::string>{
@@ -191,11 +216,7 @@ TEST(PackApply, MatchesByFileNameWithoutAManifest) {
     files::removeFile(g.pack() + "/drip-2.wav");
     files::renameFile(g.pack() + "/wind.wav", g.pack() + "/WIND.WAV");
     g.dir.write("pack/notes.txt", "not a sound");
-    std::vector<std::string> changed = g.sounds;
-    changed[2] = readyWav(10, 'x');
-    changed[4] = readyWav(1000, 'y');
-    g.dir.write("pack/DRIP-2.wav", changed[2]);
-    g.dir.write("pack/WIND.WAV", changed[4]);
+    const std::vector<std::string> changed = g.edit({{2, "DRIP-2.wav", readyWav(10, 'x')}, {4, "WIND.WAV", readyWav(1000, 'y')}});
 
     const pack::ApplyPlan plan = pack::planApply(path, g.pack());
     EXPECT_FALSE(plan.fromManifest);
@@ -334,11 +355,7 @@ TEST(PackApply, FullDiskAtEveryStepChangesNothing) {
             const std::string original = g.bytesWith(g.sounds);
             const std::string path = g.write();
             g.extract();
-            std::vector<std::string> changed = g.sounds;
-            changed[0] = readyWav(4000, 'A');
-            changed[4] = readyWav(3, 'E');
-            g.dir.write("pack/drip.wav", changed[0]);
-            g.dir.write("pack/wind.wav", changed[4]);
+            const std::vector<std::string> changed = g.edit({{0, "drip.wav", readyWav(4000, 'A')}, {4, "wind.wav", readyWav(3, 'E')}});
             const pack::ApplyPlan plan = pack::planApply(path, g.pack());
             faults::failStep(n);
             pack::ApplyOutcome outcome = pack::ApplyOutcome::NothingToApply;
@@ -469,9 +486,7 @@ TEST(PackApply, ProgressCountsTheNewFileAndCancelChangesNothing) {
     const std::string original = g.bytesWith(g.sounds);
     const std::string path = g.write();
     g.extract();
-    std::vector<std::string> changed = g.sounds;
-    changed[3] = readyWav(100000, 'D');
-    g.dir.write("pack/b\xC3\xA9te.wav", changed[3]);
+    const std::vector<std::string> changed = g.edit({{3, "b\xC3\xA9te.wav", readyWav(100000, 'D')}});
     const pack::ApplyPlan plan = pack::planApply(path, g.pack());
     const auto before = snapshotTree(g.dir.path());
 
