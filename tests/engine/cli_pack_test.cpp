@@ -1,10 +1,14 @@
+#include "platform/ascii.hpp"
 #include "platform/files.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 using namespace yp;
 using namespace yp::test;
@@ -126,4 +130,187 @@ TEST(CliPack, ExtractAllWritesThePacksManifest) {
           {"index": 1, "name": "drip.wav", "path": "sound\\B", "file": "drip-1.wav"},
           {"index": 3, "name": "b\u00e9.wav", "path": "sound\\B", "file": "b\u00e9.wav"}]})"));
     EXPECT_EQ(d.read("pack/drip-1.wav"), wav(20, 'b'));
+}
+
+namespace {
+
+// A fast file of three sounds, its pack as extract --all writes it, and two of the pack's WAVs
+// changed: the first sound and the last one.
+struct PackFixture {
+    struct Kind {
+        const char* what;
+        const char* fileName;
+        std::function<std::string(const std::vector<FflEntry>&)> bytes;
+        std::string shown;          // as the main window shows it
+        std::string shownBackup;
+        std::string internalPrefix; // of the sounds' internal names, as diff prints them
+    };
+    static std::vector<Kind> kinds() {
+        return {{"sound fast file", "SND12.FFL", [](const auto& e) { return rfflBytes(e); }, "SND12.FFL", "SND12.bak",
+                 "sound\\Env\\"},
+                {"COMMON.FFL", "COMMON.FFL",
+                 [](const auto& e) {
+                     std::vector<CommonRecord> records;
+                     for (const FflEntry& x : e) records.push_back({x.internalName.substr(x.internalName.rfind('\\') + 1), x.data});
+                     return commonBytes(records);
+                 },
+                 "Common.ffl", "Common.bak", ""}};
+    }
+
+    explicit PackFixture(const Kind& kind) : kind(kind) {
+        original = threeSounds();
+        ffl = d.write("fastfile/" + std::string(kind.fileName), kind.bytes(original));
+        pack = d.file("pack");
+        const CliRun extracted = runCli({"extract", ffl, "--all", pack});
+        EXPECT_EQ(extracted.exitCode, 0) << extracted.err;
+        changed = original;
+        changed[0].data = wav(400, 'x');
+        changed[2].data = wav(20, 'y');
+        d.write("pack/drip.wav", changed[0].data);
+        d.write("pack/hiss.wav", changed[2].data);
+    }
+
+    const Kind& kind;
+    TempDir d;
+    std::vector<FflEntry> original, changed;
+    std::string ffl, pack;
+};
+
+const std::string kPlanLines = "0\tdrip.wav\t144\t444\tgame-ready\n2\thiss.wav\t94\t64\tgame-ready\n";
+
+} // namespace
+
+TEST(CliPack, DryRunListsWhatWouldChangeAndWritesNothing) {
+    for (const auto& kind : PackFixture::kinds()) {
+        SCOPED_TRACE(kind.what);
+        PackFixture f(kind);
+        const auto before = snapshotTree(f.d.path(), true);
+        const CliRun r = runCli({"apply", f.ffl, f.pack, "--dry-run"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kPlanLines);
+        EXPECT_EQ(snapshotTree(f.d.path(), true), before);
+
+        // A sound the game would not play: listed with its reasons, and the dry run says the
+        // apply would be refused unless it converts.
+        const std::string unready = f.d.write("pack/drip.wav", wavBytes({.rate = 22050, .channels = 1, .bits = 24, .dataLength = 300}));
+        const auto withUnready = snapshotTree(f.d.path(), true);
+        const CliRun refused = runCli({"apply", f.ffl, f.pack, "--dry-run"});
+        EXPECT_EQ(refused.exitCode, 1) << refused.err;
+        const std::string line = "0\tdrip.wav\t144\t344\t24-bit";
+        EXPECT_EQ(refused.out.substr(0, line.size()), line);
+        EXPECT_NE(refused.err.find("The game will not play " + unready + ": 24-bit"), std::string::npos) << refused.err;
+        const CliRun converting = runCli({"apply", f.ffl, f.pack, "--dry-run", "--convert"});
+        EXPECT_EQ(converting.exitCode, 0) << converting.err;
+        EXPECT_EQ(converting.out, refused.out);
+        EXPECT_EQ(snapshotTree(f.d.path(), true), withUnready);
+    }
+}
+
+TEST(CliPack, ApplyReplacesExactlyTheChangedSoundsOnce) {
+    for (const auto& kind : PackFixture::kinds()) {
+        SCOPED_TRACE(kind.what);
+        PackFixture f(kind);
+        const std::string original = f.d.read("fastfile/" + std::string(kind.fileName));
+
+        const CliRun r = runCli({"apply", f.ffl, f.pack});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, kPlanLines.size()), kPlanLines);
+        // One line per sound replaced, as the import logs it, then the one backup.
+        EXPECT_EQ(r.err, "Importing " + f.pack + "/drip.wav To Overwrite drip.wav In " + kind.shown + "\n" +
+                             "Importing " + f.pack + "/hiss.wav To Overwrite hiss.wav In " + kind.shown + "\n" +
+                             upperAscii(kind.shown) + " Backed Up\n");
+        EXPECT_TRUE(f.d.read("fastfile/" + std::string(kind.fileName)) == kind.bytes(f.changed));
+        EXPECT_TRUE(f.d.read("fastfile/" + kind.shownBackup) == original);
+        EXPECT_EQ(files::listDir(f.d.file("fastfile")),
+                  (std::vector<std::string>{kind.fileName, kind.shownBackup}));
+
+        const CliRun diff = runCli({"diff", f.ffl});
+        EXPECT_EQ(diff.exitCode, 1) << diff.err;
+        EXPECT_EQ(diff.out, "changed\t0\t" + kind.internalPrefix + "drip.wav\t144\t444\n"
+                            "changed\t2\t" + kind.internalPrefix + "hiss.wav\t94\t64\n");
+
+        // The same pack again: nothing left to change, nothing written, the backup kept.
+        const auto applied = snapshotTree(f.d.path(), true);
+        const CliRun again = runCli({"apply", f.ffl, f.pack});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(again.out, "");
+        EXPECT_EQ(snapshotTree(f.d.path(), true), applied);
+    }
+}
+
+TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
+    const std::string unready = wavBytes({.rate = 22050, .channels = 1, .bits = 24, .dataLength = 300});
+    struct Case {
+        const char* what;
+        std::function<void(PackFixture&)> prepare;
+        std::vector<std::string> extra;   // more arguments
+        std::string err;                  // stderr holds this
+        std::string out;                  // stdout starts with this
+    };
+    const std::vector<Case> cases = {
+        {"a WAV that matches no sound, without pack.json",
+         [](PackFixture& f) {
+             files::removeFile(f.d.file("pack/pack.json"));
+             f.d.write("pack/nothere.wav", wav(10, 'n'));
+         },
+         {}, "nothere.wav", ""},
+        {"pack.json naming a sound the file does not have",
+         [](PackFixture& f) {
+             std::string json = f.d.read("pack/pack.json");
+             const auto at = json.find("hiss.wav\"");
+             ASSERT_NE(at, std::string::npos);
+             json.replace(at, 8, "gone.wav");
+             f.d.write("pack/pack.json", json);
+         },
+         {}, "gone.wav", ""},
+        {"a WAV cut short", [](PackFixture& f) { f.d.write("pack/drip.wav", f.changed[0].data.substr(0, 100)); }, {},
+         "drip.wav", ""},
+        {"a WAV the game would not play",
+         [&](PackFixture& f) { f.d.write("pack/drip.wav", unready); }, {}, "24-bit", "0\tdrip.wav\t144\t344\t24-bit"},
+        {"the backup cannot be made and the question is answered No", [](PackFixture&) {},
+         {"--fastfile-dir", "{d}/nowhere"}, "Cannot Backup", kPlanLines},
+    };
+    for (const auto& kind : PackFixture::kinds()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + ": " + c.what);
+            PackFixture f(kind);
+            c.prepare(f);
+            const auto before = snapshotTree(f.d.path(), true);
+            std::vector<std::string> args = {"apply", f.ffl, f.pack};
+            for (std::string a : c.extra) {
+                if (const auto at = a.find("{d}"); at != std::string::npos) a.replace(at, 3, f.d.path());
+                args.push_back(a);
+            }
+            const CliRun r = runCli(args);
+            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+            EXPECT_EQ(snapshotTree(f.d.path(), true), before);
+        }
+    }
+}
+
+TEST(CliPack, ApplyConvertsWhatTheGameWouldNotPlayWhenAsked) {
+    for (const auto& kind : PackFixture::kinds()) {
+        SCOPED_TRACE(kind.what);
+        PackFixture f(kind);
+        f.d.write("pack/drip.wav", wavBytes({.rate = 22050, .channels = 1, .bits = 24, .dataLength = 300}));
+        const CliRun r = runCli({"apply", f.ffl, f.pack, "--convert"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const CliRun check = runCli({"check", f.ffl});
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        // 100 samples of 24 bits went in as 100 samples of 16 bits.
+        const CliRun diff = runCli({"diff", f.ffl});
+        EXPECT_EQ(diff.out, "changed\t0\t" + kind.internalPrefix + "drip.wav\t144\t244\n"
+                            "changed\t2\t" + kind.internalPrefix + "hiss.wav\t94\t64\n");
+    }
+}
+
+TEST(CliPack, ApplyWithoutABackupWhenTheAnswerIsYes) {
+    PackFixture f(PackFixture::kinds()[0]);
+    const CliRun r = runCli({"apply", f.ffl, f.pack, "--fastfile-dir", f.d.file("nowhere"), "--yes"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Cannot Backup SND12.FFL Proceed? Yes"), std::string::npos) << r.err;
+    EXPECT_TRUE(f.d.read("fastfile/SND12.FFL") == rfflBytes(f.changed));
+    EXPECT_EQ(files::listDir(f.d.file("fastfile")), std::vector<std::string>{"SND12.FFL"});
 }

@@ -1,0 +1,120 @@
+// yowlpad-cli apply FILE DIR [--convert] [--dry-run] [--fastfile-dir DIR] [--yes]
+// Puts a sound pack (a folder of WAVs, as `extract --all` writes one) into a fast file in one
+// step: every sound whose WAV in the folder differs from the one in the file is replaced, with
+// the one-time backup and one rebuilt file, as the main window's Apply Sound Pack does. The list
+// of what will change goes to stdout first, the activity-log lines to stderr as `import` writes
+// them.
+#include "cli/commands.hpp"
+#include "cli/listing.hpp"
+#include "sound/importer.hpp"
+#include "sound/packapply.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace yp::cli {
+namespace {
+
+// The exit codes for this command: applied (or nothing to apply), or not, and then
+// nothing was written.
+constexpr int kExitApplied = 0;
+constexpr int kExitNotApplied = 1;
+
+struct ApplyArgs {
+    std::string file;
+    std::string dir;
+    std::string fastFileDir;
+    bool convert = false;
+    bool dryRun = false;
+    bool yes = false;
+};
+
+// One line per sound: index, name, old and new length, and whether the game plays the new one.
+void printPlan(const pack::ApplyPlan& plan) {
+    for (const pack::PlannedChange& c : plan.changes)
+        std::cout << c.index << '\t' << textField(c.name) << '\t' << c.oldLength << '\t' << c.newLength << '\t'
+                  << (c.verdict.ready() ? std::string("game-ready") : c.verdict.text()) << '\n';
+    std::cout.flush();
+}
+
+int refuseUnready(const pack::ApplyPlan& plan) {
+    for (const pack::PlannedChange& c : plan.changes)
+        if (!c.verdict.ready()) std::cerr << importer::notGameReadyMessage(c.wavPath, c.verdict) << '\n';
+    std::cerr << "Nothing applied; --convert converts them into sounds the game plays.\n";
+    return kExitNotApplied;
+}
+
+int runApply(const ApplyArgs& args) {
+    try {
+        const pack::ApplyPlan plan = pack::planApply(args.file, args.dir);
+        printPlan(plan);
+        // Refused before the backup question is asked, and a dry run says so too: its exit code
+        // tells a script whether the apply would go through.
+        if (plan.anyUnready() && !args.convert) return refuseUnready(plan);
+        if (args.dryRun) return kExitApplied;
+        if (plan.changes.empty()) {
+            std::cerr << "Nothing to apply: every sound of " << args.dir << " is the same in " << args.file << '\n';
+            return kExitApplied;
+        }
+
+        pack::ApplyOptions options;
+        options.shownName = importer::shownFastFileName(args.file);
+        options.fastFileDir = args.fastFileDir.empty() ? files::parentDir(args.file) : args.fastFileDir;
+        if (options.fastFileDir.empty()) options.fastFileDir = ".";
+        options.convert = args.convert;
+        options.log = [](const std::string& line) { std::cerr << line << '\n'; };
+        options.askProceed = [&](const std::string& question) {
+            std::cerr << question << (args.yes ? " Yes\n" : " No (--yes answers Yes)\n");
+            return args.yes;
+        };
+
+        const pack::ApplyResult r = pack::applyPack(plan, options);
+        switch (r.outcome) {
+        case pack::ApplyOutcome::Applied:
+            std::cout << args.file << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
+                      << " replaced from " << args.dir << '\n';
+            return kExitApplied;
+        case pack::ApplyOutcome::NothingToApply:
+            return kExitApplied;
+        case pack::ApplyOutcome::BackupDeclined:
+            std::cerr << "Nothing applied: " << args.file << " has no backup\n";
+            return kExitNotApplied;
+        case pack::ApplyOutcome::Cancelled:
+            std::cerr << "Apply cancelled\n";
+            return kExitNotApplied;
+        }
+        return kExitNotApplied;
+    } catch (const Error& e) {
+        reportError(e);
+        return kExitNotApplied;
+    }
+}
+
+const CommandRegistration registration([](CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ApplyArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "apply",
+        "Apply a sound pack: replace every sound of a fast file whose WAV in DIR differs from it, in one pass, "
+        "with one backup (<name>.bak in the fast-file folder, made once and never overwritten) and one atomic "
+        "replace. WAVs are matched through DIR/pack.json (as extract --all writes it), else by file name in any "
+        "case. First prints what will change, one tab-separated line per sound: index, name, old length, new "
+        "length, and game-ready or why the game would not play it. Log lines go to stderr. Should the backup "
+        "fail, the question \"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 0 "
+        "when applied or nothing differs, 1 when refused or failed (a WAV matching no sound, a file that is not a "
+        "whole WAV, a WAV the game would not play without --convert, backup declined, a read or write error); "
+        "the fast file is then as it was.");
+    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required();
+    cmd->add_option("DIR", args->dir, "The pack: a folder of WAV files, with or without pack.json")->required();
+    cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
+    cmd->add_flag("--convert", args->convert,
+                  "Convert a WAV the game would not play into one it plays on the way (as import --convert does)");
+    cmd->add_flag("--dry-run", args->dryRun, "Print what would change and write nothing");
+    cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
+    cmd->callback([args, &exitCode] { exitCode = runApply(*args); });
+});
+
+} // namespace
+} // namespace yp::cli
