@@ -145,7 +145,7 @@ void Tmainform::buildDisplays() {
         " selection-color: yellow; }"));
     connect(fflcombo, &QComboBox::activated, this, [this] { fflcomboChange(); });
 
-    // The sound list's popup menu; Play, Extract and Import wait for a listed sound.
+    // The sound list's popup menu; Play, Extract, Extract All and Import wait for a listed sound.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const auto item = [this](const char* name, const char* caption, bool enabled) {
@@ -157,12 +157,14 @@ void Tmainform::buildDisplays() {
     PLAYSound1 = item("PLAYSound1", "&Play Sound", false);
     PopupMenu1->addSeparator();
     Extract1 = item("Extract1", "&Extract", false);
+    ExtractAll2 = item("ExtractAll2", "Extract &All...", false);
     Import1 = item("Import1", "&Import", false);
     PopupMenu1->addSeparator();
     Properties2 = item("Properties2", "&Properties", true);
     connect(PLAYSound1, &QAction::triggered, this, &Tmainform::wavlistDblClick);
     connect(Extract1, &QAction::triggered, this, &Tmainform::extractClick);
     connect(Import1, &QAction::triggered, this, &Tmainform::importClick);
+    connect(ExtractAll2, &QAction::triggered, this, &Tmainform::ExtractAll1Click);
     connect(Properties2, &QAction::triggered, this, &Tmainform::Properties1Click);
     connect(wavlist, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1Popup();
@@ -179,6 +181,7 @@ void Tmainform::PopupMenu1Popup() {
     PLAYSound1->setEnabled(any);
     Import1->setEnabled(any);
     Extract1->setEnabled(any);
+    ExtractAll2->setEnabled(any);
 }
 
 } // namespace yp

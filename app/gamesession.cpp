@@ -235,7 +235,10 @@ backup::RestoreResult GameSession::restoreBackup(const std::string& backupPath) 
 
 pack::ExtractAllResult GameSession::extractAll(const std::string& dir, const pack::PackProgress& progress) const {
     if (!open_) throw Refused(importer::kNoFastFileOpen);
-    return pack::extractAll(openPath_, listing_.shownName, listing_.wavrec, dir, progress);
+    // Only the records read from the file are sounds: COMMON.FFL's table runs on with empty ones.
+    const std::vector<WavRec> sounds(listing_.wavrec.begin(),
+                                     listing_.wavrec.begin() + std::ptrdiff_t(std::min(listing_.listed, listing_.wavrec.size())));
+    return pack::extractAll(openPath_, listing_.shownName, sounds, dir, progress);
 }
 
 pack::ApplyPlan GameSession::planPack(const std::string& dir) const {

@@ -148,6 +148,14 @@ public:
     // Action "Con&vert Audio...": any audio file into a WAV the game plays.
     void ConvertAudio1Click();
 
+    // --- Sound packs (sound/packs_gui.cpp) -------------------------------------------------
+    // Action "Extract &All Sounds..." and the sound list's "Extract &All...": every sound of the
+    // open fast file into a chosen folder, with the pack.json that applies it back.
+    void ExtractAll1Click();
+    // Action "Appl&y Sound Pack...": a folder of WAVs over the open fast file in one pass, after
+    // the list of what it changes.
+    void ApplyPack1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -199,6 +207,7 @@ private:
     QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
     QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties
     QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
+    QAction *ExtractAll1, *ApplyPack1, *ExtractAll2;  // sound packs: Action menu, and the popup's Extract All
 
     void FormCreate();
     void FormShow();

@@ -134,7 +134,9 @@ void Tmainform::buildMenus() {
     m_action = new QMenu(this);
     m_action->setObjectName(QStringLiteral("m_action"));
     ExtractWav2 = menuItem(m_action, "ExtractWav2", "&Extract Wav", 3);
+    ExtractAll1 = menuItem(m_action, "ExtractAll1", "Extract &All Sounds...", 3);
     ImportWav2 = menuItem(m_action, "ImportWav2", "&Import Wav", 4);
+    ApplyPack1 = menuItem(m_action, "ApplyPack1", "Appl&y Sound Pack...", 4);
     ConvertAudio1 = menuItem(m_action, "ConvertAudio1", "Con&vert Audio...", 18);
     Patch3 = subMenu(m_action, "Patch3", "&Patch", 5);
     CreatePatch2 = menuItem(Patch3, "CreatePatch2", "&Create Patch", 6);
@@ -146,6 +148,8 @@ void Tmainform::buildMenus() {
     RestoreFastfiles1 = menuItem(m_action, "RestoreFastfiles1", "Re&store Fastfiles", 23);
     connect(ExtractWav2, &QAction::triggered, this, &Tmainform::extractClick);
     connect(ImportWav2, &QAction::triggered, this, &Tmainform::importClick);
+    connect(ExtractAll1, &QAction::triggered, this, &Tmainform::ExtractAll1Click);
+    connect(ApplyPack1, &QAction::triggered, this, &Tmainform::ApplyPack1Click);
     connect(ConvertAudio1, &QAction::triggered, this, &Tmainform::ConvertAudio1Click);
     connect(CreatePatch2, &QAction::triggered, this, &Tmainform::createpatchClick);
     connect(InstallPatch2, &QAction::triggered, this, &Tmainform::instpatchClick);

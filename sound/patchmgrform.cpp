@@ -6,23 +6,37 @@
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/applypackform.hpp"
 #include "sound/backup.hpp"
+#include "sound/packdiff.hpp"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTreeWidget>
 
 namespace yp {
+
+namespace {
+
+enum ChangeColumn { kSound, kChange, kBefore, kAfter, kChangeColumns };
+
+QString lengthOrNone(std::int64_t bytes) { return bytes < 0 ? QStringLiteral("-") : Tapplypack::lengthText(bytes); }
+
+} // namespace
 
 Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("patchmgr"));
     setWindowTitle(QStringLiteral("Restore Fastfiles"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(226, 246);
+    // The backups keep their place on the left; what changed since the selected one takes the right.
+    setFixedSize(660, 246);
 
     GroupBox3 = new QGroupBox(QStringLiteral("Manual Bak Restore:"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
@@ -48,7 +62,34 @@ Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     BitBtn1->setAutoDefault(false);
     rest->setAutoDefault(false);
 
+    GroupBox5 = new QGroupBox(QStringLiteral("Changes Since Backup:"), this);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    GroupBox5->setGeometry(226, 4, 426, 234);
+
+    changes = new QTreeWidget(GroupBox5);
+    changes->setObjectName(QStringLiteral("changes"));
+    changes->setGeometry(8, 20, 410, 172);
+    changes->setColumnCount(kChangeColumns);
+    changes->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Change"), QStringLiteral("Before"), QStringLiteral("After")});
+    changes->setRootIsDecorated(false);
+    changes->setUniformRowHeights(true);
+    changes->setSelectionMode(QAbstractItemView::NoSelection);
+    // The sound's name takes what the three short columns leave, so nothing scrolls sideways.
+    changes->header()->setStretchLastSection(false);
+    changes->header()->setSectionResizeMode(kSound, QHeaderView::Stretch);
+    for (const int c : {kChange, kBefore, kAfter}) {
+        changes->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        changes->setColumnWidth(c, 74);
+    }
+
+    changesnote = new QLabel(GroupBox5);
+    changesnote->setObjectName(QStringLiteral("changesnote"));
+    changesnote->setGeometry(8, 196, 410, 32);
+    changesnote->setWordWrap(true);
+    changesnote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     connect(rest, &QPushButton::clicked, this, &Tpatchmgr::restClick);
+    connect(baklistdir, &QListWidget::itemSelectionChanged, this, &Tpatchmgr::showChanges);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(baklistdir->model(), &QAbstractItemModel::rowsInserted, this, &Tpatchmgr::baklistdirChange);
     connect(baklistdir->model(), &QAbstractItemModel::rowsRemoved, this, &Tpatchmgr::baklistdirChange);
@@ -96,6 +137,53 @@ void Tpatchmgr::readBackups() {
         }
     }
     baklistdirChange();
+    showChanges();
+}
+
+void Tpatchmgr::showChanges() {
+    changes->clear();
+    const QListWidgetItem* chosen = baklistdir->currentItem();
+    if (!chosen || !chosen->isSelected()) {
+        changesnote->setText(QStringLiteral("Select a backup to see what changed since it was made."));
+        return;
+    }
+    const std::string dir = toPath(folder_);
+    const std::string backupPath = files::join(dir, toPath(chosen->text()));
+    const std::string target = backup::restoreTarget(backupPath, dir);
+    if (!files::exists(target)) {
+        changesnote->setText(fromPath(files::fileName(target)) + QStringLiteral(" is not there: restoring makes it anew."));
+        return;
+    }
+    std::vector<pack::SoundDifference> found;
+    try {
+        found = pack::diffFastFiles(backupPath, target);
+    } catch (const IoError& e) {
+        // Said here rather than in a box: selecting a line should not need a box closed.
+        changesnote->setText(QStringLiteral("Could not compare: ") + ioErrorText(e));
+        return;
+    } catch (const Error& e) {
+        changesnote->setText(QStringLiteral("Could not compare: ") + fromPath(e.what()));
+        return;
+    }
+    for (const pack::SoundDifference& d : found) {
+        auto* row = new QTreeWidgetItem(changes);
+        row->setText(kSound, fromGame(d.name));
+        row->setToolTip(kSound, d.path.empty() ? fromGame(d.name) : fromGame(d.path) + QLatin1Char('\\') + fromGame(d.name));
+        row->setText(kChange, QString::fromLatin1(pack::kindWord(d.kind)));
+        row->setText(kBefore, lengthOrNone(d.beforeLength));
+        row->setText(kAfter, lengthOrNone(d.afterLength));
+        row->setTextAlignment(kBefore, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kAfter, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const QString name = fromPath(files::fileName(target));
+    if (found.empty()) {
+        changesnote->setText(name + QStringLiteral(" holds the same sounds as the backup."));
+        return;
+    }
+    changesnote->setText(QStringLiteral("%1 between the backup and %2; Restore puts the backup's back.")
+                             .arg(found.size() == 1 ? QStringLiteral("1 sound differs")
+                                                    : QStringLiteral("%1 sounds differ").arg(found.size()),
+                                  name));
 }
 
 void Tpatchmgr::baklistdirChange() { rest->setEnabled(baklistdir->count() > 0); }

@@ -1,13 +1,17 @@
 #pragma once
 // Restore Fastfiles: lists the backups in the fast-file folder and puts a chosen one back in
-// place of its fast file. While it is shown the main window is hidden; closing it in any way
-// brings the main window back.
+// place of its fast file. Beside the list, what changed since the selected backup was made: the
+// sounds of the fast file that differ from the backup's, were added or were removed, so the user
+// sees what a restore would undo. While it is shown the main window is hidden; closing it in any
+// way brings the main window back.
 
 #include <QDialog>
 
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 namespace yp {
 
@@ -25,6 +29,10 @@ public:
     void readBackups();
     void baklistdirChange();
     void restClick();
+    // Fills `changes` with what differs between the selected backup and the fast file it
+    // restores over; a short line in `changesnote` says why the list is empty, or what could
+    // not be read.
+    void showChanges();
 
     // The folder baklistdir lists (the session's fast-file folder when it was shown).
     QString folder() const { return folder_; }
@@ -42,6 +50,9 @@ private:
     QListWidget* baklistdir;
     QPushButton* rest;
     QPushButton* BitBtn1;  // "&Close"
+    QGroupBox* GroupBox5;  // "Changes Since Backup:", framing changes and changesnote
+    QTreeWidget* changes;
+    QLabel* changesnote;
 
     void FormShow();
     void FormClose();

@@ -715,7 +715,7 @@ void OpenFastFileTest::soundListPopup() {
     };
     QStringList items;
     for (QAction* a : control<QMenu>(*f.main, "PopupMenu1")->actions()) items << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "&Import", "-", "&Properties"}));
+    QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "Extract &All...", "&Import", "-", "&Properties"}));
     SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
     QCOMPARE(wavlist->toolTip(), QString());
 
@@ -729,7 +729,7 @@ void OpenFastFileTest::soundListPopup() {
 
     f.main->OpenFastFile(f.writeFastFile("Colony.ffl", colonyLayout().bytes));
     QApplication::sendEvent(wavlist->viewport(), &click);
-    QCOMPARE(enabled, (QStringList{"PLAYSound1", "Extract1", "Import1", "Properties2"}));
+    QCOMPARE(enabled, (QStringList{"PLAYSound1", "Extract1", "ExtractAll2", "Import1", "Properties2"}));
     f.main->ResetFastFileView();
     QApplication::sendEvent(wavlist->viewport(), &click);
     QCOMPARE(enabled, QStringList{"Properties2"});

@@ -1,0 +1,49 @@
+#pragma once
+// Apply Sound Pack: the list of what applying a folder of WAVs would change in the open fast
+// file (each sound with its old and new length, and whether the game plays the new one), shown
+// before anything is written. OK applies, Cancel leaves the fast file alone. A pack holding
+// sounds the game would not play goes in only converted: the box that says so is ticked for
+// them, and OK with it cleared is refused.
+
+#include "sound/packapply.hpp"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QTreeWidget;
+
+namespace yp {
+
+class Dialogs;
+
+class Tapplypack : public QDialog {
+    Q_OBJECT
+public:
+    // `packFolder` and `shownName` only name things for the user: the plan says what changes.
+    Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QString& packFolder, const QString& shownName,
+               QWidget* parent = nullptr);
+
+    // Whether the apply converts the sounds the game would not play.
+    bool convert() const;
+
+    // OK: refused (the dialog stays open) while sounds the game would not play are listed and
+    // the convert box is cleared.
+    void accept() override;
+
+    // The words shown for a length in bytes.
+    static QString lengthText(std::int64_t bytes);
+
+private:
+    QLabel* intro;
+    QTreeWidget* changelist;
+    QCheckBox* convertbox;
+    QDialogButtonBox* buttons;
+
+    Dialogs& dialogs_;
+    std::size_t unready_ = 0;
+};
+
+} // namespace yp

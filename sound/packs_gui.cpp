@@ -1,0 +1,198 @@
+// The main window's sound-pack commands: Extract All writes every sound of the open fast file
+// into a folder with the manifest that applies it back; Apply Sound Pack shows what a folder of
+// WAVs would change and puts every changed sound in at once.
+#include "app/appcontext_gui.hpp"
+#include "app/displays_gui.hpp"
+#include "app/mainform.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/errorbox_gui.hpp"
+#include "platform/files.hpp"
+#include "platform/text_gui.hpp"
+#include "sound/applypackform.hpp"
+#include "sound/importer.hpp"
+#include "sound/packapply.hpp"
+#include "sound/packfolder.hpp"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yp {
+
+namespace {
+
+// Steps of the progress bar: fine enough that a long run moves it visibly.
+constexpr int kProgressSteps = 1000;
+// A run that finishes sooner never shows its dialog.
+constexpr int kProgressShownAfterMs = 500;
+// How many files or sounds a box names before it only counts the rest.
+constexpr std::size_t kNamedInBox = 8;
+
+QString sounds(std::size_t n) { return n == 1 ? QStringLiteral("1 sound") : QStringLiteral("%1 sounds").arg(n); }
+// The same in a log line, whose words are capitalised.
+QString soundsInLog(std::size_t n) { return n == 1 ? QStringLiteral("1 Sound") : QStringLiteral("%1 Sounds").arg(n); }
+
+// The progress of a long pack operation, shown only once it takes long enough to be waited
+// for; its Cancel stops the operation at the engine's next step.
+class PackProgressDialog {
+public:
+    PackProgressDialog(QWidget* parent, const QString& title, const QString& label)
+        : dialog_(label, QStringLiteral("Cancel"), 0, kProgressSteps, parent) {
+        dialog_.setObjectName(QStringLiteral("packprogress"));
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(kProgressShownAfterMs);
+        dialog_.setMinimumWidth(360);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    PackProgressDialog(const PackProgressDialog&) = delete;
+    PackProgressDialog& operator=(const PackProgressDialog&) = delete;
+
+    pack::PackProgress callback() {
+        return [this](std::size_t done, std::size_t total) {
+            const double fraction = total == 0 ? 1.0 : double(std::min(done, total)) / double(total);
+            dialog_.setValue(int(fraction * (kProgressSteps - 1)));
+            // A press of Cancel waits in the event queue until it is looked at here.
+            QCoreApplication::processEvents();
+            return !dialog_.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+// The folder chosen in the folder dialog, as a path on disk; nothing when cancelled.
+std::optional<std::string> chooseFolder(Dialogs& dialogs, QWidget* parent, const QString& title) {
+    const std::optional<QString> chosen = dialogs.folder(parent, title, QString());
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    return toPath(*chosen);
+}
+
+// The first few of `items`, one a line, then how many more: a box stays readable however many.
+void appendSome(QStringList& lines, const std::vector<std::string>& items) {
+    for (std::size_t i = 0; i < items.size() && i < kNamedInBox; ++i) lines << fromPath(items[i]);
+    if (items.size() > kNamedInBox) lines << QStringLiteral("and %1 more").arg(items.size() - kNamedInBox);
+}
+
+QString replaceQuestion(const std::vector<std::string>& names, const std::string& dir) {
+    QStringList lines;
+    lines << QStringLiteral("%1 in %2 will be replaced:")
+                 .arg(names.size() == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(names.size()),
+                      fromPath(dir));
+    appendSome(lines, names);
+    lines << QString() << QStringLiteral("Replace them?");
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void Tmainform::ExtractAll1Click() {
+    if (!session().isOpen()) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
+        return;
+    }
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), this, QStringLiteral("Extract All Sounds To"));
+    if (!dir) return;
+
+    const SessionListing& listing = session().listing();
+    const QString shown = fromPath(listing.shownName);
+    // COMMON.FFL's empty records after its last sound have no file name, so they replace nothing.
+    std::vector<std::string> replaced;
+    if (!guarded(ctx_.dialogs(), this, [&] { replaced = pack::filesToReplace(listing.wavrec, *dir); })) return;
+    if (!replaced.empty() && !ctx_.dialogs().warningYesNo(this, replaceQuestion(replaced, *dir))) return;
+
+    pack::ExtractAllResult result;
+    status->setText(QStringLiteral("Extracting"));
+    status->repaint();
+    const bool done = guarded(ctx_.dialogs(), this, [&] {
+        PackProgressDialog progress(this, QStringLiteral("Extracting Sounds"),
+                                    QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
+        result = session().extractAll(*dir, progress.callback());
+    });
+    status->setText(QStringLiteral("Ready"));
+    if (!done) return;
+
+    const std::size_t written = result.manifest.sounds.size();
+    const QString where = fromPath(*dir);
+    QStringList text;
+    if (result.cancelled) {
+        ctx_.AppendLog(QStringLiteral("Extract All Of ") + shown + QStringLiteral(" Stopped After ") + soundsInLog(written));
+        text << QStringLiteral("Extract All stopped: %1 of %2 written to %3, listed in its %4.")
+                    .arg(sounds(written), shown, where, QString::fromLatin1(pack::kManifestName));
+    } else {
+        ctx_.AppendLog(QStringLiteral("Extracted ") + soundsInLog(written) + QStringLiteral(" Of ") + shown +
+                       QStringLiteral(" To ") + where);
+        text << QStringLiteral("Extracted %1 of %2 to %3.").arg(sounds(written), shown, where);
+    }
+    if (!result.skipped.empty()) {
+        text << QString() << QStringLiteral("Not written:");
+        appendSome(text, result.skipped);
+    }
+    ctx_.dialogs().message(this, text.join(QLatin1Char('\n')));
+}
+
+void Tmainform::ApplyPack1Click() {
+    if (!session().isOpen()) {
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
+        return;
+    }
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), this, QStringLiteral("Apply Sound Pack From"));
+    if (!dir) return;
+    const QString shown = fromPath(session().listing().shownName);
+    const QString where = fromPath(*dir);
+
+    pack::ApplyPlan plan;
+    if (!guarded(ctx_.dialogs(), this, [&] { plan = session().planPack(*dir); })) return;
+    if (plan.changes.empty()) {
+        ctx_.dialogs().message(this, QStringLiteral("Nothing to apply: no sound in %1 differs from its sound in %2.")
+                                         .arg(where, shown));
+        return;
+    }
+
+    bool convert = false;
+    {
+        Tapplypack changes(ctx_.dialogs(), plan, where, shown, this);
+        if (changes.exec() != QDialog::Accepted) return;
+        convert = changes.convert();
+    }
+
+    ctx_.AppendLog(QStringLiteral("Applying Sound Pack ") + where + QStringLiteral(" To ") + shown);
+    const backup::LogSink log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
+    // The same question, in the same box, as the import asks when its backup fails.
+    const backup::ProceedQuestion askProceed = [this](const std::string& question) {
+        return ctx_.dialogs().errorYesNo(this, fromPath(question));
+    };
+    pack::ApplyResult result;
+    status->setText(QStringLiteral("Applying Pack"));
+    status->repaint();
+    const bool done = guarded(ctx_.dialogs(), this, [&] {
+        PackProgressDialog progress(this, QStringLiteral("Applying Sound Pack"),
+                                    QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") +
+                                        shown + QStringLiteral("..."));
+        result = session().applyPack(plan, convert, log, askProceed, progress.callback());
+    });
+    if (!done || result.outcome != pack::ApplyOutcome::Applied) {
+        status->setText(QStringLiteral("Ready"));
+        if (done && result.outcome == pack::ApplyOutcome::Cancelled)
+            ctx_.AppendLog(QStringLiteral("Apply Of ") + where + QStringLiteral(" Cancelled, ") + shown +
+                           QStringLiteral(" Unchanged"));
+        return;
+    }
+
+    // The rebuilt file is complete on disk; the window lists it afresh, as after an import.
+    status->setText(QString::fromLatin1(importer::kReloadingStatus));
+    status->repaint();
+    OpenFastFile(fromPath(session().openPath()));
+    status->setText(QStringLiteral("Ready"));
+    ctx_.AppendLog(QStringLiteral("Applied ") + soundsInLog(plan.changes.size()) + QStringLiteral(" To ") + shown);
+    ctx_.dialogs().message(this, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));
+}
+
+} // namespace yp
