@@ -12,6 +12,7 @@ namespace {
 // The colours of the main window's sound list: yellow strokes on black, a dim centre line.
 const QColor kBackground(0, 0, 0);
 const QColor kStroke(Qt::yellow);
+const QColor kPlayed(255, 160, 40);  // what has been heard, left of the play position
 const QColor kCentre(58, 106, 88);
 const QColor kLaneEdge(40, 60, 52);
 const QColor kPosition(Qt::white);
@@ -85,11 +86,12 @@ void WaveformView::paintEvent(QPaintEvent*) {
         p.setPen(kCentre);
         p.drawLine(0, int(centre), width() - 1, int(centre));
         if (std::size_t(c) >= lanes_.size()) continue;
-        p.setPen(kStroke);
         // Full scale reaches a pixel short of the lane's edges, so lanes never touch.
         const double scale = std::max(0.0, half - 1.0);
         const auto& lane = lanes_[std::size_t(c)];
+        const int played = playPositionX();
         for (std::size_t x = 0; x < lane.size(); ++x) {
+            p.setPen(int(x) < played ? kPlayed : kStroke);
             const double high = std::clamp(double(lane[x].high), -1.0, 1.0);
             const double low = std::clamp(double(lane[x].low), -1.0, 1.0);
             const int y1 = int(std::lround(centre - high * scale));

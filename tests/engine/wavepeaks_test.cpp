@@ -2,7 +2,9 @@
 // modders' WAVs come in, and the lowest and highest sample under each column of a drawing.
 #include "sound/wavepeaks.hpp"
 
+#include "tests/support/encodedgen.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/tempdir.hpp"
 #include "tests/support/wavgen.hpp"
 
 #include <gtest/gtest.h>
@@ -114,11 +116,7 @@ TEST(WavePeaks, ColumnsHoldTheExtremesOfTheirFrames) {
 // A tone in a float WAV as an audio editor writes it (fact chunk, 18-byte fmt): the peaks over
 // wide columns are the extremes of the tone's own samples there, and a lane's gain shows.
 TEST(WavePeaks, ToneAcrossAWidth) {
-    ToneWav tone;
-    tone.channels = 2;
-    tone.frames = 1000;
-    tone.gains = {1.0, 0.25};
-    tone.encoding = Encoding::Float32;
+    const ToneWav tone{.channels = 2, .frames = 1000, .gains = {1.0, 0.25}, .encoding = Encoding::Float32};
     const auto s = wavepeaks::decode(makeWav(tone));
     ASSERT_EQ(s.frames, 1000);
     const int columns = 37;
@@ -134,6 +132,33 @@ TEST(WavePeaks, ToneAcrossAWidth) {
             EXPECT_NEAR(lanes[std::size_t(c)][std::size_t(col)].low, low, 1e-6) << c << "/" << col;
             EXPECT_NEAR(lanes[std::size_t(c)][std::size_t(col)].high, high, 1e-6) << c << "/" << col;
         }
+}
+
+// Compressed encodings a modder's WAV may hold draw as the tone they carry: each lane reaches
+// its own channel's level, within what the codec loses.
+TEST(WavePeaks, CompressedWavsDrawTheirTone) {
+    const ToneWav tone{.channels = 2, .frames = 8000, .amplitude = 0.8, .gains = {1.0, 0.25}};
+    TempDir dir;
+    for (Codec codec : {Codec::WavImaAdpcm, Codec::WavMsAdpcm, Codec::WavUlaw, Codec::WavAlaw}) {
+        SCOPED_TRACE(codecName(codec));
+        const std::string path = dir.file(codecName(codec) + ".wav");
+        writeEncoded(path, codec, tone);
+        const auto s = wavepeaks::decode(dir.read(codecName(codec) + ".wav"));
+        ASSERT_EQ(s.channels, 2);
+        // ADPCM fills its last block with silence; nothing is lost.
+        EXPECT_GE(s.frames, 8000);
+        const auto lanes = wavepeaks::peaks(s, 50);
+        for (int c = 0; c < 2; ++c) {
+            float low = 2, high = -2;
+            for (const auto& p : lanes[std::size_t(c)]) {
+                low = std::min(low, p.low);
+                high = std::max(high, p.high);
+            }
+            const double level = 0.8 * tone.gains[std::size_t(c)];
+            EXPECT_NEAR(high, level, 0.05) << "channel " << c;
+            EXPECT_NEAR(low, -level, 0.05) << "channel " << c;
+        }
+    }
 }
 
 // A drawing wider than the sound has frames still fills every column: each shows the frame

@@ -24,21 +24,9 @@ namespace {
 
 // A stereo tone whose right channel is a quarter of the left, a mono tone, and a sound no
 // decoder knows: which lane is which, and what cannot be drawn, both show.
-ToneWav stereoTone() {
-    ToneWav t;
-    t.channels = 2;
-    t.frames = 4000;
-    t.amplitude = 0.8;
-    t.gains = {1.0, 0.25};
-    return t;
-}
+ToneWav stereoTone() { return {.channels = 2, .frames = 4000, .amplitude = 0.8, .gains = {1.0, 0.25}}; }
 
-ToneWav monoTone() {
-    ToneWav t;
-    t.frames = 3000;
-    t.amplitude = 0.5;
-    return t;
-}
+ToneWav monoTone() { return {.frames = 3000, .amplitude = 0.5}; }
 
 std::string undecodable() {
     WavSpec w;
