@@ -7,6 +7,7 @@
 #include "app/displays_gui.hpp"
 #include "app/mainform.hpp"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace yp {
@@ -35,6 +36,23 @@ void FilterBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void SoundList::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || count() == 0) return;
+    // Keys typed in quick succession spell one name; a pause starts a new one.
+    const bool more = typing_.isValid() && typing_.elapsed() < QApplication::keyboardInputInterval();
+    typed_ = more ? typed_ + search : search;
+    typing_.restart();
+    // A name growing may stay on the line it found; a new one looks from the next line on.
+    const int from = currentRow() < 0 ? 0 : (more ? currentRow() : currentRow() + 1);
+    for (int i = 0; i < count(); ++i) {
+        const int row = (from + i) % count();
+        if (!isRowHidden(row) && item(row)->text().startsWith(typed_, Qt::CaseInsensitive)) {
+            setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 void Tmainform::buildSoundFilter() {

@@ -169,6 +169,26 @@ void SoundFilterTest::keyboardSkipsHiddenLines() {
     QCOMPARE(l.wavlist->currentRow(), 3);
     // Each move showed its sound.
     QCOMPARE(control<Caption>(*l.f.main, "wavlabel")->text(), QString("drum_loop.wav"));
+
+    // Typing a name's first letters finds shown lines only.
+    l.type("u");  // hum, drum_loop
+    const struct { Qt::Key key; int row; } typed[] = {
+        {Qt::Key_H, 1}, {Qt::Key_D, 3}, {Qt::Key_D, 3}, {Qt::Key_A, 3},
+    };
+    for (const auto& t : typed) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClick(l.wavlist, t.key);
+        QCOMPARE(l.wavlist->currentRow(), t.row);
+    }
+    l.type("r");  // hum hidden again; Drip and drum_loop begin with "dr"
+    QTest::keyClick(l.wavlist, Qt::Key_Home);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(l.wavlist, "dru");
+    QCOMPARE(l.wavlist->currentRow(), 3);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(l.wavlist, Qt::Key_H);
+    QCOMPARE(l.wavlist->currentRow(), 3);
+    QCOMPARE(control<Caption>(*l.f.main, "wavlabel")->text(), QString("drum_loop.wav"));
 }
 
 // After filtering, a double click plays the sound of the line clicked, and Import replaces it:
