@@ -22,7 +22,7 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kContentWidth = 224;
 constexpr int kListsBottom = 172;
-// Two lanes of 48 pixels: a stereo sound's channels each get the height of a mono one's half.
+// Two lanes of 48 pixels, one for each channel of a stereo sound.
 constexpr int kWaveformHeight = 96;
 constexpr int kWaveformBottom = kListsBottom + 6 + kWaveformHeight;
 constexpr int kButtonHeight = 26;
