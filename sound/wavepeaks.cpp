@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace yp::wavepeaks {
@@ -65,8 +66,12 @@ Samples decode(std::string_view wavImage) {
     for (;;) {
         const sf_count_t n = sf_readf_float(sf.get(), block.data(), kBlockFrames);
         if (n <= 0) break;
-        out.interleaved.insert(out.interleaved.end(), block.begin(),
-                               block.begin() + std::ptrdiff_t(n) * info.channels);
+        const auto end = block.begin() + std::ptrdiff_t(n) * info.channels;
+        // A float WAV can hold anything: a NaN draws as silence, an infinity as full scale, so
+        // every peak is a number the drawing can place.
+        for (auto v = block.begin(); v != end; ++v)
+            if (!std::isfinite(*v)) *v = std::isnan(*v) ? 0.0f : (*v > 0 ? 1.0f : -1.0f);
+        out.interleaved.insert(out.interleaved.end(), block.begin(), end);
         out.frames += n;
     }
     if (sf_error(sf.get()) != SF_ERR_NO_ERROR && out.frames == 0)

@@ -18,7 +18,9 @@ struct Samples {
     int channels = 0;
     std::int64_t frames = 0;
     std::uint32_t rate = 0;
-    std::vector<float> interleaved;  // frames * channels values, -1..1, channels interleaved
+    // frames * channels values, channels interleaved: -1..1, or beyond for a float sound that
+    // clips; never NaN or infinite.
+    std::vector<float> interleaved;
 };
 
 // Decodes a complete WAV image ("RIFF" ... ). Throws FormatError saying why when it cannot be

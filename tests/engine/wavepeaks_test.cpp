@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,20 @@ TEST(WavePeaks, CompressedWavsDrawTheirTone) {
             EXPECT_NEAR(high, level, 0.05) << "channel " << c;
             EXPECT_NEAR(low, -level, 0.05) << "channel " << c;
         }
+    }
+}
+
+// A float WAV's values are whatever its writer put there: NaN and infinities come out as numbers
+// a drawing can place, and a value past full scale stays as it is.
+TEST(WavePeaks, FloatValuesThatAreNoNumbers) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto s = wavepeaks::decode(wavWithSamples(spec(1, 32, 3), f32({nan, inf, -inf, 1.5f})));
+    const auto lanes = wavepeaks::peaks(s, 4);
+    const float want[] = {0.0f, 1.0f, -1.0f, 1.5f};
+    ASSERT_EQ(lanes.size(), 1u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lanes[0][i].low, want[i]) << i;
+        EXPECT_EQ(lanes[0][i].high, want[i]) << i;
     }
 }
 
