@@ -122,7 +122,9 @@ void Tmainform::buildDisplays() {
         "QProgressBar::chunk { background: yellow; }"));
     progressbar->hide();
 
-    wavlist = new SoundList(QStringLiteral("wavlist"), this, QRect(125, 94, 156, 164));
+    // The filter box (buildSoundFilter) sits in the top of the list's designed place.
+    wavlist = new SoundList(QStringLiteral("wavlist"), this,
+                            QRect(125, kSoundListTop + kSoundFilterHeight, 156, 164 - kSoundFilterHeight));
     wavlist->setFont(sansFont(11));
     QPalette listPal = wavlist->palette();
     listPal.setColor(QPalette::Base, Qt::black);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's text displays: captions that grow with their text, and the sound list.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
@@ -29,10 +30,18 @@ public:
     static constexpr int kLineHeight = 13;
     std::function<void()> onClick;
 
+    // Typing a name's first letters selects the next line shown that begins with them: the
+    // lines the filter box hides are passed over, as the arrow keys pass over them.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString typed_;
+    QElapsedTimer typing_;
 };
 
 // Times New Roman where it is installed, else its metric twin Liberation Serif.

@@ -33,6 +33,7 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     buildDisplays();
     buildMenus();
     observeSession();
+    buildSoundFilter();
 
     FormCreate();
 }

@@ -27,6 +27,7 @@ namespace yp {
 
 class AppContext;
 class Caption;
+class FilterBox;
 class GameSession;
 struct SessionListing;
 class ImageButton;
@@ -114,6 +115,14 @@ public:
     void wavlistClick();
     void Properties1Click();
     void PopupMenu1Popup();
+
+    // --- Filter over the sound list (wavfilter) --------------------------------------------
+    // The box takes the top of the list's designed place (125, 94), 156 x 164; the list the rest.
+    static constexpr int kSoundListTop = 94;
+    static constexpr int kSoundFilterHeight = 18;
+    // Hides the lines whose sound's name does not hold the box's text (in any case) and shows
+    // the others; a hidden selected line gives the selection to the first line shown.
+    void wavfilterChange();
     // Fills the properties window's value list with the four header lines of the sound at
     // `offset` in the fast file at `path`. False after an I/O error (shown in the I/O error
     // box), with the lines read before it left in the list.
@@ -181,6 +190,7 @@ private:
     Caption* status;
     QProgressBar* progressbar;
     SoundList* wavlist;
+    FilterBox* wavfilter;
     QComboBox* fflcombo;
     // Skinned face.
     PictureControl* bgimg;
@@ -218,6 +228,10 @@ private:
     void buildSkinnedFace();
     void buildMenus();
     void buildDisplays();
+    // The filter box; built once the session is observed, so it sees a listing after the list does.
+    void buildSoundFilter();
+    void filterSoundLines(int first, int last);
+    void keepSelectionShown();
     // The elliptic outline inscribed in (2, 4)-(641, 328) of the client area.
     void DrawEllipticRegion();
     void menuTitleClick(QMenu* menu, int threshold, const QPoint& offset);

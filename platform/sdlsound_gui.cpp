@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace yp {
 
 SdlSound::SdlSound() {
@@ -25,12 +27,14 @@ void SdlSound::stop() {
 
 void SdlSound::playFile(const std::string& path) {
     stop();
+    ++request_;
     if (!ready_) return;
     if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) play(rw);
 }
 
 void SdlSound::playMemory(std::vector<unsigned char> wavImage) {
     stop();
+    ++request_;
     if (!ready_ || wavImage.empty()) return;
     if (SDL_RWops* rw = SDL_RWFromConstMem(wavImage.data(), int(wavImage.size()))) play(rw);
 }
@@ -46,6 +50,11 @@ void SdlSound::play(SDL_RWops* rw) {
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
     if (dev != 0) {
         if (SDL_QueueAudio(dev, buffer, length) == 0) {
+            // Opened in the sound's own format, so the queue holds the sound's frames as they are.
+            queuedBytes_ = length;
+            bytesPerSecond_ = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+            taken_ = takenBefore_ = 0;
+            takenAt_ = std::chrono::steady_clock::now();
             SDL_PauseAudioDevice(dev, 0);
             device_ = dev;
         } else {
@@ -53,6 +62,26 @@ void SdlSound::play(SDL_RWops* rw) {
         }
     }
     SDL_FreeWAV(buffer);
+}
+
+SoundService::Playback SdlSound::playback() const {
+    Playback out;
+    out.request = request_;
+    if (device_ == 0 || queuedBytes_ == 0 || bytesPerSecond_ <= 0) return out;
+    const Uint32 left = std::min(SDL_GetQueuedAudioSize(device_), queuedBytes_);
+    const std::uint32_t taken = queuedBytes_ - left;
+    const auto now = std::chrono::steady_clock::now();
+    if (taken != taken_) {
+        takenBefore_ = taken_;
+        taken_ = taken;
+        takenAt_ = now;
+    }
+    const double playing = std::chrono::duration<double>(now - takenAt_).count() * bytesPerSecond_;
+    const double heard = double(takenBefore_) + std::min(double(taken_ - takenBefore_), playing);
+    // The last buffer heard to its end: the sound is over.
+    if (taken_ == queuedBytes_ && heard >= double(queuedBytes_)) return out;
+    out.progress = heard / double(queuedBytes_);
+    return out;
 }
 
 } // namespace yp

@@ -1,7 +1,11 @@
 #include "sound/propform.hpp"
 
+#include "app/appcontext_gui.hpp"
 #include "app/gamesession.hpp"
+#include "platform/soundservice.hpp"
 #include "platform/text_gui.hpp"
+#include "sound/extract.hpp"
+#include "sound/waveform_gui.hpp"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace yp {
 
@@ -17,7 +22,12 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kContentWidth = 224;
 constexpr int kListsBottom = 172;
+// Two lanes of 48 pixels, one for each channel of a stereo sound.
+constexpr int kWaveformHeight = 96;
+constexpr int kWaveformBottom = kListsBottom + 6 + kWaveformHeight;
 constexpr int kButtonHeight = 26;
+// Often enough for the play position to glide; the service is only asked, nothing is decoded.
+constexpr int kPlayTick = 30;
 
 QLabel* panelText(QWidget* parent, const char* name, const QRect& place) {
     auto* l = new QLabel(QStringLiteral("No Wav Selected"), parent);
@@ -62,6 +72,14 @@ Tpropform::Tpropform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
                         QStringLiteral("Sample Size:"), QString(), QStringLiteral("File Size")});
     infolist = fixedList(Panel1, "infolist", QRect(94, 0, 130, 114));
 
+    waveform = new WaveformView(this);
+    waveform->setGeometry(kMargin, kListsBottom + 6, kContentWidth, kWaveformHeight);
+    playTimer_ = new QTimer(this);
+    playTimer_->setInterval(kPlayTick);
+    connect(playTimer_, &QTimer::timeout, this, &Tpropform::followPlayback);
+    // Another sound chosen: the one playing is no longer the one the user looks at.
+    connect(&ctx_.sessionSignals(), &SessionSignals::selectionChangedSignal, this, [this] { stopFollowing(); });
+
     gameready = new QLabel(this);
     gameready->setObjectName(QStringLiteral("gameready"));
     gameready->setWordWrap(true);
@@ -79,9 +97,9 @@ void Tpropform::showGameReady(const QString& text) {
     // The reasons can take several lines: the window grows to show them whole, and the Close
     // button stays below them.
     const int height = text.isEmpty() ? 0 : gameready->heightForWidth(kContentWidth);
-    gameready->setGeometry(kMargin, kListsBottom + 4, kContentWidth, height);
+    gameready->setGeometry(kMargin, kWaveformBottom + 4, kContentWidth, height);
     gameready->setVisible(!text.isEmpty());
-    const int buttonTop = text.isEmpty() ? kListsBottom + 8 : gameready->geometry().bottom() + 1 + kMargin;
+    const int buttonTop = text.isEmpty() ? kWaveformBottom + 8 : gameready->geometry().bottom() + 1 + kMargin;
     BitBtn1->setGeometry(80, buttonTop, 76, kButtonHeight);
     setFixedSize(kMargin + kContentWidth + kMargin, buttonTop + kButtonHeight + kMargin);
 }
@@ -97,12 +115,61 @@ void Tpropform::clearDetails() {
     pathprop->setText(QString());
     infolist->clear();
     showGameReady(QString());
+    forgetDrawnSound();
 }
 
 void Tpropform::showValueLines(const std::vector<std::string>& lines) {
     infolist->clear();
     for (const std::string& line : lines) infolist->addItem(fromGame(line));
     showGameReady(QString());
+    // The lines describe another sound now, or none: the drawing would be of the wrong one.
+    forgetDrawnSound();
+}
+
+void Tpropform::forgetDrawnSound() {
+    stopFollowing();
+    drawnPath_.clear();
+    drawnOffset_ = drawnLength_ = -1;
+    waveform->showNothing();
+}
+
+void Tpropform::showWaveform(const std::string& fflPath, const WavRec& rec) {
+    forgetDrawnSound();
+    try {
+        waveform->showSamples(wavepeaks::decode(extract::readSound(fflPath, rec.offset, rec.length)));
+    } catch (const Error& e) {
+        // The value lines and the game's verdict already say what is wrong with the sound;
+        // the drawing only says that it cannot be drawn, and why.
+        waveform->showNothing(QStringLiteral("No waveform: ") + fromPath(e.what()));
+        return;
+    }
+    drawnPath_ = fflPath;
+    drawnOffset_ = rec.offset;
+    drawnLength_ = rec.length;
+}
+
+void Tpropform::soundStarted(const std::string& fflPath, const WavRec& rec, std::uint64_t request) {
+    if (fflPath != drawnPath_ || rec.offset != drawnOffset_ || rec.length != drawnLength_) {
+        stopFollowing();
+        return;
+    }
+    following_ = request;
+    followPlayback();
+    if (waveform->playPosition()) playTimer_->start();
+}
+
+void Tpropform::followPlayback() {
+    const SoundService::Playback now = ctx_.sound().playback();
+    if (now.request != following_ || !now.progress) {
+        stopFollowing();
+        return;
+    }
+    waveform->setPlayPosition(*now.progress);
+}
+
+void Tpropform::stopFollowing() {
+    playTimer_->stop();
+    waveform->setPlayPosition(std::nullopt);
 }
 
 void Tpropform::showDetails(const SoundDetails& details) {

@@ -12,6 +12,7 @@
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
 #include "sound/patchmgrform.hpp"
+#include "sound/propform.hpp"
 
 #include <QProgressBar>
 #include <optional>
@@ -47,6 +48,9 @@ void Tmainform::wavlistDblClick() {
     const std::string& image = *read;
     // The sound service keeps the image while it plays and stops the sound before it on its own.
     ctx_.sound().playMemory(std::vector<unsigned char>(image.begin(), image.end()));
+    // The properties window moves its play position along the sound when it is the one drawn.
+    if (Tpropform* props = ctx_.windows.propform)
+        props->soundStarted(session().openPath(), *rec, ctx_.sound().playback().request);
     status->setText(QStringLiteral("Ready"));
 }
 

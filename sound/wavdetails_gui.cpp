@@ -35,6 +35,7 @@ bool Tmainform::showSoundDetails(const WavRec& rec) {
         ctx_.dialogs().ioError(this, e);
         return false;
     }
+    props->showWaveform(session().openPath(), rec);
     return true;
 }
 

@@ -34,7 +34,8 @@ inline constexpr Area kActionMenu{164 + 57, 0, 44, 26};
 inline constexpr Area kViewMenu{164 + 102, 0, 36, 25};
 inline constexpr Area kOptionsMenu{164 + 138, 0, 75, 23};
 inline constexpr Area kHelpMenu{164 + 213, 0, 96, 28};
-inline constexpr Area kSoundList{125, 94, 156, 164};
+// Below the filter box, which takes the top 18 pixels of the list's designed place.
+inline constexpr Area kSoundList{125, 112, 156, 146};
 inline constexpr int kSoundLineHeight = 13;
 inline constexpr Area kFastFileBox{152, 280, 169, 19};
 inline constexpr int kWidth = 641;

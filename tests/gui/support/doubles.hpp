@@ -82,19 +82,25 @@ private:
     QStringList unanswered_;
 };
 
-// Records every request; plays nothing.
+// Records every request; plays nothing, and tells how far a sound has played from a script.
 class RecordingSound : public SoundService {
 public:
     struct Played {
         std::string path;                  // empty for a sound from memory
         std::vector<unsigned char> image;  // the WAV image for a sound from memory
     };
-    void playFile(const std::string& path) override { played.push_back({path, {}}); }
+    void playFile(const std::string& path) override {
+        ++requests;
+        played.push_back({path, {}});
+    }
     void playMemory(std::vector<unsigned char> wavImage) override {
+        ++requests;
         if (onPlayMemory) onPlayMemory();
         played.push_back({{}, std::move(wavImage)});
     }
     void stop() override { ++stops; }
+    // Answers with the request count and whatever progress the test has scripted.
+    Playback playback() const override { return {requests, progress}; }
 
     // The file names (without folder) of the files played, in order.
     QStringList fileNames() const;
@@ -103,6 +109,9 @@ public:
     // Runs as a sound from memory starts, so a test sees what the windows show at that moment.
     std::function<void()> onPlayMemory;
     int stops = 0;
+    std::uint64_t requests = 0;
+    // How far the latest sound has played, as the test says; empty: nothing playing.
+    std::optional<double> progress;
 };
 
 class RecordingShell : public Shell {
