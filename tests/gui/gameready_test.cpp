@@ -78,14 +78,6 @@ void select(Tmainform* m, int row) {
 
 bool tmpLeft(const MainWindowFixture& f) { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 
-// The lines of the activity log that begin with `start`.
-QStringList logLinesStarting(const MainWindowFixture& f, const QString& start) {
-    QStringList out;
-    for (const QString& line : f.log())
-        if (line.startsWith(start)) out << line;
-    return out;
-}
-
 } // namespace
 
 class GameReadyTest : public QObject {
@@ -152,7 +144,7 @@ void GameReadyTest::importAsksFirst() {
     const QString importing = "Importing " + fromPath(wavPath) + " To Overwrite hum.wav In Snd12.ffl";
     if ((answer != "Convert" && answer != "Use As Is") || !fits) {
         QCOMPARE(after, layout.bytes);
-        QVERIFY(logLinesStarting(f, "Importing ").isEmpty());
+        QVERIFY(f.logLinesStarting("Importing ").isEmpty());
         QCOMPARE(wavlistOf(f)->currentRow(), 1);   // not reloaded
         return;
     }
@@ -163,12 +155,12 @@ void GameReadyTest::importAsksFirst() {
     QCOMPARE(sounds->size(), std::size_t(3));
     QCOMPARE((*sounds)[0].data, readyEntries()[0].data);
     QCOMPARE((*sounds)[2].data, readyEntries()[2].data);
-    QCOMPARE(logLinesStarting(f, "Importing "), QStringList{importing});
+    QCOMPARE(f.logLinesStarting("Importing "), QStringList{importing});
     QListWidgetItem* line = wavlistOf(f)->item(1);
     QCOMPARE(line->text(), QString("hum.wav"));
     if (answer == "Use As Is") {
         QCOMPARE((*sounds)[1].data, wav);
-        QVERIFY(logLinesStarting(f, "Converted ").isEmpty());
+        QVERIFY(f.logLinesStarting("Converted ").isEmpty());
         QVERIFY(!line->icon().isNull());
         QVERIFY2(line->toolTip().contains(kFloatReason), qPrintable(line->toolTip()));
         return;
@@ -178,7 +170,7 @@ void GameReadyTest::importAsksFirst() {
     QCOMPARE(converted.bits, std::uint16_t(16));
     QCOMPARE(converted.rate, 48000u);
     QVERIFY(std::abs(secondsOf(converted) - 2.0) <= 1.0 / converted.rate);
-    const QStringList convertedLines = logLinesStarting(f, "Converted ");
+    const QStringList convertedLines = f.logLinesStarting("Converted ");
     QCOMPARE(convertedLines.size(), 1);
     QVERIFY2(convertedLines[0].startsWith("Converted " + fromPath(wavPath) + " To 16-bit mono at 48,000 Hz"),
              qPrintable(convertedLines[0]));
@@ -295,7 +287,7 @@ void GameReadyTest::editorAddAsksFirst() {
     if (answer == "Use As Is") {
         QCOMPARE(row->text(4), QString("32"));
         QCOMPARE(row->text(5), QString::number(wav.size()));
-        QVERIFY(logLinesStarting(f, "Converted ").isEmpty());
+        QVERIFY(f.logLinesStarting("Converted ").isEmpty());
         return;
     }
     QCOMPARE(row->text(3), QString("1 Mono"));
@@ -303,7 +295,7 @@ void GameReadyTest::editorAddAsksFirst() {
     QVERIFY(row->text(5).toLongLong() <= 44 + 250000);
     const QString rate = row->text(2);
     QVERIFY2(editor->statusText().startsWith("roar.wav converted: 16-bit mono at "), qPrintable(editor->statusText()));
-    QCOMPARE(logLinesStarting(f, "Converted " + fromPath(wavPath) + " To 16-bit mono at ").size(), 1);
+    QCOMPARE(f.logLinesStarting("Converted " + fromPath(wavPath) + " To 16-bit mono at ").size(), 1);
 
     // Saved, the row is a sound the game plays, of the file's length, under the file's name.
     const std::string saved = files::join(f.fastfileDir, "mine.ffl");
@@ -350,7 +342,7 @@ void GameReadyTest::convertAudioWritesAGameReadyWav() {
     QVERIFY(std::abs(secondsOf(w) - 2.0) <= 1.0 / w.rate);
     const QString said = f.h.dialogs.texts().last();
     QVERIFY2(said.startsWith("Wrote " + fromPath(output)) && said.contains("16-bit mono at 48,000 Hz"), qPrintable(said));
-    QCOMPARE(logLinesStarting(f, "Converted " + fromPath(input) + " To " + fromPath(output) + ": 16-bit mono at 48,000 Hz").size(), 1);
+    QCOMPARE(f.logLinesStarting("Converted " + fromPath(input) + " To " + fromPath(output) + ": 16-bit mono at 48,000 Hz").size(), 1);
 }
 
 void GameReadyTest::convertAudioStops_data() {
@@ -395,7 +387,7 @@ void GameReadyTest::convertAudioStops() {
     if (how == "progress") QVERIFY(progressShown);
     QCOMPARE(files::readWholeFile(output), std::string("an older file"));
     QCOMPARE(files::listDir(f.h.dir.path()), filesBefore);
-    QVERIFY(logLinesStarting(f, "Converted ").isEmpty());
+    QVERIFY(f.logLinesStarting("Converted ").isEmpty());
     QCOMPARE(control<Caption>(*f.main, "status")->text(), QString("Ready"));
 }
 

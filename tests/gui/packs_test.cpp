@@ -108,13 +108,6 @@ QStringList rowTexts(const QTreeWidget* list) {
 
 QPushButton* okOf(Tapplypack* d) { return control<QDialogButtonBox>(*d, "buttons")->button(QDialogButtonBox::Ok); }
 
-QStringList logLinesStarting(const MainWindowFixture& f, const QString& start) {
-    QStringList out;
-    for (const QString& line : f.log())
-        if (line.startsWith(start)) out << line;
-    return out;
-}
-
 } // namespace
 
 class PacksTest : public QObject {
@@ -194,7 +187,7 @@ void PacksTest::extractAllWritesEverySoundAndTheManifest() {
         QCOMPARE(s.at("path").get<std::string>(), std::string("sound\\Env\\Colony"));
         QCOMPARE(s.at("file").get<std::string>(), std::string(kNames[i]));
     }
-    QCOMPARE(logLinesStarting(o.f, "Extracted "), QStringList{"Extracted 3 Sounds Of Snd12.ffl To " + fromPath(dir)});
+    QCOMPARE(o.f.logLinesStarting("Extracted "), QStringList{"Extracted 3 Sounds Of Snd12.ffl To " + fromPath(dir)});
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
     QCOMPARE(readFile(o.disk), o.layout.bytes);
 }
@@ -225,7 +218,7 @@ void PacksTest::extractAllAsksBeforeReplacing() {
         QCOMPARE(readFile(files::join(dir, "drip.wav")), kNewDrip);
         QCOMPARE(readFile(files::join(dir, "pack.json")), std::string("{}"));
         QVERIFY(!files::exists(files::join(dir, "hum.wav")));
-        QVERIFY(logLinesStarting(o.f, "Extracted ").isEmpty());
+        QVERIFY(o.f.logLinesStarting("Extracted ").isEmpty());
         return;
     }
     QCOMPARE(o.f.h.dialogs.kinds().last(), QString("message"));
@@ -263,8 +256,8 @@ void PacksTest::extractAllCancelled() {
         for (const auto& s : nlohmann::json::parse(readFile(files::join(dir, "pack.json"))).at("sounds"))
             listed.push_back(s.at("file").get<std::string>());
     QCOMPARE(listed, wavs);
-    QVERIFY(logLinesStarting(o.f, "Extracted ").isEmpty());
-    QCOMPARE(logLinesStarting(o.f, "Extract All Of Snd12.ffl Stopped").size(), 1);
+    QVERIFY(o.f.logLinesStarting("Extracted ").isEmpty());
+    QCOMPARE(o.f.logLinesStarting("Extract All Of Snd12.ffl Stopped").size(), 1);
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
 }
 
@@ -338,7 +331,7 @@ void PacksTest::applyListsTheChanges() {
         QCOMPARE(o.f.h.dialogs.kinds(), QStringList{"folder"});
         QCOMPARE(readFile(o.disk), o.layout.bytes);
         QCOMPARE(files::listDir(o.f.fastfileDir), std::vector<std::string>{"Snd12.ffl"});
-        QVERIFY(logLinesStarting(o.f, "Applied ").isEmpty());
+        QVERIFY(o.f.logLinesStarting("Applied ").isEmpty());
         QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
         return;
     }
@@ -353,8 +346,8 @@ void PacksTest::applyListsTheChanges() {
     QCOMPARE(wavlist->count(), 3);
     QCOMPARE(o.f.main->session().listing().wavrec[0].length, std::int32_t(kNewDrip.size()));
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
-    QCOMPARE(logLinesStarting(o.f, "SND12.FFL Backed Up").size(), 1);
-    QCOMPARE(logLinesStarting(o.f, "Applied "), QStringList{"Applied 2 Sounds To Snd12.ffl"});
+    QCOMPARE(o.f.logLinesStarting("SND12.FFL Backed Up").size(), 1);
+    QCOMPARE(o.f.logLinesStarting("Applied "), QStringList{"Applied 2 Sounds To Snd12.ffl"});
 }
 
 void PacksTest::applyWithNothingChanged() {
@@ -394,7 +387,7 @@ void PacksTest::applyAsksWhenTheBackupFails() {
     if (!goOn) {
         QCOMPARE(o.f.h.dialogs.shown().size(), std::size_t(2));
         QCOMPARE(readFile(o.disk), o.layout.bytes);
-        QVERIFY(logLinesStarting(o.f, "Applied ").isEmpty());
+        QVERIFY(o.f.logLinesStarting("Applied ").isEmpty());
         return;
     }
     QCOMPARE(o.f.h.dialogs.texts().last(), QString("Applied 2 sounds to Snd12.ffl."));

@@ -29,4 +29,11 @@ QString MainWindowFixture::writeFastFile(const std::string& name, std::string_vi
 
 QStringList MainWindowFixture::log() const { return h.ctx->windows.logform->lines().mid(1); }
 
+QStringList MainWindowFixture::logLinesStarting(const QString& start) const {
+    QStringList out;
+    for (const QString& line : log())
+        if (line.startsWith(start)) out << line;
+    return out;
+}
+
 } // namespace yp::test

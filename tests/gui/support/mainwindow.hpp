@@ -25,6 +25,8 @@ struct MainWindowFixture {
     QString writeFastFile(const std::string& name, std::string_view bytes) const;
     // The activity log after its first line "Program Startup".
     QStringList log() const;
+    // The lines of that log that begin with `start`.
+    QStringList logLinesStarting(const QString& start) const;
 
     Harness h;
     std::unique_ptr<Application> app;
