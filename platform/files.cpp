@@ -446,6 +446,9 @@ void File::appendRange(const File& src, std::int64_t srcPos, std::int64_t n) {
         loff_t in = srcPos, out = appendPos_;
         const ssize_t r = ::copy_file_range(src.fd_, &in, fd_, &out, chunk, 0);
         if (r <= 0) break;
+        // Every copy here is made to be synced: starting the disk on these bytes now lets the
+        // writing overlap the rest of the copy instead of all waiting for the final fsync.
+        ::sync_file_range(fd_, appendPos_, r, SYNC_FILE_RANGE_WRITE);
         srcPos += r;
         appendPos_ += r;
         n -= r;
