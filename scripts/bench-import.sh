@@ -40,7 +40,9 @@ make_wav "$work/new-b.wav" $((sound_bytes * 3 / 4))
 ffl=$work/fastfile/BENCH.FFL
 wavs=()
 for ((i = 0; i < sounds; i++)); do wavs+=("$work/wavs/s$i.wav"); done
-"$cli" build "$ffl" --path 'sound\Env\Bench' "${wavs[@]}" > /dev/null
+# Sounds of 5 MB are far longer than the game plays; what is measured is moving bytes, so they
+# are written as they are (--force) rather than refused.
+"$cli" build --force "$ffl" --path 'sound\Env\Bench' "${wavs[@]}" > /dev/null
 rm -rf "$work/wavs"
 middle=$((sounds / 2))
 echo "fast file: $(stat -c %s "$ffl") bytes, $sounds sounds; importing over sound $middle; $reps repetitions"
@@ -51,7 +53,7 @@ timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1; cat "$
 cat "$ffl" > /dev/null # the source in the page cache for every contender alike
 cp "$ffl" "$work/fastfile/old.ffl" # replaced by the third contender each time
 printf '%-34s %9s %12s\n' "run" "seconds" "peak KiB"
-first=$(timed "$cli" import "$ffl" "$middle" "$work/new-a.wav")
+first=$(timed "$cli" import --force "$ffl" "$middle" "$work/new-a.wav")
 printf '%-34s %9s %12s\n' "import, making the backup" $first
 sum_cp=0 sum_rep=0 sum_imp=0 peak=${first#* }
 for ((r = 1; r <= reps; r++)); do
@@ -60,7 +62,7 @@ for ((r = 1; r <= reps; r++)); do
     rm -f "$work/fastfile/copy.ffl"
     t_rep=$(timed sh -c 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"' sh "$ffl" "$work/fastfile/copy.ffl" "$work/fastfile/old.ffl")
     if ((r % 2)); then wav=$work/new-b.wav; else wav=$work/new-a.wav; fi
-    t_imp=$(timed "$cli" import "$ffl" "$middle" "$wav")
+    t_imp=$(timed "$cli" import --force "$ffl" "$middle" "$wav")
     printf '%-34s %9s %12s\n' "cp #$r" $t_cp "cp + sync + mv over a copy #$r" $t_rep "import #$r" $t_imp
     sum_cp=$(echo "$sum_cp + ${t_cp% *}" | bc -l)
     sum_rep=$(echo "$sum_rep + ${t_rep% *}" | bc -l)
