@@ -30,7 +30,9 @@ inputs=("$work"/sound*.wav)
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 save_times=(); cat_times=(); cat_sync_times=(); peaks=()
 for r in $(seq 1 "$runs"); do
-  /usr/bin/time -f '%e %M' -o "$work/t" "$cli" build "$work/out.ffl" --path 'sound\Env\Bench' "${inputs[@]}" > /dev/null
+  # 10 MB sounds are far longer than the game plays: --force writes them as they are, since what
+  # is measured is the writing.
+  /usr/bin/time -f '%e %M' -o "$work/t" "$cli" build --force "$work/out.ffl" --path 'sound\Env\Bench' "${inputs[@]}" > /dev/null
   read -r e m < "$work/t"; save_times+=("$e"); peaks+=("$m")
   rm -f "$work/out.ffl"
   /usr/bin/time -f '%e' -o "$work/t" sh -c 'out=$1; shift; cat "$@" > "$out"' sh "$work/cat.out" "${inputs[@]}"
