@@ -17,8 +17,8 @@
 namespace yp::cli {
 namespace {
 
-// The exit codes for this command: applied (or nothing to apply), or not, and then
-// nothing was written.
+// This command answers a script with two codes only: applied (or nothing to apply), or not
+// applied, and then nothing was written.
 constexpr int kExitApplied = 0;
 constexpr int kExitNotApplied = 1;
 

@@ -18,7 +18,7 @@ using namespace yp::test;
 
 namespace {
 
-// The reasons as the issue words them.
+// The reasons as the check words them, written out here so a change of wording shows.
 const std::string kFloat = "32-bit float samples; the game plays 8- or 16-bit PCM";
 const std::string kSixChannels = "6 channels; the game plays mono or stereo";
 const std::string kListFirst = "LIST chunk before fmt";
