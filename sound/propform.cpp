@@ -135,6 +135,10 @@ void Tpropform::forgetDrawnSound() {
 
 void Tpropform::showWaveform(const std::string& fflPath, const WavRec& rec) {
     forgetDrawnSound();
+    if (rec.length > wavepeaks::kMaxDrawnBytes) {
+        waveform->showNothing(QStringLiteral("No waveform: the sound is too long to draw (%1 bytes)").arg(rec.length));
+        return;
+    }
     try {
         waveform->showSamples(wavepeaks::decode(extract::readSound(fflPath, rec.offset, rec.length)));
     } catch (const Error& e) {

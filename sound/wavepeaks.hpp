@@ -14,6 +14,12 @@
 
 namespace yp::wavepeaks {
 
+// The largest sound image drawn. A sound the game plays holds at most 250,000 data bytes; a
+// fast file can still hold a far larger one (written as it is, or damaged), and its decoded
+// samples (four bytes for every sample) would cost the window hundreds of megabytes each time
+// it is selected. It is not read; the drawing says why instead.
+inline constexpr std::int64_t kMaxDrawnBytes = 16 * 1024 * 1024;
+
 struct Samples {
     int channels = 0;
     std::int64_t frames = 0;

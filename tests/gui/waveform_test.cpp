@@ -77,6 +77,7 @@ private slots:
     void aLanePerChannelAcrossTheWidth();
     void fitsAgainWhenResized();
     void soundsThatCannotBeDrawn();
+    void soundsTooLongToDrawAreNotRead();
     void sitsBetweenTheListsAndTheVerdict();
     void playPositionFollowsThePlayingSound();
     void playPositionStops_data();
@@ -131,6 +132,33 @@ void WaveformTest::soundsThatCannotBeDrawn() {
     s.f.main->ResetFastFileView();
     QVERIFY(s.view->lanes().empty());
     QVERIFY(s.view->reason().isEmpty());
+}
+
+// A sound far longer than the game plays is not read into memory to be drawn: the drawing
+// says why, and the window still shows its details.
+void WaveformTest::soundsTooLongToDrawAreNotRead() {
+    MainWindowFixture f;
+    WavSpec big;
+    big.rate = 22050;
+    big.channels = 1;
+    big.bits = 8;
+    big.dataLength = std::uint32_t(wavepeaks::kMaxDrawnBytes - 44 + 1);
+    big.fill = char(0x80);
+    const std::vector<FflEntry> entries = {{"sound\\Env\\Colony\\long.wav", wavBytes(big)},
+                                           {"sound\\Env\\Colony\\mono.wav", makeWav(monoTone())}};
+    f.main->OpenFastFile(f.writeFastFile("Colony.ffl", rfflBytes(entries)));
+    f.main->show();
+    f.main->Properties1Click();
+    auto* view = control<WaveformView>(*f.props, "waveform");
+    QVERIFY(view->lanes().empty());
+    QCOMPARE(view->reason(), QStringLiteral("No waveform: the sound is too long to draw (%1 bytes)")
+                                 .arg(wavepeaks::kMaxDrawnBytes + 1));
+    QCOMPARE(f.props->infoLines().size(), 6);
+    QVERIFY(f.h.dialogs.shown().empty());
+
+    control<SoundList>(*f.main, "wavlist")->setCurrentRow(1);
+    f.main->wavlistClick();
+    QCOMPARE(view->lanes().size(), std::size_t(1));
 }
 
 // The drawing has a place of its own: inside the window, clear of the lists above it, the
