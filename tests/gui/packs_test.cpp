@@ -252,9 +252,10 @@ void PacksTest::extractAllCancelled() {
         if (name != "pack.json") wavs.push_back(name);
     QVERIFY(wavs.size() < 3);
     std::vector<std::string> listed;
-    if (files::exists(files::join(dir, "pack.json")))
-        for (const auto& s : nlohmann::json::parse(readFile(files::join(dir, "pack.json"))).at("sounds"))
-            listed.push_back(s.at("file").get<std::string>());
+    if (files::exists(files::join(dir, "pack.json"))) {
+        const nlohmann::json manifest = nlohmann::json::parse(readFile(files::join(dir, "pack.json")));
+        for (const auto& s : manifest.at("sounds")) listed.push_back(s.at("file").get<std::string>());
+    }
     QCOMPARE(listed, wavs);
     QVERIFY(o.f.logLinesStarting("Extracted ").isEmpty());
     QCOMPARE(o.f.logLinesStarting("Extract All Of Snd12.ffl Stopped").size(), 1);
