@@ -463,6 +463,19 @@ void File::appendRange(const File& src, std::int64_t srcPos, std::int64_t n) {
     }
 }
 
+bool sameBytes(const File& a, std::int64_t aPos, const File& b, std::int64_t bPos, std::int64_t n) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<char> x(kBlock), y(kBlock);
+    for (std::int64_t done = 0; done < n;) {
+        const std::size_t chunk = std::size_t(std::min<std::int64_t>(std::int64_t(kBlock), n - done));
+        a.readAt(aPos + done, x.data(), chunk);
+        b.readAt(bPos + done, y.data(), chunk);
+        if (std::memcmp(x.data(), y.data(), chunk) != 0) return false;
+        done += std::int64_t(chunk);
+    }
+    return true;
+}
+
 std::int32_t readLE32(const unsigned char* p) {
     return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
                                      (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));

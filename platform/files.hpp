@@ -174,6 +174,10 @@ void failLinks(int err);
 void disarm();        // every kind of fault, and a hook not yet run
 } // namespace faults
 
+// Whether `n` bytes of `a` at `aPos` equal `n` bytes of `b` at `bPos`, read in blocks (never
+// whole). Throws IoError when either range cannot be read.
+bool sameBytes(const File& a, std::int64_t aPos, const File& b, std::int64_t bPos, std::int64_t n);
+
 // Little-endian helpers for bytes already in memory.
 std::int32_t readLE32(const unsigned char* p);
 void writeLE32(unsigned char* p, std::int32_t v);

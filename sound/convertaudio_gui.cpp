@@ -12,11 +12,8 @@
 #include "platform/text_gui.hpp"
 #include "sound/convertedcopy.hpp"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace yp {
@@ -27,11 +24,6 @@ namespace {
 constexpr int kConvertButton = 0;
 constexpr int kUseAsIsButton = 1;
 constexpr int kCancelButton = 2;
-
-// Steps of the progress bar: fine enough that a long file moves it visibly.
-constexpr int kProgressSteps = 1000;
-// A conversion that finishes sooner never shows its dialog.
-constexpr int kProgressShownAfterMs = 500;
 
 } // namespace
 
@@ -61,23 +53,11 @@ importer::UnreadyChoice askUnready(Dialogs& dialogs, QWidget* parent, const std:
 QString describedPlan(const convert::Plan& plan) { return QString::fromStdString(convert::describePlan(plan)); }
 
 ConversionProgress::ConversionProgress(QWidget* parent, const std::string& inputPath)
-    : dialog_(QStringLiteral("Converting ") + fromPath(files::fileName(inputPath)) + QStringLiteral("..."),
-              QStringLiteral("Cancel"), 0, kProgressSteps, parent) {
-    dialog_.setObjectName(QStringLiteral("convertprogress"));
-    dialog_.setWindowTitle(QStringLiteral("Convert Audio"));
-    dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setMinimumDuration(kProgressShownAfterMs);
-    dialog_.setMinimumWidth(320);
-    dialog_.setValue(0);
-}
+    : progress_(parent, QStringLiteral("convertprogress"), QStringLiteral("Convert Audio"),
+                QStringLiteral("Converting ") + fromPath(files::fileName(inputPath)) + QStringLiteral("...")) {}
 
 convert::ProgressFn ConversionProgress::callback() {
-    return [this](double fraction) {
-        dialog_.setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * (kProgressSteps - 1))));
-        // A press of Cancel waits in the event queue until it is looked at here.
-        QCoreApplication::processEvents();
-        return !dialog_.wasCanceled();
-    };
+    return [this](double fraction) { return progress_.advance(fraction); };
 }
 
 void Tmainform::ConvertAudio1Click() {

@@ -3,9 +3,9 @@
 // convert such a sound, and the progress of a conversion with a way to cancel it.
 #include "sound/convert.hpp"
 #include "sound/gameready.hpp"
+#include "platform/progress_gui.hpp"
 #include "sound/importer.hpp"
 
-#include <QProgressDialog>
 #include <QString>
 #include <string>
 
@@ -39,7 +39,7 @@ public:
     convert::ProgressFn callback();
 
 private:
-    QProgressDialog dialog_;
+    WorkProgress progress_;
 };
 
 } // namespace yp

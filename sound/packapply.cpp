@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -17,36 +16,20 @@ namespace yp::pack {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
 // Progress is told at least this often while the bytes between changed sounds are copied, so a
 // Cancel on a large file is felt at once.
 constexpr std::int64_t kProgressStep = 16 << 20;
 
-// Whether `n` bytes of `a` from `aPos` equal those of `b` from `bPos`, read in blocks; with
-// `riffSize`, `a`'s bytes 4..7 (its RIFF size) read as that value instead, as the consistent
-// image of a WAV holds them.
-bool sameBytes(const File& a, const File& b, std::int64_t bPos, std::int64_t n,
-               std::optional<std::uint32_t> riffSize = std::nullopt) {
-    std::string x(std::size_t(std::min<std::int64_t>(n, kBlock)), '\0'), y(x.size(), '\0');
-    for (std::int64_t done = 0; done < n;) {
-        const std::size_t chunk = std::size_t(std::min<std::int64_t>(n - done, kBlock));
-        a.readAt(done, x.data(), chunk);
-        b.readAt(bPos + done, y.data(), chunk);
-        if (riffSize && done == 0)
-            for (std::size_t k = 4; k < 8 && k < chunk; ++k) x[k] = char((*riffSize >> (8 * (k - 4))) & 0xFF);
-        if (std::memcmp(x.data(), y.data(), chunk) != 0) return false;
-        done += std::int64_t(chunk);
-    }
-    return true;
-}
-
 // The pack's WAV holds what the fast file holds for the sound: byte for byte, or as the image
 // the apply would write.
 bool unchanged(const File& wav, const File& source, const WavRec& rec) {
-    if (wav.size() == rec.length && sameBytes(wav, source, rec.offset, rec.length)) return true;
+    if (wav.size() == rec.length && sameBytes(wav, 0, source, rec.offset, rec.length)) return true;
     const wavimage::WavImage image = wavimage::examine(wav);
-    return image.length == rec.length &&
-           sameBytes(wav, source, rec.offset, rec.length, std::uint32_t(image.length - 8));
+    if (image.length != rec.length || rec.length < 8) return false;
+    // The image holds the WAV's bytes with its RIFF size set to its length - 8.
+    return sameBytes(wav, 0, source, rec.offset, 4) &&
+           source.readI32At(std::int64_t(rec.offset) + 4) == std::int32_t(image.length - 8) &&
+           sameBytes(wav, 8, source, std::int64_t(rec.offset) + 8, rec.length - 8);
 }
 
 std::string soundNamed(std::size_t index, const std::string& name, const std::string& path) {

@@ -5,7 +5,6 @@
 #include "sound/backup.hpp"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <utility>
 
@@ -44,19 +43,6 @@ std::vector<SoundKey> keysOf(const std::vector<WavRec>& recs) {
         keys.emplace_back(std::move(name), occurrence);
     }
     return keys;
-}
-
-bool sameBytes(const File& a, std::int64_t aPos, const File& b, std::int64_t bPos, std::int64_t length) {
-    static constexpr std::size_t kBlock = 64 * 1024;
-    std::array<char, kBlock> bufA, bufB;
-    for (std::int64_t done = 0; done < length;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, length - done));
-        a.readAt(aPos + done, bufA.data(), n);
-        b.readAt(bPos + done, bufB.data(), n);
-        if (!std::equal(bufA.begin(), bufA.begin() + n, bufB.begin())) return false;
-        done += n;
-    }
-    return true;
 }
 
 SoundDifference differenceOf(DiffKind kind, const WavRec& rec) {

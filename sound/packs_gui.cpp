@@ -7,14 +7,13 @@
 #include "platform/dialogs.hpp"
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
+#include "platform/progress_gui.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/applypackform.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
 #include "sound/packfolder.hpp"
 
-#include <QCoreApplication>
-#include <QProgressDialog>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -25,10 +24,6 @@ namespace yp {
 
 namespace {
 
-// Steps of the progress bar: fine enough that a long run moves it visibly.
-constexpr int kProgressSteps = 1000;
-// A run that finishes sooner never shows its dialog.
-constexpr int kProgressShownAfterMs = 500;
 // How many files or sounds a box names before it only counts the rest.
 constexpr std::size_t kNamedInBox = 8;
 
@@ -36,37 +31,12 @@ QString sounds(std::size_t n) { return n == 1 ? QStringLiteral("1 sound") : QStr
 // The same in a log line, whose words are capitalised.
 QString soundsInLog(std::size_t n) { return n == 1 ? QStringLiteral("1 Sound") : QStringLiteral("%1 Sounds").arg(n); }
 
-// The progress of a long pack operation, shown only once it takes long enough to be waited
-// for; its Cancel stops the operation at the engine's next step.
-class PackProgressDialog {
-public:
-    PackProgressDialog(QWidget* parent, const QString& title, const QString& label)
-        : dialog_(label, QStringLiteral("Cancel"), 0, kProgressSteps, parent) {
-        dialog_.setObjectName(QStringLiteral("packprogress"));
-        dialog_.setWindowTitle(title);
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(kProgressShownAfterMs);
-        dialog_.setMinimumWidth(360);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setValue(0);
-    }
-    PackProgressDialog(const PackProgressDialog&) = delete;
-    PackProgressDialog& operator=(const PackProgressDialog&) = delete;
-
-    pack::PackProgress callback() {
-        return [this](std::size_t done, std::size_t total) {
-            const double fraction = total == 0 ? 1.0 : double(std::min(done, total)) / double(total);
-            dialog_.setValue(int(fraction * (kProgressSteps - 1)));
-            // A press of Cancel waits in the event queue until it is looked at here.
-            QCoreApplication::processEvents();
-            return !dialog_.wasCanceled();
-        };
-    }
-
-private:
-    QProgressDialog dialog_;
-};
+// The progress of a long pack operation, told in steps done of a total.
+pack::PackProgress packProgress(WorkProgress& progress) {
+    return [&progress](std::size_t done, std::size_t total) {
+        return progress.advance(total == 0 ? 1.0 : double(std::min(done, total)) / double(total));
+    };
+}
 
 // The folder chosen in the folder dialog, as a path on disk; nothing when cancelled.
 std::optional<std::string> chooseFolder(Dialogs& dialogs, QWidget* parent, const QString& title) {
@@ -112,9 +82,9 @@ void Tmainform::ExtractAll1Click() {
     status->setText(QStringLiteral("Extracting"));
     status->repaint();
     const bool done = guarded(ctx_.dialogs(), this, [&] {
-        PackProgressDialog progress(this, QStringLiteral("Extracting Sounds"),
-                                    QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
-        result = session().extractAll(*dir, progress.callback());
+        WorkProgress progress(this, QStringLiteral("packprogress"), QStringLiteral("Extracting Sounds"),
+                              QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
+        result = session().extractAll(*dir, packProgress(progress));
     });
     status->setText(QStringLiteral("Ready"));
     if (!done) return;
@@ -173,10 +143,10 @@ void Tmainform::ApplyPack1Click() {
     status->setText(QStringLiteral("Applying Pack"));
     status->repaint();
     const bool done = guarded(ctx_.dialogs(), this, [&] {
-        PackProgressDialog progress(this, QStringLiteral("Applying Sound Pack"),
-                                    QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") +
-                                        shown + QStringLiteral("..."));
-        result = session().applyPack(plan, convert, log, askProceed, progress.callback());
+        WorkProgress progress(this, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
+                              QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") + shown +
+                                  QStringLiteral("..."));
+        result = session().applyPack(plan, convert, log, askProceed, packProgress(progress));
     });
     if (!done || result.outcome != pack::ApplyOutcome::Applied) {
         status->setText(QStringLiteral("Ready"));

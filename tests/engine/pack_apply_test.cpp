@@ -207,6 +207,32 @@ TEST(PackApply, RoundTripReplacesExactlyTheChangedSounds) {
     }
 }
 
+// A pack WAV is compared with its sound as the apply would write it: an ID3 tag after the data,
+// or a RIFF size larger than the file, is left out or mended, and what remains may be the sound
+// itself (no change). A sound stored with a RIFF size of 0 (as a streaming writer leaves it)
+// is written mended, so the same WAV with a tag is a change; so is any other byte.
+TEST(PackApply, AWavIsComparedWithItsSoundAsItWouldBeWritten) {
+    Game g;
+    g.sounds[3].replace(4, 4, le32(0));
+    const std::string path = g.write();
+    g.extract();
+    const std::string id3 = "TAG" + std::string(125, 'i');
+    g.dir.write("pack/roar.wav", g.sounds[1] + id3);
+    std::string tooLarge = g.sounds[4];
+    tooLarge.replace(4, 4, le32(std::uint32_t(tooLarge.size())));
+    g.dir.write("pack/wind.wav", tooLarge);
+    g.dir.write("pack/b\xC3\xA9te.wav", g.sounds[3] + id3);
+    std::string lastByte = g.sounds[0];
+    lastByte.back() = 'z';
+    g.dir.write("pack/drip.wav", lastByte);
+
+    const pack::ApplyPlan plan = pack::planApply(path, g.pack());
+    std::vector<std::size_t> changed;
+    for (const pack::PlannedChange& c : plan.changes) changed.push_back(c.index);
+    EXPECT_EQ(changed, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(plan.unchanged, 3u);
+}
+
 // Without a manifest the WAVs are matched by the names extract all gives, in any case.
 TEST(PackApply, MatchesByFileNameWithoutAManifest) {
     Game g;
