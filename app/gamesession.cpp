@@ -209,11 +209,15 @@ std::string GameSession::backupFolder() const {
     return fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
 }
 
-importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks) {
+importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks, const RelistHooks& relist) {
     importer::ImportRequest request;
     request.index = selected_;
     request.nothingOpen = !open_;
-    if (open_) request.shownName = listing_.shownName;
+    if (open_) {
+        request.shownName = listing_.shownName;
+        request.kind = listing_.kind;
+        request.listedAs = listing_.identity;
+    }
     request.fastFilePath = openPath_;
     request.fastFileDir = backupFolder();
     if (const WavRec* rec = selectedRecord()) {
@@ -223,7 +227,7 @@ importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks
         request.shownLength = rec->length;
     }
     importer::ImportResult result = importer::importWav(request, hooks);
-    if (result.outcome == importer::ImportOutcome::Imported) fastFileWritten(request.fastFilePath);
+    if (result.outcome == importer::ImportOutcome::Imported) relistAfterWrite(request.fastFilePath, relist);
     return result;
 }
 
@@ -247,7 +251,8 @@ pack::ApplyPlan GameSession::planPack(const std::string& dir) const {
 }
 
 pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
-                                         const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress) {
+                                         const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress,
+                                         const RelistHooks& relist) {
     if (!open_) throw Refused(importer::kNoFastFileOpen);
     pack::ApplyOptions options;
     options.shownName = listing_.shownName;
@@ -258,7 +263,7 @@ pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool conve
     options.askProceed = askProceed;
     options.progress = progress;
     pack::ApplyResult result = pack::applyPack(plan, options);
-    if (result.outcome == pack::ApplyOutcome::Applied) fastFileWritten(plan.fastFilePath);
+    if (result.outcome == pack::ApplyOutcome::Applied) relistAfterWrite(plan.fastFilePath, relist);
     return result;
 }
 
@@ -281,6 +286,18 @@ const WavRec* GameSession::selectedRecord() const {
 
 void GameSession::fastFileWritten(const std::string& path) {
     notify([&](SessionListener& l) { l.fastFileWritten(path); });
+}
+
+void GameSession::relistAfterWrite(const std::string& path, const RelistHooks& hooks) {
+    fastFileWritten(path);
+    if (path != openPath_) return;
+    if (hooks.before) hooks.before();
+    try {
+        open(path, hooks.tellRefusal);
+    } catch (const Error&) {
+        if (hooks.failed) hooks.failed(std::current_exception());
+    }
+    if (hooks.after) hooks.after();
 }
 
 void GameSession::appendPatchMember(const std::string& sourcePath, PatchR rec) {

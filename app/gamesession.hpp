@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,6 +108,16 @@ public:
     virtual void fastFileWritten(const std::string& /*path*/) {}
 };
 
+// How a window takes part in the listing the session makes of a fast file it has just written:
+// what it shows before and after, and how it tells a refusal or a failed read. The write itself
+// succeeded whatever the listing meets.
+struct RelistHooks {
+    std::function<void()> before;
+    std::function<void(const FastFileRefused&)> tellRefusal;  // before the view lets go of the file
+    std::function<void(const std::exception_ptr&)> failed;    // the listing stopped on this error
+    std::function<void()> after;
+};
+
 class GameSession {
 public:
     GameSession();
@@ -171,8 +182,9 @@ public:
 
     // --- Writers -------------------------------------------------------------------------------
     // Imports a WAV over the selected sound of the open fast file (the importer's rules and
-    // refusals), then tells every listener the file was written. The caller lists it again.
-    importer::ImportResult importWav(const importer::ImportHooks& hooks);
+    // refusals; the file as listed, so a change on disk since is refused), then tells every
+    // listener the file was written and lists it again (relistAfterWrite).
+    importer::ImportResult importWav(const importer::ImportHooks& hooks, const RelistHooks& relist = {});
     // Puts a backup back over its fast file in the fast-file folder; tells listeners of the
     // fast file written.
     backup::RestoreResult restoreBackup(const std::string& backupPath);
@@ -186,12 +198,16 @@ public:
     // What applying the pack in `dir` to the open fast file would change (pack::planApply).
     pack::ApplyPlan planPack(const std::string& dir) const;
     // Carries out a plan made for the open fast file: the backup goes to the fast-file folder as
-    // the import's does, the shown name is the session's. Tells every listener the file was
-    // written when it was; the caller lists it again.
+    // the import's does, the shown name is the session's. When the file was written, tells
+    // every listener and lists it again (relistAfterWrite).
     pack::ApplyResult applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
-                                const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress = {});
+                                const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress = {},
+                                const RelistHooks& relist = {});
     // Every writer of a fast file goes through here once the file is complete on disk.
     void fastFileWritten(const std::string& path);
+    // Tells every listener the file at `path` was written, then, when it is the open fast file,
+    // lists it again: windows never reopen a file by hand after a write.
+    void relistAfterWrite(const std::string& path, const RelistHooks& hooks);
 
     // --- The patch being built -----------------------------------------------------------------
     const PatchTable& patch() const { return patch_; }

@@ -6,6 +6,7 @@
 // them.
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
+#include "platform/writing.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
 
@@ -48,6 +49,10 @@ int refuseUnready(const pack::ApplyPlan& plan) {
 
 int runApply(const ApplyArgs& args) {
     try {
+        // Held from planning to writing, so a second writer waits rather than being refused for
+        // a file changed under its plan.
+        std::optional<files::FolderLock> lock;
+        if (!args.dryRun) lock.emplace(files::parentDir(args.file));
         const pack::ApplyPlan plan = pack::planApply(args.file, args.dir);
         printPlan(plan);
         // Refused before the backup question is asked, and a dry run says so too: its exit code

@@ -14,7 +14,7 @@
 #include "editor/writer.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
-#include "sound/convertedcopy.hpp"
+#include "sound/incoming.hpp"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -36,7 +36,7 @@ int runBuild(const BuildOptions& o) {
         EditorDocument doc;
         doc.fflpath = o.path;
         // Lives until the file is written: the converted rows read their bytes from it.
-        convert::ConvertedCopies copies;
+        incoming::Incoming in;
         std::vector<std::string> converted;
         for (const auto& wav : o.wavs) {
             try {
@@ -46,20 +46,20 @@ int runBuild(const BuildOptions& o) {
                 std::cerr << e.what() << " (" << wav << ")\n";
                 return kExitRefused;
             }
-            const auto verdict = o.unready.choice == importer::UnreadyChoice::UseAsIs
-                                     ? std::nullopt
-                                     : unreadyWav(wav);
-            if (!verdict) {
-                doc.addWavRow(wav);
-                continue;
+            std::optional<incoming::Sound> sound;
+            try {
+                sound = in.take(wav, [&](const std::string&, const gameready::Verdict&) { return o.unready.choice; });
+            } catch (const incoming::NotGameReady& e) {
+                if (o.unready.choice == importer::UnreadyChoice::Refuse)
+                    return refuseUnready(wav, gameready::checkFile(wav));
+                // Too long even at the lowest quality it may choose, naming the file.
+                throw;
             }
-            if (o.unready.choice == importer::UnreadyChoice::Refuse) return refuseUnready(wav, *verdict);
-            // Too long even at the lowest quality it may choose: refused below, naming the file.
-            const convert::ConvertedCopies::Copy copy = copies.make(wav, convert::onTheWayOptions());
-            doc.addWavRow(copy.path);
+            doc.addWavRow(sound->bytesFrom);
+            if (!sound->conversion) continue;
             // The entry keeps the name the user gave it.
             doc.rows.back().filename = files::fileName(wav);
-            converted.push_back(wav + ": converted to " + convert::describePlan(copy.plan));
+            converted.push_back(wav + ": converted to " + *sound->described);
         }
         WriteFastFile(doc.rows, doc.currentFileName, o.out);
         for (const auto& line : converted) std::cout << line << '\n';

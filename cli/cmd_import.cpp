@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
 #include "cli/unready.hpp"
+#include "platform/writing.hpp"
 #include "sound/importer.hpp"
 
 #include <CLI/CLI.hpp>
@@ -27,6 +28,14 @@ struct ImportArgs {
 };
 
 int runImport(const ImportArgs& args) {
+    // Held from the listing to the write: a second writer waits, then finds the file as this
+    // one left it.
+    std::optional<files::FolderLock> lock;
+    try {
+        lock.emplace(files::parentDir(args.file));
+    } catch (const Error& e) {
+        return reportError(e);
+    }
     const std::optional<CommandListing> listed = listForCommand(args.file);
     if (!listed) return kExitRefused;
     const CommandListing& listing = *listed;
@@ -51,6 +60,7 @@ int runImport(const ImportArgs& args) {
     request.sound = listing.recs[*index];
     request.shownLength = request.sound.length;
     request.fastFileDir = backupFolder(args.file, args.fastFileDir);
+    request.kind = fastFileKindOf(args.file);
 
     importer::ImportHooks hooks;
     hooks.log = [](const std::string& line) { std::cerr << line << '\n'; };

@@ -461,28 +461,24 @@ void Tnewffl::addwavbClick() {
     try {
         const AddWavDecision decision = doc_.examineWav(wavPath);
         showDocument();   // the mark comes before the file is examined
-        std::string source = wavPath;
-        if (const gameready::Verdict verdict = gameready::checkFile(wavPath); !verdict.ready()) {
-            switch (askUnready(ctx_.dialogs(), this, wavPath, verdict)) {
-            case importer::UnreadyChoice::Convert: {
-                ConversionProgress progress(this, wavPath);
-                const convert::ConvertedCopies::Copy copy =
-                    convertedCopies_.make(wavPath, convert::onTheWayOptions(), progress.callback());
-                source = copy.path;
-                converted = copy.plan;
-                break;
-            }
-            case importer::UnreadyChoice::UseAsIs:
-                break;
-            default:
-                return;   // as the size question's No: the mark stays
-            }
-        }
+        // Shown only once a conversion starts: made earlier, its dialog could come up over the
+        // question whether to convert.
+        std::optional<ConversionProgress> progress;
+        const convert::ProgressFn told = [&](double fraction) {
+            if (!progress) progress.emplace(this, wavPath);
+            return progress->callback()(fraction);
+        };
+        const incoming::UnreadyDecider decide = [&](const std::string& path, const gameready::Verdict& verdict) {
+            return askUnready(ctx_.dialogs(), this, path, verdict);
+        };
+        const std::optional<incoming::Sound> sound = incoming_.take(wavPath, decide, told);
+        if (!sound) return;   // as the size question's No: the mark stays
+        converted = sound->conversion;
         // A converted copy always fits the game's limit, far below the size worth asking about.
         if (!converted && decision.step == AddWavStep::Ask &&
             !ctx_.dialogs().warningYesNo(this, fromGame(decision.message)))
             return;
-        doc_.addWavRow(source);
+        doc_.addWavRow(sound->bytesFrom);
         // The row is the user's file, converted: it keeps that file's name.
         if (converted) doc_.rows.back().filename = files::fileName(wavPath);
     } catch (const convert::Cancelled&) {

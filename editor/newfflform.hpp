@@ -144,7 +144,7 @@ private:
     bool sourceRewritten_ = false;
     // Game-ready copies of WAVs converted on Add: rows take their bytes from them, so they
     // live as long as the window.
-    convert::ConvertedCopies convertedCopies_;
+    incoming::Incoming incoming_;
 };
 
 } // namespace yp

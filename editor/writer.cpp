@@ -2,6 +2,7 @@
 
 #include "platform/error.hpp"
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 #include "sound/wavimage.hpp"
 
 #include <cerrno>
@@ -80,6 +81,7 @@ void WriteFastFile(const std::vector<EditorRow>& rows, const std::string& curren
         head += entryNameField(rows[i].internalName());
     }
 
+    const files::FolderLock lock(files::parentDir(path));
     files::atomicReplace(path, [&](File& out) {
         out.append(head);
         for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 
 #include <cctype>
 
@@ -37,6 +38,8 @@ CatalogueWrite WriteCatalogueLine(const std::string& fastfileDir, const std::str
                                   const std::string& filename, int index) {
     const auto breaks = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
     if (breaks(path) || breaks(filename)) return CatalogueWrite::BadText;
+    // Read and written under the folder's lock: a line another writer adds meanwhile is kept.
+    const files::FolderLock lock(fastfileDir);
     const auto file = findCatalogue(fastfileDir);
     if (!file) return CatalogueWrite::Missing;
     auto lines = splitLines(files::readWholeFile(*file));

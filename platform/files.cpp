@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include "platform/ascii.hpp"
+#include "platform/writing.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -79,6 +79,7 @@ void atStep(int n, std::function<void()> h) {
     seen = 0;
 }
 void failLinks(int err) { linkErr = err; }
+int linkFault() { return linkErr; }
 void disarm() {
     linkErr = 0;
     armedAt = 0;
@@ -89,10 +90,9 @@ void disarm() {
 }
 } // namespace faults
 
-namespace {
-
+namespace faults {
 // Called before every mutating step; throws when the armed step is reached.
-void mutatingStep(const char* op, const std::string& path) {
+void step(const char* op, const std::string& path) {
     ++faults::seen;
     if (faults::hookAt > 0 && faults::seen == faults::hookAt && faults::hook) {
         const auto run = std::move(faults::hook);
@@ -104,6 +104,11 @@ void mutatingStep(const char* op, const std::string& path) {
     if (faults::armedAt > 0 && faults::seen == faults::armedAt)
         throw IoError::fromErrno(op, path, ENOSPC);
 }
+} // namespace faults
+
+namespace {
+
+void mutatingStep(const char* op, const std::string& path) { faults::step(op, path); }
 
 // True when a read of [pos, pos + n) of the file open as `fd` under `path` is to fail as the
 // test asked.
@@ -250,19 +255,6 @@ bool linkFile(const std::string& from, const std::string& to) {
 }
 
 namespace {
-std::string tempNameBeside(const std::string& target) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    const std::string dir = parentDir(target);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
-    std::string name = ".";
-    name += fileName(target);
-    name += '.';
-    name += buf;
-    name += ".tmp";
-    return join(dir, name);
-}
-
 void syncDir(const std::string& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -273,19 +265,9 @@ void syncDir(const std::string& dir) {
 } // namespace
 
 void atomicReplace(const std::string& target, const std::function<void(File&)>& writer) {
-    const std::string tmp = tempNameBeside(target);
-    try {
-        File f(tmp, File::Mode::CreateNew);
-        writer(f);
-        f.takePermissionsOf(target);
-        f.sync();
-        f.close();
-        renameFile(tmp, target);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
-    }
-    syncDir(parentDir(target));
+    TempFile tmp(target);
+    writer(tmp.file());
+    tmp.commitOver(target);
 }
 
 void syncFolder(const std::string& dir) { syncDir(dir); }

@@ -17,6 +17,7 @@
 namespace yp {
 
 class File;
+namespace files { class TempFile; }
 
 // A failed read, write, create, delete or rename. `message` is the system's description
 // of the error ("Read beyond end of file" for a short read).
@@ -126,7 +127,12 @@ public:
     // Copies `n` bytes from `src` at `srcPos` to the end of this file, in large blocks.
     void appendRange(const File& src, std::int64_t srcPos, std::int64_t n);
 
+    int descriptor() const { return fd_; }
+
 private:
+    friend class files::TempFile;
+    File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
     int fd_ = -1;
     std::string path_;
     std::int64_t appendPos_ = 0;
@@ -172,6 +178,11 @@ void atStep(int n, std::function<void()> hook);
 // without links), as on a folder where links cannot be made; 0 lets them work again.
 void failLinks(int err);
 void disarm();        // every kind of fault, and a hook not yet run
+// Counts one mutating step of `op` on `path`, failing it when it is the armed one. Every
+// writer of the platform layer calls it before a step that changes the disk.
+void step(const char* op, const std::string& path);
+// The error an armed link fault gives (0 when none is armed).
+int linkFault();
 } // namespace faults
 
 // Whether `n` bytes of `a` at `aPos` equal `n` bytes of `b` at `bPos`, read in blocks (never

@@ -1,6 +1,8 @@
 #include "sound/backup.hpp"
 
+#include "fastfile/listing.hpp"
 #include "platform/ascii.hpp"
+#include "platform/writing.hpp"
 
 #include <cerrno>
 #include <exception>
@@ -54,6 +56,12 @@ BackupResult makeBackup(const std::string& fastFilePath, const std::string& show
                         const LogSink& log, const ProceedQuestion& ask,
                         const std::function<void(const std::string& from, const std::string& to)>& make) {
     BackupResult result;
+    // A folder that cannot even be opened cannot take a backup either: the question below says so.
+    std::optional<files::FolderLock> lock;
+    try {
+        lock.emplace(fastFileDir);
+    } catch (const IoError&) {
+    }
     const std::string name = backupName(shownName);
     const auto existing = files::findCaseInsensitive(fastFileDir, name);
     // Only a file holding bytes is a backup: a link to one restores what it points at, but a
@@ -79,17 +87,48 @@ BackupResult makeBackup(const std::string& fastFilePath, const std::string& show
 
 } // namespace
 
+namespace {
+
+// The backup's name appears only once it holds the whole file: a kill half-way through the copy
+// leaves no backup rather than a short one that a restore would later put over the fast file.
+void copyWhole(const std::string& from, const std::string& to) {
+    const File source(from, File::Mode::Read);
+    files::TempFile copy(to);
+    copy.file().appendRange(source, 0, source.size());
+    copy.seal(from);
+    copy.publishAs(to);
+}
+
+} // namespace
+
 BackupResult backupFastFile(const std::string& fastFilePath, const std::string& shownName,
                             const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
-    return makeBackup(fastFilePath, shownName, fastFileDir, log, ask,
-                      [](const std::string& from, const std::string& to) { files::copyFile(from, to, true); });
+    return makeBackup(fastFilePath, shownName, fastFileDir, log, ask, copyWhole);
 }
 
 BackupResult backupBeforeReplace(const std::string& fastFilePath, const std::string& shownName,
                                  const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
     return makeBackup(fastFilePath, shownName, fastFileDir, log, ask, [](const std::string& from, const std::string& to) {
-        if (!files::linkFile(from, to)) files::copyFile(from, to, true);
+        if (!files::linkFile(from, to)) copyWhole(from, to);
     });
+}
+
+void requireWholeBackup(const std::string& backupPath) {
+    std::string why;
+    try {
+        const File backup(backupPath, File::Mode::Read);
+        const SoundListing listing = listSounds(backup, fastFileKindOf(restoredName(backupPath)));
+        const std::int64_t size = backup.size();
+        for (const WavRec& rec : listing.recs)
+            if (rec.length < 0 || std::int64_t(rec.offset) + rec.length > size) why = kReadBeyondEnd;
+    } catch (const PartialListing& e) {
+        why = e.message;
+    } catch (const FastFileRefused& e) {
+        why = e.what();
+    }
+    if (!why.empty())
+        throw Refused(files::fileName(backupPath) + " is not a whole fast file (" + why +
+                      "): it was not restored, and the fast file is as it was.");
 }
 
 std::vector<std::string> listBackups(const std::string& dir) {
@@ -106,8 +145,12 @@ RestoreResult restoreBackup(const std::string& backupPath, const std::string& fa
         return result;
     }
     const std::string name = restoredName(backupPath);
+    const files::FolderLock lock(fastFileDir);
     result.restoredPath = restoreTarget(backupPath, fastFileDir);
     try {
+        // A backup cut short (a copy killed half-way by an older version, a full disk) would
+        // put a fast file with sounds missing in place of a whole one.
+        requireWholeBackup(backupPath);
         const File backup(backupPath, File::Mode::Read);
         files::atomicReplace(result.restoredPath, [&](File& out) { out.appendRange(backup, 0, backup.size()); });
     } catch (const IoError&) {

@@ -97,12 +97,19 @@ struct RestoreResult {
 // stays, so restoring it again would do no harm.
 using BackupKept = std::function<void(const IoError& why)>;
 
+// Throws Refused, naming the backup and the fault, when the backup does not list to its end as
+// the fast file it restores (a COMMON.FFL's backup as COMMON.FFL): a backup cut short is never
+// put over a fast file. IoError when it cannot be opened.
+void requireWholeBackup(const std::string& backupPath);
+
 // Copies the backup at `backupPath` over its fast file in `fastFileDir` (an existing file of
 // the restored name in any case, else a new one of exactly that name), then deletes the
 // backup. The fast file is replaced whole in one step: should the copy fail it keeps its old
 // content, the backup stays, and Refused "Error Couldnt Restore..Possible Cause DiskFull?" is
-// thrown with the IoError nested in it as its cause. An empty `backupPath` means no backup was
-// selected.
+// thrown with the IoError nested in it as its cause; a backup that is not whole is refused
+// (requireWholeBackup) before anything is written. Holds the fast-file folder's lock
+// (files::FolderLock): another writer there makes it wait, then Refused. An empty `backupPath`
+// means no backup was selected.
 RestoreResult restoreBackup(const std::string& backupPath, const std::string& fastFileDir,
                             const BackupKept& kept = {});
 

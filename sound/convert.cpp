@@ -1,6 +1,7 @@
 #include "sound/convert.hpp"
 
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 #include "sound/gameready.hpp"
 
 #include <sndfile.h>
@@ -533,6 +534,7 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
     const bool estimate = lengthIsEstimate(d.info);
     const std::int64_t limit = estimate ? mostFrames : p.frames;
 
+    const files::FolderLock lock(files::parentDir(output));
     files::atomicReplace(output, [&](File& out) {
         out.append(header(p, p.dataBytes));
         const SampleSink sink = [&](std::string_view bytes) { out.append(bytes); };

@@ -2,12 +2,8 @@
 
 #include "fastfile/commonffl.hpp"
 #include "platform/ascii.hpp"
-#include "sound/convertedcopy.hpp"
 #include "sound/extract.hpp"
-#include "sound/rebuild.hpp"
-#include "sound/wavimage.hpp"
-
-#include <cerrno>
+#include "sound/replace.hpp"
 
 namespace yp::importer {
 
@@ -27,20 +23,6 @@ std::string importingLogLine(const std::string& wavPath, const std::string& soun
     return "Importing " + wavPath + " To Overwrite " + soundName + " In " + files::fileName(shownName);
 }
 
-std::string notGameReadyMessage(const std::string& wavPath, const gameready::Verdict& verdict) {
-    return "The game will not play " + wavPath + ": " + verdict.text();
-}
-
-std::string convertedLogLine(const std::string& wavPath, const std::string& described) {
-    return "Converted " + wavPath + " To " + described;
-}
-
-std::string tempPathFor(const std::string& fastFilePath) {
-    const std::string dir = files::parentDir(fastFilePath);
-    const bool clash = upperAscii(files::fileName(fastFilePath)) == upperAscii(kTempName);
-    return files::join(dir, clash ? "tmp~.ffl" : kTempName);
-}
-
 ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
     ImportResult result;
     auto log = [&](const std::string& line) {
@@ -57,6 +39,9 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         return result;
     }
 
+    // The file as listed: whatever happens to it while the user chooses is caught before writing.
+    const files::FileIdentity listedAs = request.listedAs ? *request.listedAs : files::identityOf(request.fastFilePath);
+
     result.backup = backup::backupFastFile(request.fastFilePath, request.shownName, request.fastFileDir,
                                            hooks.log, hooks.askProceed);
     if (!result.backup.goOn()) {
@@ -64,19 +49,13 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         return result;
     }
 
-    const std::int64_t at = request.sound.offset;       // O
-    const std::int64_t oldLength = request.shownLength; // L
-    std::optional<File> source(std::in_place, request.fastFilePath, File::Mode::Read);
-    extract::checkSoundRange(*source, at, oldLength);
-    const std::int64_t sourceSize = source->size();
-
-    rebuild::TempFile tmp(tempPathFor(request.fastFilePath));
-    tmp.create().appendRange(*source, 0, at);
+    // A sound whose bytes are not all in the file is refused before the user chooses anything.
+    extract::checkSoundRange(File(request.fastFilePath, File::Mode::Read), request.sound.offset, request.shownLength);
 
     const std::optional<std::string> chosen = hooks.chooseWav ? hooks.chooseWav() : std::nullopt;
     if (!chosen) {
         result.outcome = ImportOutcome::Cancelled;
-        return result; // the temporary file goes with `tmp`
+        return result;
     }
     result.wavPath = *chosen;
     if (!isWavFileName(*chosen)) {
@@ -86,79 +65,51 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
     }
     // Only a whole WAV goes in, and only as the game will walk it: COMMON.FFL is walked by the
     // RIFF size, so a WAV whose RIFF size disagrees with its bytes would break every later sound.
-    const File wav(*chosen, File::Mode::Read);
-    wavimage::WavImage image;
+    incoming::Incoming in;
+    std::optional<incoming::Sound> sound;
     try {
-        image = wavimage::examine(wav);
+        sound = in.take(*chosen, hooks.onUnready, hooks.conversionProgress);
     } catch (const FormatError& e) {
         result.outcome = ImportOutcome::NotWholeWav;
         result.message = e.what();
         return result;
+    } catch (const incoming::NotGameReady& e) {
+        result.outcome = ImportOutcome::NotGameReady;
+        result.message = e.what();
+        return result;
+    } catch (const convert::Cancelled&) {
+        result.outcome = ImportOutcome::Cancelled;
+        return result;
     }
-    // A sound the game would not play is caught here, before any of it is written; without a
-    // hook it goes in as it is, as it always did.
-    convert::ConvertedCopies copies;
-    std::optional<File> converted;
-    if (hooks.onUnready) {
-        const gameready::Verdict verdict = gameready::checkFile(*chosen);
-        if (!verdict.ready()) {
-            switch (hooks.onUnready(*chosen, verdict)) {
-            case UnreadyChoice::Refuse:
-                result.outcome = ImportOutcome::NotGameReady;
-                result.message = notGameReadyMessage(*chosen, verdict);
-                return result;
-            case UnreadyChoice::Cancel:
-                result.outcome = ImportOutcome::Cancelled;
-                return result;
-            case UnreadyChoice::UseAsIs:
-                break;
-            case UnreadyChoice::Convert: {
-                convert::ConvertedCopies::Copy copy;
-                try {
-                    copy = copies.make(*chosen, convert::onTheWayOptions());
-                } catch (const IoError&) {
-                    throw;
-                } catch (const Error& e) {
-                    // Too long even at the lowest quality that fits, or samples the decoder
-                    // cannot read: nothing goes in, and the user is told why.
-                    result.outcome = ImportOutcome::NotGameReady;
-                    result.message = notGameReadyMessage(*chosen, verdict) + "\n" + e.what();
-                    return result;
-                }
-                converted.emplace(copy.path, File::Mode::Read);
-                image = wavimage::examine(*converted);
-                result.conversion = convert::describePlan(copy.plan);
-                break;
-            }
-            }
-        }
+    if (!sound) {
+        result.outcome = ImportOutcome::Cancelled;
+        return result;
     }
+    result.conversion = sound->described;
 
     if (files::isReadOnly(*chosen)) {
         log(readOnlyLogLine(*chosen));
         files::setReadOnly(*chosen, false);
+        sound->identity = files::identityOf(*chosen);
     }
-    log(importingLogLine(*chosen, request.sound.name, request.shownName));
-    if (result.conversion) log(convertedLogLine(*chosen, *result.conversion));
 
-    const std::int64_t newLength = image.length; // N
-    // Lengths and positions are 32-bit fields: a result they cannot describe is not written.
-    if (newLength > rebuild::kMax32 || sourceSize - oldLength + newLength + 2 > rebuild::kMax32)
-        throw IoError::fromErrno("read", *chosen, EFBIG);
-    result.newLength = newLength;
-
-    File& out = tmp.file();
-    wavimage::appendImage(out, converted ? *converted : wav, image);
-    out.appendRange(*source, at + oldLength, sourceSize - (at + oldLength));
-    source.reset();
-
-    result.commonArchive = upperAscii(files::fileName(request.shownName)) == "COMMON.FFL";
-    if (result.commonArchive)
-        rebuild::completeCommonArchive(out, request.fastFilePath);
-    else
-        rebuild::completeSoundFastFile(out, request.fastFilePath, {{*request.index, request.sound.lengthpos, newLength}});
-    tmp.commitOver(request.fastFilePath);
-
+    replace::Plan plan;
+    plan.fastFilePath = request.fastFilePath;
+    plan.kind = request.kind;
+    plan.identity = listedAs;
+    plan.changes.push_back({*request.index, request.sound, &*sound});
+    // The length label's L is the length replaced.
+    plan.changes.back().rec.length = request.shownLength;
+    replace::Options options;
+    options.shownName = request.shownName;
+    options.backupDir = request.fastFileDir;
+    options.log = hooks.log;
+    if (replace::write(plan, options).outcome != replace::Outcome::Written) {
+        result.outcome = ImportOutcome::Cancelled;
+        return result;
+    }
+    result.newLength = sound->image.length;
+    result.commonArchive = request.kind == FastFileKind::Common;
     result.outcome = ImportOutcome::Imported;
     return result;
 }

@@ -1,10 +1,10 @@
 #include "sound/packapply.hpp"
 
 #include "platform/ascii.hpp"
-#include "sound/convertedcopy.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
-#include "sound/rebuild.hpp"
+#include "sound/incoming.hpp"
+#include "sound/replace.hpp"
 #include "sound/wavimage.hpp"
 
 #include <algorithm>
@@ -15,10 +15,6 @@
 namespace yp::pack {
 
 namespace {
-
-// Progress is told at least this often while the bytes between changed sounds are copied, so a
-// Cancel on a large file is felt at once.
-constexpr std::int64_t kProgressStep = 16 << 20;
 
 // The pack's WAV holds what the fast file holds for the sound: byte for byte, or as the image
 // the apply would write.
@@ -109,23 +105,8 @@ std::vector<Match> matchByName(const std::vector<WavRec>& recs, const std::strin
     return out;
 }
 
-Refused changedSincePlanned(const std::string& path) {
-    return Refused(path + " changed after the sound pack was read: nothing was applied. Read the pack again.");
-}
-
-// Copies `n` bytes of `source` from `from` to the end of `out`, telling the progress; false
-// when it was cancelled.
-bool copyTold(File& out, const File& source, std::int64_t from, std::int64_t n, std::int64_t& done,
-              std::int64_t total, const PackProgress& progress) {
-    while (n > 0) {
-        const std::int64_t step = std::min(n, kProgressStep);
-        out.appendRange(source, from, step);
-        from += step;
-        n -= step;
-        done += step;
-        if (progress && !progress(std::size_t(done), std::size_t(total))) return false;
-    }
-    return true;
+std::string changedSincePlanned(const std::string& path) {
+    return path + " changed after the sound pack was read: nothing was applied. Read the pack again.";
 }
 
 } // namespace
@@ -161,6 +142,7 @@ ApplyPlan planApply(const std::string& fflPath, const std::string& dir) {
             continue;
         }
         change.index = m.index;
+        change.listed = rec;
         change.name = rec.name;
         change.path = rec.path;
         change.oldLength = rec.length;
@@ -175,104 +157,56 @@ ApplyResult applyPack(const ApplyPlan& plan, const ApplyOptions& options) {
     ApplyResult result;
     if (plan.changes.empty()) return result;
     const std::string& path = plan.fastFilePath;
-    std::optional<File> source(std::in_place, path, File::Mode::Read);
-    if (files::identityOf(path) != plan.identity) throw changedSincePlanned(path);
-    const SoundListing listing = listSounds(*source, path);
+    if (files::identityOf(path) != plan.identity) throw Refused(changedSincePlanned(path));
 
     std::vector<std::string> unready;
     for (const PlannedChange& c : plan.changes) {
-        if (c.index >= listing.recs.size() || listing.recs[c.index].name != c.name || listing.recs[c.index].path != c.path)
-            throw changedSincePlanned(path);
-        if (files::identityOf(c.wavPath) != c.wavIdentity) throw changedSincePlanned(c.wavPath);
+        if (files::identityOf(c.wavPath) != c.wavIdentity) throw Refused(changedSincePlanned(c.wavPath));
         if (!c.verdict.ready() && !options.convert) unready.push_back(importer::notGameReadyMessage(c.wavPath, c.verdict));
     }
     if (!unready.empty()) throw Refused(joined(unready, "\n"));
 
     // Each sound's new bytes, converted first where asked: a conversion that cannot be made
     // stops the apply before anything is written.
-    struct Input {
-        const PlannedChange* change;
-        const WavRec* rec;
-        std::optional<File> file;
-        wavimage::WavImage image;
+    incoming::Incoming in;
+    std::vector<incoming::Sound> sounds;
+    sounds.reserve(plan.changes.size());
+    const incoming::UnreadyDecider convert = [](const std::string&, const gameready::Verdict&) {
+        return incoming::UnreadyChoice::Convert;
     };
-    convert::ConvertedCopies copies;
-    std::vector<Input> inputs;
-    result.conversions.resize(plan.changes.size());
-    std::int64_t total = source->size();
-    for (std::size_t k = 0; k < plan.changes.size(); ++k) {
-        const PlannedChange& c = plan.changes[k];
-        Input in{&c, &listing.recs[c.index], std::nullopt, {}};
-        extract::checkSoundRange(*source, in.rec->offset, in.rec->length);
-        if (c.verdict.ready()) {
-            in.file.emplace(c.wavPath, File::Mode::Read);
-        } else {
-            convert::ConvertedCopies::Copy copy;
-            try {
-                copy = copies.make(c.wavPath, convert::onTheWayOptions());
-            } catch (const IoError&) {
-                throw;
-            } catch (const Error& e) {
-                throw Refused(importer::notGameReadyMessage(c.wavPath, c.verdict) + "\n" + e.what());
-            }
-            in.file.emplace(copy.path, File::Mode::Read);
-            result.conversions[k] = convert::describePlan(copy.plan);
-        }
-        in.image = wavimage::examine(*in.file);
-        if (in.image.length > rebuild::kMax32) throw IoError::fromErrno("read", c.wavPath, EFBIG);
-        total += in.image.length - in.rec->length;
-        // Lengths and positions are 32-bit fields (and COMMON.FFL may gain its end marker).
-        if (total + 2 > rebuild::kMax32) throw IoError::fromErrno("read", c.wavPath, EFBIG);
-        result.newLengths.push_back(in.image.length);
-        inputs.push_back(std::move(in));
+    for (const PlannedChange& c : plan.changes) {
+        std::optional<incoming::Sound> sound = in.take(c.wavPath, c.verdict, convert);
+        // Taken after planning: a WAV that changed in between would be written unplanned.
+        sound->identity = c.wavIdentity;
+        sounds.push_back(std::move(*sound));
+        result.newLengths.push_back(sounds.back().image.length);
+        result.conversions.push_back(sounds.back().described);
     }
 
-    // One pass over the fast file, from start to end.
-    std::vector<Input*> byOffset;
-    for (Input& in : inputs) byOffset.push_back(&in);
-    std::sort(byOffset.begin(), byOffset.end(), [](const Input* a, const Input* b) { return a->rec->offset < b->rec->offset; });
-    rebuild::TempFile tmp(importer::tempPathFor(path));
-    File& out = tmp.create();
-    std::int64_t pos = 0, done = 0;
-    auto cancelled = [&] {
-        result.outcome = ApplyOutcome::Cancelled;
-        return result; // the temporary file goes with `tmp`
-    };
-    for (const Input* in : byOffset) {
-        // Two sounds over the same bytes cannot each get their own.
-        if (in->rec->offset < pos) throw extract::damagedFastFile(path, "Invalid sound offset " + std::to_string(in->rec->offset));
-        if (!copyTold(out, *source, pos, in->rec->offset - pos, done, total, options.progress)) return cancelled();
-        if (options.log) {
-            options.log(importer::importingLogLine(in->change->wavPath, latin1ToUtf8(in->change->name), options.shownName));
-            const auto& conversion = result.conversions[std::size_t(in->change - plan.changes.data())];
-            if (conversion) options.log(importer::convertedLogLine(in->change->wavPath, *conversion));
-        }
-        wavimage::appendImage(out, *in->file, in->image);
-        done += in->image.length;
-        if (options.progress && !options.progress(std::size_t(done), std::size_t(total))) return cancelled();
-        pos = std::int64_t(in->rec->offset) + in->rec->length;
+    replace::Plan write;
+    write.fastFilePath = path;
+    write.kind = plan.kind;
+    write.identity = plan.identity;
+    for (std::size_t k = 0; k < plan.changes.size(); ++k)
+        write.changes.push_back({plan.changes[k].index, plan.changes[k].listed, &sounds[k]});
+    replace::Options wopts;
+    wopts.shownName = options.shownName;
+    wopts.backupDir = options.fastFileDir;
+    wopts.backupBeforeRename = true;
+    wopts.log = options.log;
+    wopts.askProceed = options.askProceed;
+    if (options.progress)
+        wopts.progress = [&](std::int64_t done, std::int64_t total) {
+            return options.progress(std::size_t(done), std::size_t(total));
+        };
+    wopts.changedMessage = changedSincePlanned;
+    const replace::Result written = replace::write(write, wopts);
+    result.backup = written.backup;
+    switch (written.outcome) {
+    case replace::Outcome::Written: result.outcome = ApplyOutcome::Applied; break;
+    case replace::Outcome::BackupDeclined: result.outcome = ApplyOutcome::BackupDeclined; break;
+    case replace::Outcome::Cancelled: result.outcome = ApplyOutcome::Cancelled; break;
     }
-    if (!copyTold(out, *source, pos, source->size() - pos, done, total, options.progress)) return cancelled();
-    source.reset();
-
-    if (plan.kind == FastFileKind::Common) {
-        rebuild::completeCommonArchive(out, path);
-    } else {
-        std::vector<rebuild::ReplacedSound> replaced;
-        for (const Input& in : inputs) replaced.push_back({in.change->index, in.rec->lengthpos, in.image.length});
-        rebuild::completeSoundFastFile(out, path, replaced);
-    }
-    // The file must still be the one read: a change made meanwhile would be lost by the rename.
-    if (files::identityOf(path) != plan.identity) throw changedSincePlanned(path);
-
-    result.backup = backup::backupBeforeReplace(path, options.shownName, options.fastFileDir, options.log,
-                                                options.askProceed);
-    if (!result.backup.goOn()) {
-        result.outcome = ApplyOutcome::BackupDeclined;
-        return result;
-    }
-    tmp.commitOver(path);
-    result.outcome = ApplyOutcome::Applied;
     return result;
 }
 

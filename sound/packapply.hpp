@@ -8,19 +8,13 @@
 // have written for the file's sounds, compared without regard to case. Files in the folder other
 // than .wav files and pack.json are left alone; a .wav that matches no sound is refused.
 //
-// A pack WAV goes in as the import puts one in: its consistent image (sound/wavimage.hpp). A
+// A pack WAV goes in as every incoming sound does (sound/incoming.hpp): its consistent image. A
 // sound is unchanged when that image equals the sound's bytes in the fast file. A WAV the game
 // would not play is refused, unless the apply converts it on the way.
 //
-// The new file is built beside the fast file ("tmp.ffl", as the import does), read once from
-// start to end: the bytes between sounds and every unchanged sound copied, each changed sound
-// written in its place. Then it is completed as the import completes its file (every changed
-// `datalength`, `datasize`, the `dataoffset` of every moved sound; COMMON.FFL keeps each record's
-// name, order and two-byte separator, and gets the end marker FF FF). Only then does the fast file
-// get its backup (the one-time backup of the import: never overwritten; made as a second name of
-// the old file where the folder allows it, so no byte is copied twice), and the new file is
-// renamed over the fast file. Whenever it stops, the fast file is exactly as before or exactly
-// the finished result, and no temporary file is left behind.
+// The plan is written by the replace engine (sound/replace.hpp), which makes the one-time backup
+// just before the rename, as a second name of the old file where the folder allows it, so no
+// byte is copied twice.
 #include "fastfile/listing.hpp"
 #include "platform/error.hpp"
 #include "platform/files.hpp"
@@ -38,6 +32,7 @@ namespace yp::pack {
 
 struct PlannedChange {
     std::size_t index = 0;        // the sound's line in the listing
+    WavRec listed;                // that sound as listed when planned
     std::string name;             // as listed (Latin-1 bytes, as in the file)
     std::string path;             // internal path (Latin-1)
     std::string wavPath;          // the pack's WAV file

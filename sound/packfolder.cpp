@@ -2,6 +2,7 @@
 
 #include "fastfile/listing.hpp"
 #include "platform/ascii.hpp"
+#include "platform/writing.hpp"
 #include "sound/extract.hpp"
 
 #include <nlohmann/json.hpp>
@@ -161,6 +162,7 @@ ExtractAllResult extractAll(const std::string& fflPath, const std::string& shown
     std::filesystem::create_directories(dir, ec);
     if (ec || !files::isDirectory(dir)) throw IoError("create", dir, ec ? ec.message() : "Not a directory");
 
+    const files::FolderLock lock(dir);
     const std::vector<std::optional<std::string>> names = packFileNames(recs);
     const FolderNames folder(dir);
     for (std::size_t i = 0; i < recs.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "platform/dialogs.hpp"
 #include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "platform/progress_gui.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/applypackform.hpp"
@@ -139,6 +140,12 @@ void Tmainform::ApplyPack1Click() {
     const backup::ProceedQuestion askProceed = [this](const std::string& question) {
         return ctx_.dialogs().errorYesNo(this, fromPath(question));
     };
+    // The session lists the rebuilt file afresh, as after an import.
+    RelistHooks relist = openingHooks(ctx_, this);
+    relist.before = [this] {
+        status->setText(QString::fromLatin1(importer::kReloadingStatus));
+        status->repaint();
+    };
     pack::ApplyResult result;
     status->setText(QStringLiteral("Applying Pack"));
     status->repaint();
@@ -146,7 +153,7 @@ void Tmainform::ApplyPack1Click() {
         WorkProgress progress(this, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
                               QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") + shown +
                                   QStringLiteral("..."));
-        result = session().applyPack(plan, convert, log, askProceed, packProgress(progress));
+        result = session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist);
     });
     if (!done || result.outcome != pack::ApplyOutcome::Applied) {
         status->setText(QStringLiteral("Ready"));
@@ -156,10 +163,6 @@ void Tmainform::ApplyPack1Click() {
         return;
     }
 
-    // The rebuilt file is complete on disk; the window lists it afresh, as after an import.
-    status->setText(QString::fromLatin1(importer::kReloadingStatus));
-    status->repaint();
-    OpenFastFile(fromPath(session().openPath()));
     status->setText(QStringLiteral("Ready"));
     ctx_.AppendLog(QStringLiteral("Applied ") + soundsInLog(plan.changes.size()) + QStringLiteral(" To ") + shown);
     ctx_.dialogs().message(this, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));

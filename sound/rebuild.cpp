@@ -10,41 +10,6 @@ namespace yp::rebuild {
 
 std::int32_t field32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
-File& TempFile::create() {
-    live_ = true; // a failed create may still have left an old file of this name
-    file_.emplace(path_, File::Mode::Create);
-    return *file_;
-}
-
-void TempFile::seal(const std::string& target) {
-    file_->takePermissionsOf(target);
-    file_->sync();
-    file_->close();
-    file_.reset();
-}
-
-void TempFile::moveOver(const std::string& target) {
-    files::renameFile(path_, target);
-    live_ = false;
-    files::syncFolder(files::parentDir(target));
-}
-
-void TempFile::commitOver(const std::string& target) {
-    seal(target);
-    moveOver(target);
-}
-
-void TempFile::discard() noexcept {
-    file_.reset();
-    if (!live_) return;
-    live_ = false;
-    try {
-        files::removeFile(path_);
-    } catch (const IoError&) {
-        // Nothing was there to remove, or it cannot be removed: the fast file is whole either way.
-    }
-}
-
 void completeSoundFastFile(File& tmp, const std::string& fastFilePath, const std::vector<ReplacedSound>& replaced) {
     std::size_t first = replaced.front().index, last = first;
     for (const ReplacedSound& r : replaced) {

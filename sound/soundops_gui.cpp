@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "platform/text_gui.hpp"
+#include "fastfile/openfastfile_gui.hpp"
 #include "sound/convertaudio_gui.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
@@ -102,9 +103,24 @@ void Tmainform::importClick() {
         return askUnready(ctx_.dialogs(), this, wavPath, verdict);
     };
 
+    // The session lists the rebuilt file afresh once it is complete on disk; the window says
+    // so around it, and COMMON.FFL between "reloading" and "reloaded".
+    RelistHooks relist = openingHooks(ctx_, this);
+    const bool common = session().isOpen() && session().listing().kind == FastFileKind::Common;
+    relist.before = [this, common] {
+        status->setText(QString::fromLatin1(importer::kReloadingStatus));
+        status->repaint();
+        if (common) ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadingMessage));
+    };
+    relist.after = [this, common] {
+        if (!common) return;
+        ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadedMessage));
+        status->setText(QStringLiteral("Ready"));
+    };
+
     importer::ImportResult result;
-    // On an error the fast file is as it was; the temporary file is gone.
-    if (!guarded(ctx_.dialogs(), this, [&] { result = session().importWav(hooks); })) return;
+    // On an error the fast file is as it was, and nothing of the import is left on disk.
+    if (!guarded(ctx_.dialogs(), this, [&] { result = session().importWav(hooks, relist); })) return;
 
     switch (result.outcome) {
     case importer::ImportOutcome::NoWavSelected:
@@ -126,19 +142,6 @@ void Tmainform::importClick() {
         return;
     case importer::ImportOutcome::Imported:
         break;
-    }
-
-    // The rebuilt file is complete on disk; the window lists it afresh.
-    const QString path = fromPath(session().openPath());
-    status->setText(QString::fromLatin1(importer::kReloadingStatus));
-    status->repaint();
-    if (result.commonArchive) {
-        ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadingMessage));
-        OpenFastFile(path);
-        ctx_.dialogs().message(this, QString::fromLatin1(importer::kReloadedMessage));
-        status->setText(QStringLiteral("Ready"));
-    } else {
-        OpenFastFile(path);
     }
     progressbar->hide();
 }

@@ -1,4 +1,5 @@
 #include "sound/backup.hpp"
+#include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ Backup runBackup(const std::string& ffl, const std::string& shown, const std::st
             return answerYes;
         });
     return b;
+}
+
+// A whole fast file of one sound of `dataBytes` bytes: what a restore accepts as a backup.
+std::string fastFile(std::uint32_t dataBytes) {
+    return rfflBytes({{"sound\\A\\a.wav", wavBytes(22050, 1, 16, dataBytes)}});
 }
 
 } // namespace
@@ -152,15 +158,17 @@ TEST(Restore, PutsTheBackupBackAndDeletesIt) {
         SCOPED_TRACE(c.what);
         TempDir d;
         const std::string dir = d.mkdir("fastfile");
+        const bool common = std::string(c.restoredFile) == "Common.ffl";
+        const std::string asItWas = common ? commonBytes({{"a.wav", wavBytes(22050, 1, 16, 100)}}) : fastFile(100);
         if (c.existing) d.write(std::string("fastfile/") + c.existing, "imported since");
-        const std::string bak = d.write(std::string("fastfile/") + c.backup, "as it was");
+        const std::string bak = d.write(std::string("fastfile/") + c.backup, asItWas);
         d.write("fastfile/OTHER.bak", "another");
 
         const auto r = backup::restoreBackup(bak, dir);
         EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.restoredPath, d.file(std::string("fastfile/") + c.restoredFile));
-        EXPECT_EQ(d.read(std::string("fastfile/") + c.restoredFile), "as it was");
+        EXPECT_EQ(d.read(std::string("fastfile/") + c.restoredFile), asItWas);
         EXPECT_EQ(backup::listBackups(dir), std::vector<std::string>{"OTHER.bak"});
         std::vector<std::string> left = {"OTHER.bak", c.restoredFile};
         std::sort(left.begin(), left.end());
@@ -199,10 +207,10 @@ TEST(Restore, RefusalsAndFailuresChangeNothing) {
 TEST(Restore, BackupRestoresIntoTheFastFileFolderFromElsewhere) {
     TempDir d;
     const std::string dir = d.mkdir("game/fastfile");
-    const std::string bak = d.write("kept/SND12.bak", "as it was");
+    const std::string bak = d.write("kept/SND12.bak", fastFile(10));
     const auto r = backup::restoreBackup(bak, dir);
     EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(d.read("game/fastfile/SND12.ffl"), "as it was");
+    EXPECT_EQ(d.read("game/fastfile/SND12.ffl"), fastFile(10));
     EXPECT_TRUE(files::listDir(d.file("kept")).empty());
 }
 
@@ -212,7 +220,7 @@ TEST(Restore, AFailureAtAnyStepLeavesTheOldFileOrTheBackup) {
     TempDir d;
     const std::string dir = d.mkdir("fastfile");
     const std::string oldContent(3 << 20, 'o');
-    const std::string backupContent((5 << 20) + 7, 'b');
+    const std::string backupContent = fastFile((5 << 20) + 7);
     bool sawOld = false, sawRestored = false;
     for (int k = 1;; ++k) {
         ASSERT_LT(k, 100) << "the restore never ran through";
@@ -253,4 +261,42 @@ TEST(Restore, AFailureAtAnyStepLeavesTheOldFileOrTheBackup) {
         }
     }
     EXPECT_TRUE(sawOld && sawRestored);
+}
+
+// A backup cut short (as a copy killed half-way left it) or one that is no fast file at all is
+// never put over the fast file: the restore says why, and both files stay as they are.
+TEST(Restore, ABackupThatIsNotWholeIsRefused) {
+    const std::string whole = rfflBytes({{"sound\\A\\a.wav", wavBytes(22050, 1, 16, 4000)},
+                                         {"sound\\A\\b.wav", wavBytes(22050, 1, 16, 6000)}});
+    const std::string common = commonBytes({{"a.wav", wavBytes(22050, 1, 16, 4000)}, {"b.wav", wavBytes(22050, 1, 16, 6000)}});
+    struct Case {
+        const char* what;
+        const char* backup;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"cut in the second sound", "SND12.bak", whole.substr(0, whole.size() * 6 / 10)},
+        {"cut in the entry table", "SND12.bak", whole.substr(0, 30)},
+        {"cut before its last sound ends", "SND12.bak", whole.substr(0, whole.size() - 1)},
+        {"no fast file at all", "SND12.bak", "not a fast file"},
+        {"COMMON.FFL cut in its second sound", "Common.bak", common.substr(0, common.size() - 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const std::string dir = d.mkdir("fastfile");
+        const std::string target = std::string(c.backup) == "Common.bak" ? "fastfile/COMMON.FFL" : "fastfile/SND12.FFL";
+        d.write(target, "imported since");
+        const std::string bak = d.write(std::string("fastfile/") + c.backup, c.bytes);
+        try {
+            backup::restoreBackup(bak, dir);
+            ADD_FAILURE() << "restored";
+        } catch (const Refused& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(c.backup) + " is not a whole fast file"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(d.read(target), "imported since");
+        EXPECT_EQ(d.read(std::string("fastfile/") + c.backup), c.bytes);
+        EXPECT_EQ(files::listDir(dir).size(), 2u);
+    }
 }

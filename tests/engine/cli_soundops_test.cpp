@@ -118,9 +118,12 @@ TEST(CliSoundOps, ImportRefusalsAndErrorsLeaveTheFile) {
 TEST(CliSoundOps, BackupsAndRestore) {
     TempDir d;
     const std::string dir = d.mkdir("fastfile");
+    // Only a backup that lists as a whole fast file is restored.
+    const std::string asItWas = rfflBytes({{"sound\\A\\a.wav", wavBytes(22050, 1, 16, 100)}});
+    const std::string other = rfflBytes({{"sound\\B\\b.wav", wavBytes(22050, 1, 16, 200)}});
     d.write("fastfile/SND12.FFL", "imported since");
-    d.write("fastfile/SND12.bak", "as it was");
-    d.write("fastfile/OTHER.BAK", "other");
+    d.write("fastfile/SND12.bak", asItWas);
+    d.write("fastfile/OTHER.BAK", other);
     d.write("fastfile/notes.txt", "x");
 
     const CliRun list = runCli({"backups", dir});
@@ -130,14 +133,14 @@ TEST(CliSoundOps, BackupsAndRestore) {
     const CliRun restore = runCli({"restore", d.file("fastfile/SND12.bak")});
     EXPECT_EQ(restore.exitCode, 0) << restore.err;
     EXPECT_EQ(restore.out, "SND12.ffl Restored!\n");
-    EXPECT_EQ(d.read("fastfile/SND12.FFL"), "as it was");
+    EXPECT_EQ(d.read("fastfile/SND12.FFL"), asItWas);
     EXPECT_EQ(runCli({"backups", dir}).out, "OTHER.BAK\n");
 
     // Into another folder, relative to where the command runs.
     const std::string game = d.mkdir("game/fastfile");
     const CliRun elsewhere = runCli({"restore", "OTHER.BAK", "--fastfile-dir", game}, dir);
     EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
-    EXPECT_EQ(d.read("game/fastfile/OTHER.ffl"), "other");
+    EXPECT_EQ(d.read("game/fastfile/OTHER.ffl"), other);
     EXPECT_EQ(runCli({"backups", dir}).out, "");
 
     const CliRun gone = runCli({"restore", d.file("fastfile/SND12.bak")});
@@ -146,7 +149,7 @@ TEST(CliSoundOps, BackupsAndRestore) {
 
     const CliRun notBackup = runCli({"restore", d.file("fastfile/SND12.FFL")});
     EXPECT_EQ(notBackup.exitCode, 2);
-    EXPECT_EQ(d.read("fastfile/SND12.FFL"), "as it was");
+    EXPECT_EQ(d.read("fastfile/SND12.FFL"), asItWas);
 
     const CliRun none = runCli({"restore", ""});
     EXPECT_EQ(none.exitCode, 2);

@@ -229,9 +229,8 @@ TEST(GameSession, ImportTellsAListenerHoldingADocumentOfTheSameFile) {
     EXPECT_EQ(editor.doc.rows[0].wav.entrylength, std::int32_t(wav.size()));
     EXPECT_EQ(editor.doc.rows[1].wav.entryoffset, two.layout.dataPos[1] + moved);
     EXPECT_NO_THROW(editor.doc.checkEntrySources());
-    // The session's own listing is stale until the window reloads it, and says so.
-    EXPECT_TRUE(f.session.changedOnDisk());
-    f.session.reload();
+    // The session lists the file it wrote again on its own: no window reopens it by hand.
+    EXPECT_FALSE(f.session.changedOnDisk());
     EXPECT_EQ(f.session.listing().wavrec[1].offset, two.layout.dataPos[1] + moved);
 }
 
@@ -365,11 +364,12 @@ TEST(GameSessionFailure, RestoreReportsAndTellsOnlyOfAFileWritten) {
     }
     EXPECT_TRUE(f.recorder.written.empty());
 
-    const std::string bak = f.write("Snd12.bak", "old");
+    const std::string old = rfflBytes({{"sound\\A\\a.wav", wavBytes(22050, 1, 16, 100)}});
+    const std::string bak = f.write("Snd12.bak", old);
     const backup::RestoreResult restored = f.session.restoreBackup(bak);
     ASSERT_EQ(restored.outcome, backup::RestoreOutcome::Restored);
     EXPECT_EQ(f.recorder.written, std::vector<std::string>{restored.restoredPath});
-    EXPECT_EQ(f.dir.read("fastfile/Snd12.ffl"), "old");
+    EXPECT_EQ(f.dir.read("fastfile/Snd12.ffl"), old);
     EXPECT_EQ(restored.restoredPath, ffl);
 }
 

@@ -209,9 +209,11 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
         importer::ImportHooks hooks;
         bool asked = false;
         hooks.chooseWav = [&]() {
-            // The part before the sound is already in tmp.ffl when the user is asked.
+            // Nothing of the new file is written while the user is asked: the folder holds the
+            // fast file, untouched, and the backup just made.
             asked = true;
-            EXPECT_EQ(d.read("fastfile/tmp.ffl"), before.substr(0, std::size_t(request.sound.offset)));
+            EXPECT_EQ(files::listDir(dir), (std::vector<std::string>{"SND12.FFL", "SND12.bak"}));
+            EXPECT_TRUE(d.read("fastfile/SND12.FFL") == before);
             return wav;
         };
         const auto result = importer::importWav(request, hooks);
@@ -219,7 +221,8 @@ TEST(Import, RefusalsLeaveTheFastFileAndRemoveTheTemporaryFile) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(asked, c.backupMade);
         EXPECT_EQ(files::exists(d.file("fastfile/SND12.bak")), c.backupMade);
-        EXPECT_FALSE(files::exists(d.file("fastfile/tmp.ffl")));
+        EXPECT_EQ(files::listDir(dir), c.backupMade ? (std::vector<std::string>{"SND12.FFL", "SND12.bak"})
+                                                    : std::vector<std::string>{"SND12.FFL"});
         if (c.outcome == ImportOutcome::Imported) {
             auto replaced = sounds;
             replaced[2] = wavBytes(8000, 1, 8, 77);

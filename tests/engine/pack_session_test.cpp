@@ -58,5 +58,7 @@ TEST(PackSession, ExtractsPlansAndAppliesTheOpenFastFile) {
     EXPECT_EQ(d.read("elsewhere/Snd12.ffl"), rfflBytes({entries[0], {"sound\\A\\roar.wav", louder}}));
     EXPECT_EQ(snapshotTree(folder), (std::map<std::string, std::string>{{"Snd12.bak", original}}));
     EXPECT_EQ(log.back(), "SND12.FFL Backed Up");
-    EXPECT_TRUE(session.changedOnDisk());
+    // Listed again by the session itself: the listing is of the file written.
+    EXPECT_FALSE(session.changedOnDisk());
+    EXPECT_EQ(session.listing().wavrec[1].length, std::int32_t(louder.size()));
 }

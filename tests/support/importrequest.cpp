@@ -15,6 +15,7 @@ importer::ImportRequest importRequestFor(const std::string& path, const std::str
     r.sound = recs.at(index);
     r.shownLength = recs.at(index).length;
     r.fastFileDir = fastFileDir;
+    r.kind = fastFileKindOf(path);
     return r;
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+// The one way a sound comes into a fast file, whoever brings it (the import, a sound pack, the
+// editor's Add, `yowlpad-cli build`): it is read, checked to be a whole WAV, checked against the
+// game's rules and, when the game would not play it and the user says so, converted into a
+// sound it plays. All of it happens before anything is written, so every question the user is
+// asked is answered while the fast file is still untouched.
+//
+// What goes in is the sound's consistent image (sound/wavimage.hpp) of the user's file or of
+// its converted copy; the copies live in a private folder as long as the Incoming that made
+// them, which the writer keeps until the fast file is written.
+#include "platform/error.hpp"
+#include "platform/files.hpp"
+#include "sound/convert.hpp"
+#include "sound/convertedcopy.hpp"
+#include "sound/gameready.hpp"
+#include "sound/wavimage.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace yp::incoming {
+
+// What to do with a WAV the game would not play.
+enum class UnreadyChoice {
+    Convert,  // convert it into a game-ready WAV (choosing a quality that fits) and take that
+    UseAsIs,  // take its bytes as they are
+    Cancel,   // as if no file had been chosen
+    Refuse,   // refuse it, naming the reasons
+};
+
+using UnreadyDecider = std::function<UnreadyChoice(const std::string& wavPath, const gameready::Verdict& verdict)>;
+
+// The refusal of a WAV the game would not play: "The game will not play <path>: <reasons>".
+std::string notGameReadyMessage(const std::string& wavPath, const gameready::Verdict& verdict);
+// "Converted <path> To <what was written>", logged after the line that names the sound replaced.
+std::string convertedLogLine(const std::string& wavPath, const std::string& described);
+
+// A sound the game would not play, refused (by the user's answer, or because converting it
+// failed): what() holds the reasons.
+struct NotGameReady : Refused {
+    using Refused::Refused;
+};
+
+struct Sound {
+    std::string source;                  // the user's file
+    files::FileIdentity identity;        // that file when it was taken: a change since refuses the write
+    gameready::Verdict verdict;          // the game's verdict on the user's file
+    std::string bytesFrom;               // the file whose image goes in: `source` or its converted copy
+    wavimage::WavImage image;            // of `bytesFrom`
+    std::optional<convert::Plan> conversion; // what a conversion wrote
+    std::optional<std::string> described;    // convert::describePlan of it
+};
+
+class Incoming {
+public:
+    Incoming() = default;
+    Incoming(const Incoming&) = delete;
+    Incoming& operator=(const Incoming&) = delete;
+
+    // Takes the sound at `path`. Throws FormatError for a file that is not a whole WAV, IoError
+    // when it cannot be read, NotGameReady when the game would not play it and `decide` said
+    // Refuse or the conversion cannot be made (too long even at the lowest quality, samples the
+    // decoder cannot read), convert::Cancelled when a conversion was cancelled through
+    // `progress`. Nothing comes back when `decide` said Cancel. Without `decide`, a sound the
+    // game would not play is taken as it is.
+    std::optional<Sound> take(const std::string& path, const UnreadyDecider& decide = {},
+                              const convert::ProgressFn& progress = {});
+    // The same, with the verdict already worked out (a plan made earlier).
+    std::optional<Sound> take(const std::string& path, const gameready::Verdict& verdict,
+                              const UnreadyDecider& decide, const convert::ProgressFn& progress = {});
+
+private:
+    convert::ConvertedCopies copies_;
+};
+
+// Whether the user's file is still the one taken (its size and modification time).
+bool unchanged(const Sound& sound);
+
+} // namespace yp::incoming
