@@ -12,6 +12,7 @@
 #include "editor/document.hpp"
 #include "editor/registration.hpp"
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -35,6 +36,9 @@ int runRegister(const RegisterOptions& o) {
         std::string dir = o.fastfileDir;
         if (dir.empty()) dir = files::parentDir(o.file);
         if (dir.empty()) dir = ".";
+        // Held from reading the catalogue to writing it: a line another writer adds meanwhile
+        // would otherwise be lost, or the line chosen be another one by then.
+        const files::FolderLock lock(dir);
         const auto cat = readCatalogue(dir);
 
         RegistrationInput in;

@@ -109,7 +109,8 @@ BackupResult backupFastFile(const std::string& fastFilePath, const std::string& 
 BackupResult backupBeforeReplace(const std::string& fastFilePath, const std::string& shownName,
                                  const std::string& fastFileDir, const LogSink& log, const ProceedQuestion& ask) {
     return makeBackup(fastFilePath, shownName, fastFileDir, log, ask, [](const std::string& from, const std::string& to) {
-        if (!files::linkFile(from, to)) copyWhole(from, to);
+        if (!files::linkFile(from, to)) return copyWhole(from, to);
+        files::syncFolder(files::parentDir(to));
     });
 }
 

@@ -305,8 +305,10 @@ void MainSkinTest::menus() {
     for (const auto& i : icons) {
         const QImage expected(QStringLiteral(":/pictures/icons/%1.png").arg(i.icon));
         QVERIFY(!expected.isNull());
+        // Both sides go through a pixmap: its premultiplied alpha rounds a channel by one on some
+        // processors, which is no other picture.
         QCOMPARE(i.item->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
-                 expected.convertToFormat(QImage::Format_ARGB32));
+                 QPixmap::fromImage(expected).toImage().convertToFormat(QImage::Format_ARGB32));
     }
 }
 

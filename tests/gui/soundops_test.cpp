@@ -83,6 +83,7 @@ private slots:
     void restoreWindowAndMainWindow_data();
     void restoreWindowAndMainWindow();
     void restoreFlow();
+    void restoreRefusesABackupThatIsNotWhole();
     void restoreFailureKeepsTheBackup();
     void restoreWindowF1OpensTheHelp();
 };
@@ -486,9 +487,28 @@ void SoundOpsTest::restoreFlow() {
     QVERIFY(!o.f.main->isVisible());
 }
 
+// A backup cut short is never put over the fast file: the restore says why, and nothing moves.
+void SoundOpsTest::restoreRefusesABackupThatIsNotWhole() {
+    Opened o;
+    const std::string cut = o.layout.bytes.substr(0, o.layout.bytes.size() / 2);
+    o.f.h.dir.write("game/fastfile/Snd12.bak", cut);
+    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    o.f.main->PatchManager1Click();
+    control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
+    control<QPushButton>(*restore, "rest")->click();
+
+    QCOMPARE(o.f.h.dialogs.texts().size(), 1);
+    QVERIFY2(o.f.h.dialogs.texts().front().startsWith("Snd12.bak is not a whole fast file"),
+             qPrintable(o.f.h.dialogs.texts().front()));
+    QCOMPARE(readFile(o.disk), o.layout.bytes);
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), cut);
+    QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 1);
+}
+
 void SoundOpsTest::restoreFailureKeepsTheBackup() {
     Opened o;
-    o.f.h.dir.write("game/fastfile/Snd12.bak", "backup");
+    const std::string backup = rfflBytes({{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 40, 1, 'z'})}});
+    o.f.h.dir.write("game/fastfile/Snd12.bak", backup);
     Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
     o.f.main->PatchManager1Click();
     control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
@@ -498,7 +518,7 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
 
     QCOMPARE(o.f.h.dialogs.texts(), QStringList{"Error Couldnt Restore..Possible Cause DiskFull?"});
     QCOMPARE(readFile(o.disk), o.layout.bytes);
-    QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("backup"));
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), backup);
     QCOMPARE(control<QListWidget>(*restore, "baklistdir")->count(), 1);
     QCOMPARE(control<Caption>(*o.f.main, "fflname")->text(), QString("No FFL Opened"));
 }
