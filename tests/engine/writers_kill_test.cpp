@@ -219,9 +219,10 @@ struct KillCase {
     std::function<std::vector<std::string>(const std::string& work)> prepare;
     // Pairs {first, then}: `then` may hold its new content only once `first` holds its own.
     std::vector<std::pair<std::string, std::string>> order;
-    // A file of the folder that the command consumes: once it is gone the work was done, and
-    // running the command again would rightly find nothing to do.
-    std::string consumed;
+    // A file whose new content means the command's work is done, so that running it again
+    // would rightly be refused (a restored backup is gone, a registered file is registered):
+    // once it holds that, the folder must be exactly what the uninterrupted run leaves.
+    std::string doneOnceNew;
     // The uninterrupted command's result, held against what it should be (worked out apart
     // from the program).
     std::function<void(const std::string& work)> checkComplete;
@@ -337,7 +338,7 @@ std::vector<KillCase> killCases() {
              return std::vector<std::string>{"register", work + "/fastfile/NEWLEVEL.ffl", "--path", "sound\\Env\\NewLevel"};
          },
          {},
-         "",
+         "fastfile/FFINFO.TXT",
          [](const std::string& work) {
              EXPECT_TRUE(files::readWholeFile(work + "/fastfile/FFINFO.TXT") ==
                          files::readWholeFile(Inputs::get().catalogue()) + "sound\\Env\\NewLevel;NEWLEVEL.ffl\r\n")
@@ -381,7 +382,7 @@ TEST_P(WritersKill, LeavesTheOldFilesOrTheNewOnesAndTheNextRunFinishes) {
     const CliRun complete = runCli(args);
     ASSERT_EQ(complete.exitCode, 0) << complete.err;
     const Snapshot after = snapshotTree(work, true);
-    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_TRUE(before != after) << "the command changed nothing";
     for (const auto& [name, bytes] : after)
         EXPECT_FALSE(isOwnTemporary(name) || fs::path(name).filename() == "tmp.ffl")
             << "an uninterrupted run left " << name;
@@ -420,14 +421,15 @@ TEST_P(WritersKill, LeavesTheOldFilesOrTheNewOnesAndTheNextRunFinishes) {
             if (standOf(now, before, after, then) == Stand::After && standOf(now, before, after, first) != Stand::After)
                 problems.push_back(then + " was changed while " + first + " was not yet in place");
 
-        if (c.consumed.empty() || now.count(c.consumed)) {
+        const bool done = !c.doneOnceNew.empty() && standOf(now, before, after, c.doneOnceNew) == Stand::After;
+        if (!done) {
             const CliRun again = runCli(args);
             if (again.exitCode != 0)
                 problems.push_back("the run after the kill ended with " + std::to_string(again.exitCode) + ": " + again.err);
             const Snapshot finished = snapshotTree(work, true);
             if (finished != after) problems.push_back("the run after the kill left:\n" + differences(finished, after));
         } else if (now != after) {
-            problems.push_back("the command consumed " + c.consumed + " without finishing its work:\n" +
+            problems.push_back(c.doneOnceNew + " says the work is done, but the folder holds:\n" +
                                differences(now, after));
         }
 

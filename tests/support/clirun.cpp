@@ -65,11 +65,21 @@ CliRun runUntil(const std::vector<std::string>& args, const std::string& workDir
     int status = 0;
     bool ended = false;
     if (killIsChosen) {
-        // Polling would put the kill off by up to its pause; a kill meant for a moment of a
-        // short run must land at that moment. A program that ended meanwhile stays a zombie
-        // until reaped below, so its pid and group cannot be taken by another process.
-        std::this_thread::sleep_until(deadline);
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        // A kill meant for a moment of a short run must land at that moment: looks every
+        // millisecond, and the last stretch slept to the moment itself. The program cannot end
+        // unseen in that stretch and its pid be taken: unreaped, it stays a zombie of ours.
+        for (;;) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (ended || left <= std::chrono::steady_clock::duration::zero()) break;
+            if (left > std::chrono::milliseconds(2)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                std::this_thread::sleep_until(deadline);
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                break;
+            }
+        }
     } else {
         ended = waitUntil(pid, deadline, status);
     }
