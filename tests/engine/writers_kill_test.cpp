@@ -46,6 +46,7 @@ constexpr std::uint32_t kSeed = 20240611;
 constexpr int kFailedKillsShown = 3;
 
 constexpr std::size_t kSounds = 160;
+constexpr std::size_t kLongSounds = 40;
 constexpr std::size_t kImported = 80;                              // the sound an import replaces
 const std::vector<std::size_t> kPackChanges = {3, 41, 80, 122, 159};  // the sounds a pack changes
 
@@ -133,12 +134,22 @@ public:
         }
         return p;
     }
+    // For the extract, whose cost is a file made durable per sound: 40 sounds of about 880 KB
+    // (longer than the game plays; an extract copies bytes), 35 MB again.
+    const std::vector<std::string>& longSounds() {
+        if (longSounds_.empty())
+            for (std::size_t i = 0; i < kLongSounds; ++i) longSounds_.push_back(noiseWav(870000 + i * 523, 3000 + i));
+        return longSounds_;
+    }
+    std::string longFfl() {
+        return made("long/SND01.ffl", [&] { return rfflBytes(namedEntries(longSounds(), internalName)); });
+    }
     // An extract of an earlier, small fast file whose sounds have the same names.
     std::string earlierExtract() {
         const std::string p = path("earlier");
         if (!fs::exists(p)) {
             std::vector<std::string> small;
-            for (std::size_t i = 0; i < kSounds; ++i) small.push_back(noiseWav(100 + i, 7000 + i));
+            for (std::size_t i = 0; i < kLongSounds; ++i) small.push_back(noiseWav(100 + i, 7000 + i));
             const std::string ffl = dir_.write("earlier-source/SND01.ffl", rfflBytes(namedEntries(small, internalName)));
             const CliRun r = runCli({"extract", ffl, "--all", p});
             if (r.exitCode != 0) throw std::runtime_error("extract --all of the small file failed: " + r.err);
@@ -170,6 +181,7 @@ private:
 
     TempDir dir_;
     std::vector<std::string> sounds_;
+    std::vector<std::string> longSounds_;
     std::string newWav_;
 };
 
@@ -348,13 +360,13 @@ std::vector<KillCase> killCases() {
          [](const std::string& work) {
              Inputs& in = Inputs::get();
              copyInto(in.earlierExtract(), work + "/pack");
-             return std::vector<std::string>{"extract", in.bigFfl(), "--all", work + "/pack"};
+             return std::vector<std::string>{"extract", in.longFfl(), "--all", work + "/pack"};
          },
          {},
          "",
          [](const std::string& work) {
-             for (std::size_t i = 0; i < kSounds; ++i)
-                 EXPECT_TRUE(files::readWholeFile(work + "/pack/" + soundName(i)) == Inputs::get().sounds()[i]) << "sound " << i;
+             for (std::size_t i = 0; i < kLongSounds; ++i)
+                 EXPECT_TRUE(files::readWholeFile(work + "/pack/" + soundName(i)) == Inputs::get().longSounds()[i]) << "sound " << i;
          }},
     };
 }

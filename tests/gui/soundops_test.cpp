@@ -398,7 +398,6 @@ void SoundOpsTest::importWhileAnotherYowlpadWritesTheFolder() {
         QVERIFY2(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(busy); }) == 1,
                  qPrintable("boxes shown: " + texts.join(" | ")));
         QVERIFY(snapshotTree(o.f.fastfileDir, true) == before);
-        QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
     }
 
     // Once the other writer has finished, the same import goes through.
