@@ -26,7 +26,6 @@
 #include <iomanip>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -215,13 +214,15 @@ std::string differences(const Snapshot& got, const Snapshot& want) {
 enum class Stand { Before, After, Neither };
 
 Stand standOf(const Snapshot& now, const Snapshot& before, const Snapshot& after, const std::string& name) {
-    const auto find = [&](const Snapshot& s) -> std::optional<std::string> {
+    // Missing, or the bytes: compared in place, as the files run to tens of megabytes.
+    const auto find = [&](const Snapshot& s) -> const std::string* {
         const auto it = s.find(name);
-        return it == s.end() ? std::nullopt : std::optional<std::string>(it->second);
+        return it == s.end() ? nullptr : &it->second;
     };
-    const auto n = find(now), b = find(before), a = find(after);
-    if (n == b) return Stand::Before;
-    if (n == a) return Stand::After;
+    const auto same = [](const std::string* x, const std::string* y) { return x && y ? *x == *y : x == y; };
+    const std::string *n = find(now), *b = find(before), *a = find(after);
+    if (same(n, b)) return Stand::Before;
+    if (same(n, a)) return Stand::After;
     return Stand::Neither;
 }
 
