@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times `yowlpad-cli apply` of a pack of changed sounds to a large fast file against what one
 # durable copy of that file costs, `cp FILE COPY` followed by `sync COPY`, side by side in the
-# same folder, and reports the apply's peak memory. A second baseline does what any safe
-# replacement of a file must do beyond that: rename the durable copy over an old file of the same
-# size, whose blocks the file system then frees (as the apply's rename frees the old fast file's).
+# same folder, and reports the apply's peak memory. The yardstick does what any safe replacement
+# of a file must do beyond that: rename the durable copy over an old file of the same size, whose
+# blocks the file system then frees (as the apply's rename frees the old fast file's). The apply,
+# with its lock, its uniquely named temporary file and the folder made durable after the rename,
+# should take at most 1.3 times that (medians). At the end the folder must hold no temporary file
+# of the program's.
 #
 #   scripts/bench-apply.sh [SIZE_MB] [REPETITIONS] [CHANGED]      (defaults: 500, 5 and 50)
 #
@@ -49,7 +52,11 @@ done
 echo "fast file: $(stat -c %s "$ffl") bytes, $sounds sounds; packs of $changed sounds; $reps repetitions"
 
 # Prints "seconds peak_kib" of one command.
-timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1; cat "$work/time"; }
+# A command that fails stops the script with its message: a refused run would time nothing.
+timed() {
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2> "$work/err" || { cat "$work/err" >&2; exit 1; }
+    cat "$work/time"
+}
 # Every contender reads the fast file from the page cache alike.
 warm() { cat "$ffl" > /dev/null; }
 
@@ -104,9 +111,17 @@ printf 'mean: cp + sync %.2f s, cp + sync + mv %.2f s, apply %.2f s; apply / (cp
     "$(echo "$sum_apply / $sum_cp" | bc -l)" "$(echo "$sum_apply / $sum_rep" | bc -l)"
 printf 'median: cp + sync %.2f s, cp + sync + mv %.2f s, apply %.2f s; apply / (cp + sync) = %.2f, apply / (cp + sync + mv) = %.2f\n' \
     "$m_cp" "$m_rep" "$m_apply" "$(echo "$m_apply / $m_cp" | bc -l)" "$(echo "$m_apply / $m_rep" | bc -l)"
+r=$(awk -v a="$m_apply" -v b="$m_rep" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }')
+printf 'apply / (cp + sync + mv), medians: %s (aim: at most 1.3): %s\n' "$r" \
+    "$(awk -v r="$r" 'BEGIN { print (r != "n/a" && r <= 1.3) ? "met" : "not met" }')"
 echo "apply peak memory: $peak KiB (all runs)"
 
 # The last pack applied is what the file now holds: the backup differs in exactly its sounds.
 differing=$("$cli" diff "$ffl" | wc -l) || true
 echo "diff against the backup: $differing sounds differ (expected $changed)"
 ((differing == changed)) || exit 1
+
+# Only the fast file, its backup and the yardstick's file: no temporary file stays behind.
+left=$(cd "$work/fastfile" && ls -A | sort | tr '\n' ' ')
+echo "the folder holds: $left"
+[[ $left == "BENCH.FFL BENCH.bak old.ffl " ]] || { echo "something was left in the fast-file folder" >&2; exit 1; }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times `yowlpad-cli import` over a sound in the middle of a large fast file against `cp` of the
-# same file into the same folder, in one run, and reports the import's peak memory. A second
-# baseline does what any safe replacement of a file must: copy, make the copy durable (sync),
-# and rename it over an existing file of the same size (whose blocks are then freed).
+# same file into the same folder, in one run, and reports the import's peak memory. The yardstick
+# is what any safe replacement of a file must do: copy, make the copy durable (sync), and rename
+# it over an existing file of the same size (whose blocks are then freed); the import, with its
+# lock, its uniquely named temporary file and the folder made durable after the rename, should
+# cost no more than that (at most 1.05 times, medians). Each contender reads the fast file from
+# the page cache alike. At the end the folder must hold no temporary file of the program's.
 #
 #   scripts/bench-import.sh [SIZE_MB] [REPETITIONS]      (defaults: 500 and 5)
 #
@@ -48,29 +51,56 @@ middle=$((sounds / 2))
 echo "fast file: $(stat -c %s "$ffl") bytes, $sounds sounds; importing over sound $middle; $reps repetitions"
 
 # Prints "seconds peak_kib" of one command.
-timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1; cat "$work/time"; }
+# A command that fails stops the script with its message: a refused run would time nothing.
+timed() {
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2> "$work/err" || { cat "$work/err" >&2; exit 1; }
+    cat "$work/time"
+}
+# Every contender reads the fast file from the page cache alike.
+warm() { cat "$ffl" > /dev/null; }
+row() { printf '%-36s %9s %12s\n' "$@"; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+mean() { printf '%s\n' "$@" | awk '{ s += $1 } END { print s / NR }'; }
+# a / b to two places; a run too short for /usr/bin/time's hundredths has no ratio.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
 
-cat "$ffl" > /dev/null # the source in the page cache for every contender alike
-cp "$ffl" "$work/fastfile/old.ffl" # replaced by the third contender each time
-printf '%-34s %9s %12s\n' "run" "seconds" "peak KiB"
+copy=$work/fastfile/copy.ffl
+old=$work/fastfile/old.ffl
+cp "$ffl" "$old" && sync "$old" # replaced by the yardstick each time
+row "run" "seconds" "peak KiB"
+warm
 first=$(timed "$cli" import --force "$ffl" "$middle" "$work/new-a.wav")
-printf '%-34s %9s %12s\n' "import, making the backup" $first
-sum_cp=0 sum_rep=0 sum_imp=0 peak=${first#* }
+row "import, making the backup" $first
+[[ -e $work/fastfile/BENCH.bak ]] || { echo "the first import made no backup" >&2; exit 1; }
+times_cp=() times_rep=() times_imp=() peak=${first#* }
 for ((r = 1; r <= reps; r++)); do
-    rm -f "$work/fastfile/copy.ffl"
-    t_cp=$(timed cp "$ffl" "$work/fastfile/copy.ffl")
-    rm -f "$work/fastfile/copy.ffl"
-    t_rep=$(timed sh -c 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"' sh "$ffl" "$work/fastfile/copy.ffl" "$work/fastfile/old.ffl")
+    rm -f "$copy"
+    warm
+    t_cp=$(timed cp "$ffl" "$copy")
+    rm -f "$copy"
+    warm
+    t_rep=$(timed sh -c 'cp "$1" "$2" && sync "$2" && mv "$2" "$3"' sh "$ffl" "$copy" "$old")
     if ((r % 2)); then wav=$work/new-b.wav; else wav=$work/new-a.wav; fi
+    warm
     t_imp=$(timed "$cli" import --force "$ffl" "$middle" "$wav")
-    printf '%-34s %9s %12s\n' "cp #$r" $t_cp "cp + sync + mv over a copy #$r" $t_rep "import #$r" $t_imp
-    sum_cp=$(echo "$sum_cp + ${t_cp% *}" | bc -l)
-    sum_rep=$(echo "$sum_rep + ${t_rep% *}" | bc -l)
-    sum_imp=$(echo "$sum_imp + ${t_imp% *}" | bc -l)
+    row "cp #$r" $t_cp "cp + sync + mv over an old copy #$r" $t_rep "import #$r" $t_imp
+    times_cp+=("${t_cp% *}")
+    times_rep+=("${t_rep% *}")
+    times_imp+=("${t_imp% *}")
     if ((${t_imp#* } > peak)); then peak=${t_imp#* }; fi
 done
-printf 'mean: cp %.2f s, cp + sync + mv %.2f s, import %.2f s; import / cp = %.2f, import / (cp + sync + mv) = %.2f\n' \
-    "$(echo "$sum_cp / $reps" | bc -l)" "$(echo "$sum_rep / $reps" | bc -l)" "$(echo "$sum_imp / $reps" | bc -l)" \
-    "$(echo "$sum_imp / $sum_cp" | bc -l)" "$(echo "$sum_imp / $sum_rep" | bc -l)"
+for stat in mean median; do
+    s_cp=$($stat "${times_cp[@]}") s_rep=$($stat "${times_rep[@]}") s_imp=$($stat "${times_imp[@]}")
+    printf '%s: cp %.2f s, cp + sync + mv %.2f s, import %.2f s; import / cp = %s, import / (cp + sync + mv) = %s\n' \
+        "$stat" "$s_cp" "$s_rep" "$s_imp" "$(ratio "$s_imp" "$s_cp")" "$(ratio "$s_imp" "$s_rep")"
+done
+r=$(ratio "$(median "${times_imp[@]}")" "$(median "${times_rep[@]}")")
+printf 'import / (cp + sync + mv), medians: %s (aim: at most 1.05): %s\n' "$r" \
+    "$(awk -v r="$r" 'BEGIN { print (r != "n/a" && r <= 1.05) ? "met" : "not met" }')"
 echo "import peak memory: $peak KiB (all runs)"
 "$cli" list "$ffl" > /dev/null && echo "the fast file still lists"
+
+# Only the fast file, its backup and the yardstick's file: no temporary file stays behind.
+left=$(cd "$work/fastfile" && ls -A | sort | tr '\n' ' ')
+echo "the folder holds: $left"
+[[ $left == "BENCH.FFL BENCH.bak old.ffl " ]] || { echo "something was left in the fast-file folder" >&2; exit 1; }

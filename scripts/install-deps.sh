@@ -21,6 +21,8 @@ packages=(
   fonts-liberation fonts-dejavu-core     # Liberation Serif stands in for Times New Roman
   clang libclang-rt-14-dev               # libFuzzer targets and sanitizers
   time                                   # /usr/bin/time: peak memory in scripts/bench-*.sh
+  bc                                     # the ratios scripts/bench-*.sh print
+  util-linux                             # flock(1): the tests hold a fast-file folder as another writer would
   python3                                # the hostile inputs' generator, compared with the committed files
   desktop-file-utils shared-mime-info    # the install test validates the desktop entry and registers the file type
   libxml2-utils file                     # the install test checks the MIME package, the icons and their sizes

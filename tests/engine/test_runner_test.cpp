@@ -72,6 +72,31 @@ TEST(TestRunner, AHungProgramIsKilledWithWhatItStarted) {
     EXPECT_EQ(quick.out, "done\n");
 }
 
+TEST(TestRunner, AKilledRunEndsAtItsMomentWithWhatItStarted) {
+    CliStandIn shell("/bin/sh");
+    const auto moment = std::chrono::milliseconds(300);
+    const CliRun r = runCliKilledAfter({"-c", "sleep 300 & echo $!; wait"}, moment);
+    EXPECT_TRUE(r.killed);
+    EXPECT_FALSE(r.hung);
+    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_GE(r.elapsed, moment) << "killed before its moment";
+    const std::string sleeper = r.out.substr(0, r.out.find('\n'));
+    ASSERT_FALSE(sleeper.empty()) << r.err;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended(sleeper) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended(sleeper)) << "the sleep started by the killed program still runs: " << sleeper;
+
+    // A program that ends before its moment is left alone, and its ending is not waited past.
+    const CliRun quick = runCliKilledAfter({"-c", "echo done; exit 3"}, std::chrono::seconds(50));
+    EXPECT_FALSE(quick.killed);
+    EXPECT_EQ(quick.signal, 0);
+    EXPECT_EQ(quick.exitCode, 3);
+    EXPECT_EQ(quick.out, "done\n");
+    EXPECT_LT(quick.elapsed, std::chrono::seconds(50));
+}
+
 TEST(TestRunner, AProgramKeepsToPermissionBitsWhileTheTestDoes) {
     TempDir d;
     const std::string locked = d.write("locked.txt", "secret\n");

@@ -11,12 +11,16 @@
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/heldfolder.hpp"
+#include "tests/support/scopedenv.hpp"
+#include "tests/support/snapshot.hpp"
 
 #include <QAction>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -80,6 +84,7 @@ private slots:
     void importWriteErrorLeavesTheFastFile();
     void importIntoCommonFfl();
     void importFromOutsideTheFolder();
+    void importWhileAnotherYowlpadWritesTheFolder();
     void restoreWindowAndMainWindow_data();
     void restoreWindowAndMainWindow();
     void restoreFlow();
@@ -375,6 +380,35 @@ void SoundOpsTest::importWriteErrorLeavesTheFastFile() {
     }
     QVERIFY(readFile(o.disk) != o.layout.bytes);
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), std::string("old backup"));
+}
+
+void SoundOpsTest::importWhileAnotherYowlpadWritesTheFolder() {
+    Opened o;
+    select(o.f.main, 1);
+    const std::string wav = wavBytes({22050, 1, 8, 400, 1, 'w'});
+    const std::string wavPath = o.f.h.dir.write("in/new.wav", wav);
+    const auto before = snapshotTree(o.f.fastfileDir, true);
+    {
+        ScopedEnv wait("YOWLPAD_LOCK_WAIT", "0.5");
+        HeldFolder other(o.f.fastfileDir);
+        o.f.h.dialogs.answerPath(fromPath(wavPath));
+        o.f.main->importClick();
+        // One box says why, naming the folder; nothing in the folder changed.
+        const QString busy = fromPath(o.f.fastfileDir) + " is being changed by another Yowlpad; try again when it has finished";
+        const QStringList texts = o.f.h.dialogs.texts();
+        QVERIFY2(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(busy); }) == 1,
+                 qPrintable("boxes shown: " + texts.join(" | ")));
+        QVERIFY(snapshotTree(o.f.fastfileDir, true) == before);
+    }
+
+    // Once the other writer has finished, the same import goes through.
+    o.f.h.dialogs.clear();
+    o.f.h.dialogs.answerPath(fromPath(wavPath));
+    o.f.main->importClick();
+    std::vector<FflEntry> entries = snd12Entries();
+    entries[1].data = wav;
+    QCOMPARE(readFile(o.disk), rfflBytes(entries));
+    QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
 }
 
 void SoundOpsTest::importIntoCommonFfl() {

@@ -18,7 +18,8 @@ namespace yp::test {
 
 namespace {
 
-// Waits for `pid` until `deadline`; returns whether it ended, with its status.
+// Waits for `pid` until `deadline`; returns whether it ended, with its status. The pause between
+// looks stays short, so the time a run took is known to within a few milliseconds.
 bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status) {
     auto pause = std::chrono::microseconds(200);
     for (;;) {
@@ -27,16 +28,16 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& s
         if (r < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
     }
 }
 
-} // namespace
-
-CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, unsigned boundSeconds) {
+// Starts the program and waits for it until `bound`; at the bound it is killed with its group.
+// A bound that is the caller's chosen moment of the kill marks the run killed, else hung.
+CliRun runUntil(const std::vector<std::string>& args, const std::string& workDir,
+                std::chrono::microseconds bound, bool killIsChosen) {
     const char* cli = std::getenv("YOWLPAD_CLI");
     if (!cli || !*cli) throw std::runtime_error("YOWLPAD_CLI is not set");
-    if (boundSeconds == 0) boundSeconds = kCliBoundSeconds;
     TempDir capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
 
@@ -45,7 +46,8 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, 
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + bound;
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -61,18 +63,51 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, 
     ::setpgid(pid, pid);  // also here, so the group exists whichever of the two runs first
     CliRun run;
     int status = 0;
-    if (!waitUntil(pid, deadline, status)) {
-        run.hung = true;
+    bool ended = false;
+    if (killIsChosen) {
+        // A kill meant for a moment of a short run must land at that moment: looks every
+        // millisecond, and the last stretch slept to the moment itself. The program cannot end
+        // unseen in that stretch and its pid be taken: unreaped, it stays a zombie of ours.
+        for (;;) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (ended || left <= std::chrono::steady_clock::duration::zero()) break;
+            if (left > std::chrono::milliseconds(2)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                std::this_thread::sleep_until(deadline);
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                break;
+            }
+        }
+    } else {
+        ended = waitUntil(pid, deadline, status);
+    }
+    if (!ended) {
+        (killIsChosen ? run.killed : run.hung) = true;
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    run.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = capture.read("stdout");
     run.err = capture.read("stderr");
     return run;
+}
+
+} // namespace
+
+CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, unsigned boundSeconds) {
+    if (boundSeconds == 0) boundSeconds = kCliBoundSeconds;
+    return runUntil(args, workDir, std::chrono::seconds(boundSeconds), false);
+}
+
+CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
+                         const std::string& workDir) {
+    return runUntil(args, workDir, after, true);
 }
 
 } // namespace yp::test

@@ -3,6 +3,7 @@
 // script would, and captures what it printed and how it ended. Every run is bounded: a
 // program still running at its bound is killed, so a hang fails one test instead of blocking
 // the whole run.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct CliRun {
     int exitCode = -1;    // -1 when it did not exit normally
     int signal = 0;       // the signal that ended it, if one did (SIGKILL too when it hung)
     bool hung = false;    // still running at its bound, and killed
+    bool killed = false;  // still running when runCliKilledAfter's moment came, and killed then
+    std::chrono::microseconds elapsed{0};  // from its start until it ended
     std::string out;      // stdout
     std::string err;      // stderr
 };
@@ -23,5 +26,10 @@ inline constexpr unsigned kCliBoundSeconds = 60;
 // It is killed (with anything it started) once it has run for `boundSeconds`.
 CliRun runCli(const std::vector<std::string>& args, const std::string& workDir = "",
               unsigned boundSeconds = kCliBoundSeconds);
+
+// The same run, killed with SIGKILL (with anything it started) `after` its start, as a crash or
+// a user's kill would end it wherever it is. A program that ends before then is left alone.
+CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
+                         const std::string& workDir = "");
 
 } // namespace yp::test
