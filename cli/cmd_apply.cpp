@@ -18,11 +18,6 @@
 namespace yp::cli {
 namespace {
 
-// This command answers a script with two codes only: applied (or nothing to apply), or not
-// applied, and then nothing was written.
-constexpr int kExitApplied = 0;
-constexpr int kExitNotApplied = 1;
-
 struct ApplyArgs {
     std::string file;
     std::string dir;
@@ -40,11 +35,14 @@ void printPlan(const pack::ApplyPlan& plan) {
     std::cout.flush();
 }
 
-int refuseUnready(const pack::ApplyPlan& plan) {
+// A dry run writes nothing in any case: what would have been a refusal is its answer "no".
+int refusal(const ApplyArgs& args) { return args.dryRun ? kExitNo : kExitRefused; }
+
+int refuseUnready(const pack::ApplyPlan& plan, const ApplyArgs& args) {
     for (const pack::PlannedChange& c : plan.changes)
         if (!c.verdict.ready()) std::cerr << importer::notGameReadyMessage(c.wavPath, c.verdict) << '\n';
     std::cerr << "Nothing applied; --convert converts them into sounds the game plays.\n";
-    return kExitNotApplied;
+    return refusal(args);
 }
 
 int runApply(const ApplyArgs& args) {
@@ -57,11 +55,11 @@ int runApply(const ApplyArgs& args) {
         printPlan(plan);
         // Refused before the backup question is asked, and a dry run says so too: its exit code
         // tells a script whether the apply would go through.
-        if (plan.anyUnready() && !args.convert) return refuseUnready(plan);
-        if (args.dryRun) return kExitApplied;
+        if (plan.anyUnready() && !args.convert) return refuseUnready(plan, args);
+        if (args.dryRun) return kExitOk;
         if (plan.changes.empty()) {
             std::cerr << "Nothing to apply: every sound of " << args.dir << " is the same in " << args.file << '\n';
-            return kExitApplied;
+            return kExitOk;
         }
 
         pack::ApplyOptions options;
@@ -76,20 +74,20 @@ int runApply(const ApplyArgs& args) {
         case pack::ApplyOutcome::Applied:
             std::cout << args.file << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
                       << " replaced from " << args.dir << '\n';
-            return kExitApplied;
+            return kExitOk;
         case pack::ApplyOutcome::NothingToApply:
-            return kExitApplied;
+            return kExitOk;
         case pack::ApplyOutcome::BackupDeclined:
             std::cerr << "Nothing applied: " << args.file << " has no backup\n";
-            return kExitNotApplied;
+            return kExitRefused;
         case pack::ApplyOutcome::Cancelled:
             std::cerr << "Apply cancelled\n";
-            return kExitNotApplied;
+            return kExitRefused;
         }
-        return kExitNotApplied;
+        return kExitRefused;
     } catch (const Error& e) {
-        reportError(e);
-        return kExitNotApplied;
+        const int code = reportError(e);
+        return code == kExitRefused ? refusal(args) : code;
     }
 }
 
@@ -102,10 +100,12 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "replace. WAVs are matched through DIR/pack.json (as extract --all writes it), else by file name in any "
         "case. First prints what will change, one tab-separated line per sound: index, name, old length, new "
         "length, and game-ready or why the game would not play it. Log lines go to stderr. Should the backup "
-        "fail, the question \"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 0 "
-        "when applied or nothing differs, 1 when refused or failed (a WAV matching no sound, a file that is not a "
-        "whole WAV, a WAV the game would not play without --convert, backup declined, a read or write error); "
-        "the fast file is then as it was.");
+        "fail, the question \"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. " +
+            exitCodes({{kExitOk, "applied, or nothing differs; --dry-run: the apply would go through"},
+                       {kExitNo, "--dry-run: the apply would be refused"},
+                       {kExitRefused, "a WAV matching no sound, a file that is not a whole WAV, a WAV the game "
+                                      "would not play without --convert, backup declined"},
+                       {kExitIoError, ""}}));
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("DIR", args->dir, "The pack: a folder of WAV files, with or without pack.json")->required();
@@ -113,7 +113,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     cmd->add_flag("--convert", args->convert,
                   "Convert a WAV the game would not play into one it plays on the way (as import --convert does)");
     cmd->add_flag("--dry-run", args->dryRun,
-                  "Print what would change and write nothing; exit 1 when the pack would be refused as it is");
+                  "Print what would change and write nothing; exit 1 when the apply would be refused, 0 when it "
+                  "would go through");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
     cmd->callback([args, &exitCode] { exitCode = runApply(*args); });
 });

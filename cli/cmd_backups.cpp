@@ -23,8 +23,8 @@ int runBackups(const std::string& dir) {
 const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto dir = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand(
-        "backups", "List the fast-file backups (files ending in .bak, in any case) of a folder. Exit 1 when the "
-                   "folder cannot be read.");
+        "backups", "List the fast-file backups (files ending in .bak, in any case) of a folder. " +
+                       exitCodes({{kExitOk, ""}, {kExitIoError, "the folder cannot be read"}}));
     cmd->add_option("DIR", *dir, "Fast-file folder")->required();
     cmd->callback([dir, &exitCode] { exitCode = runBackups(*dir); });
 });

@@ -67,8 +67,7 @@ int runBuild(const BuildOptions& o) {
                   << files::fileSize(o.out) << " bytes\n";
         return kExitOk;
     } catch (const Error& e) {
-        // A file that is not a whole WAV is refused like a name.
-        return reportError(e, kExitRefused);
+        return reportError(e);
     }
 }
 
@@ -76,9 +75,12 @@ const CommandRegistration reg([](CLI::App& app, int& exitCode) {
     auto opts = std::make_shared<BuildOptions>();
     auto* cmd = app.add_subcommand(
         "build",
-        "Build a sound fast file from WAV files. Exit 2 when a file is refused (a name the fast file would "
-        "list differently, not a whole WAV, a WAV the game would not play without --convert or --force), 1 on "
-        "a read or write error; OUT is then not written.");
+        "Build a sound fast file from WAV files. OUT is written whole or not at all: unless it was written, an "
+        "OUT that was there stays as it was. " +
+            exitCodes({{kExitOk, "written"},
+                       {kExitRefused, "a name the fast file would list differently, not a whole WAV, a WAV the game "
+                                      "would not play without --convert or --force"},
+                       {kExitIoError, ""}}));
     cmd->add_option("OUT", opts->out, "Fast file to write (replaced whole if it exists)")->required();
     cmd->add_option("--path", opts->path, "Internal path of the sounds, e.g. sound\\Env\\MyLevel");
     cmd->add_option("WAV", opts->wavs, "WAV files, in entry order");

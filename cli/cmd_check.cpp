@@ -22,9 +22,6 @@
 namespace yp::cli {
 namespace {
 
-constexpr int kExitUnready = 1;  // some sound the game would not play
-constexpr int kExitUnreadable = 2;
-
 struct CheckArgs {
     std::vector<std::string> paths;
     bool json = false;
@@ -64,7 +61,7 @@ private:
             else
                 wav(path);
         } catch (const Error& e) {
-            unreadable(e.what());
+            failed(e);
         }
     }
 
@@ -97,11 +94,12 @@ private:
         try {
             catalogue = readCatalogue(fastfileDir);
         } catch (const Error& e) {
-            unreadable(e.what());
+            failed(e);
             return;
         }
         if (!catalogue) {
-            unreadable(fastfileDir + ": " + kCatalogueMissing);
+            // Not there to be read.
+            failed(fastfileDir + ": " + kCatalogueMissing, kExitIoError);
             return;
         }
         const auto common = files::findCaseInsensitive(fastfileDir, "COMMON.FFL");
@@ -110,8 +108,9 @@ private:
             const std::string& name = catalogue->fflup[std::size_t(k)].filename;
             const auto resolved = resolveCatalogueFile(fastfileDir, name);
             if (!resolved) {
-                unreadable(catalogue->file + " gives the fast file name \"" + latin1ToUtf8(name) +
-                           "\", which is not a file inside the fastfile folder");
+                // The catalogue's line is not what it claims to be.
+                failed(FormatError(catalogue->file + " gives the fast file name \"" + latin1ToUtf8(name) +
+                                   "\", which is not a file inside the fastfile folder"));
                 continue;
             }
             if (std::find(fastFiles.begin(), fastFiles.end(), *resolved) == fastFiles.end())
@@ -121,14 +120,14 @@ private:
             try {
                 fastFile(path);
             } catch (const Error& e) {
-                unreadable(e.what());
+                failed(e);
             }
         }
     }
 
     void report(const std::string& file, const std::optional<std::string>& sound, const std::string& shownSound,
                 std::optional<std::size_t> index, const gameready::Verdict& verdict) {
-        if (!verdict.ready()) exitCode_ = std::max(exitCode_, kExitUnready);
+        if (!verdict.ready()) exitCode_ = std::max(exitCode_, kExitNo);
         if (json_) {
             results_.push_back({{"file", file},
                                 {"sound", sound ? nlohmann::ordered_json(*sound) : nlohmann::ordered_json()},
@@ -140,10 +139,16 @@ private:
         }
     }
 
-    void unreadable(const std::string& message) {
+    // A path that could not be checked: said on stderr, and the command ends by the error's
+    // kind, which outranks any sound found unready; the worst of several is a failed read.
+    void failed(const Error& e) {
+        std::cout.flush();
+        exitCode_ = std::max(exitCode_, reportError(e));
+    }
+    void failed(const std::string& message, int code) {
         std::cout.flush();
         std::cerr << message << '\n';
-        exitCode_ = kExitUnreadable;
+        exitCode_ = std::max(exitCode_, code);
     }
 
     bool json_;
@@ -167,9 +172,12 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "data bytes. PATH is a WAV or other audio file, a fast file (RFFL, or COMMON.FFL in any case), or a game "
         "folder (COMMON.FFL and every sound fast file its catalogue FFINFO.TXT names, in its \"fastfile\" "
         "folder; the fastfile folder itself may be given). One line per sound the game would not play: \"FILE: SOUND: reasons\", or \"FILE: reasons\" "
-        "for a WAV (names written as `list` writes them). Exit 0 when the game plays every sound, 1 when it "
-        "would not play some, 2 when a file cannot be read (said on stderr; the other paths are still "
-        "checked).");
+        "for a WAV (names written as `list` writes them). A path that cannot be checked is said on stderr, and "
+        "the other paths are still checked. " +
+            exitCodes({{kExitOk, "the game plays every sound"},
+                       {kExitNo, "the game would not play some sound"},
+                       {kExitRefused, "a file that is not what it claims: a broken fast file or catalogue"},
+                       {kExitIoError, "a file or folder that cannot be read"}}));
     cmd->add_option("PATH", args->paths, "WAV or audio file, fast file, or game folder")->required();
     cmd->add_flag("--json", args->json,
                   "Print a JSON array with one object per sound checked: file, sound (null for a WAV), index "

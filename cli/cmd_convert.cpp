@@ -58,10 +58,12 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "Convert any audio file (WAV in any encoding, FLAC, Ogg Vorbis, Opus, MP3...) into a WAV the game "
         "plays: \"fmt \" and \"data\" chunks only, PCM, 16-bit (8-bit input stays 8-bit), the input's rate "
         "when the game plays it, more than two channels mixed down to stereo, the same length and pitch. "
-        "Prints what it wrote. Exit 0 when written; 2 when refused (the result would exceed the game's "
-        "250,000 data bytes: the message says how long a sound fits, and --fit lowers the quality to fit; an "
-        "option out of range); 1 when IN cannot be read or decoded, or OUT cannot be written. OUT is written "
-        "whole or not at all: an OUT that was there stays as it was.");
+        "Prints what it wrote. OUT is written whole or not at all: an OUT that was there stays as it was. " +
+            exitCodes({{kExitOk, "written"},
+                       {kExitRefused, "the result would exceed the game's 250,000 data bytes: the message says how "
+                                      "long a sound fits, and --fit lowers the quality to fit"},
+                       {kExitRefused, "an option out of range, OUT naming IN, IN not audio the decoder knows"},
+                       {kExitIoError, "IN cannot be read, or OUT cannot be written"}}));
     cmd->add_option("IN", args->in, "Audio file to convert")->required();
     cmd->add_option("OUT", args->out, "WAV file to write (replaced once the conversion is complete)")->required();
     args->rateOption = cmd->add_option("--rate", args->rate, "Sample rate of the result, in Hz");

@@ -1,7 +1,7 @@
 // yowlpad-cli diff FILE [BACKUP] [--fastfile-dir DIR] [--json]
 // What changed in a fast file since its backup (or against any other copy of it): one line per
-// sound that differs, was added or was removed. Exit codes as diff(1) has them, so a script can
-// ask "did anything change?": 0 none, 1 some, 2 trouble.
+// sound that differs, was added or was removed. A script asks "did anything change?" by the
+// exit code: 0 none, 1 some; trouble is a refusal or a failed read, as for every command.
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
 #include "sound/backup.hpp"
@@ -16,10 +16,6 @@
 
 namespace yp::cli {
 namespace {
-
-constexpr int kExitSame = 0;
-constexpr int kExitDiffers = 1;
-constexpr int kExitTrouble = 2;
 
 struct DiffArgs {
     std::string file;
@@ -69,19 +65,19 @@ int runDiff(const DiffArgs& args) {
         const std::string dir = backupFolder(args.file, args.fastFileDir);
         const auto found = backup::findBackup(shown, dir);
         if (!found) {
+            // Nothing to compare with, and no guess at one.
             std::cerr << "No backup " << backup::backupName(shown) << " of " << args.file << " in " << dir
                       << ": name the file to compare with\n";
-            return kExitTrouble;
+            return kExitRefused;
         }
         before = *found;
     }
     try {
         const std::vector<pack::SoundDifference> diffs = pack::diffFastFiles(before, args.file);
         print(diffs, args.json);
-        return diffs.empty() ? kExitSame : kExitDiffers;
+        return diffs.empty() ? kExitOk : kExitNo;
     } catch (const Error& e) {
-        reportError(e);
-        return kExitTrouble;
+        return reportError(e);
     }
 }
 
@@ -93,8 +89,11 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "Sounds are matched by internal name (by name alone in COMMON.FFL); a name given more than once, by its "
         "order. One tab-separated line per sound: changed|added|removed, its index (in FILE; in BACKUP for a "
         "removed sound), its internal name (its name alone in COMMON.FFL, written as the list command writes "
-        "names), its length in BACKUP and in FILE ('-' where it has none). Exit 0 when nothing differs, 1 when something "
-        "does, 2 on trouble (no backup, a file refused or unreadable).");
+        "names), its length in BACKUP and in FILE ('-' where it has none). " +
+            exitCodes({{kExitOk, "nothing differs"},
+                       {kExitNo, "something differs"},
+                       {kExitRefused, "no backup to compare with, a file that is not a sound fast file"},
+                       {kExitIoError, "a file that cannot be read"}}));
     cmd->add_option("FILE", args->file, "Fast file (.ffl) as it is now")->required();
     cmd->add_option("BACKUP", args->backup,
                     "The state to compare with (default: FILE's backup, <name>.bak in the fast-file folder, any case)");

@@ -56,7 +56,7 @@ int runGame(bool json) {
     }
     if (!known) {
         std::cerr << discovery::kRegistryMissing << '\n' << discovery::kNothingFound << '\n';
-        return kExitIoError;
+        return kExitNo;
     }
     return kExitOk;
 }
@@ -65,7 +65,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     CLI::App* cmd = app.add_subcommand(
         "game", "Show the game folder and fast-file folder Yowlpad would use, and where they came from (override, "
-                "registry, wine, steam, config). Exit 1 when the game is not found.");
+                "registry, wine, steam, config). " +
+                    exitCodes({{kExitOk, "the game was found"},
+                               {kExitNo, "no game found; a registry store that cannot be read names none"}}));
     cmd->add_flag("--json", *json, "Print {\"game_dir\", \"fastfile_dir\", \"source\", \"origin\"} as JSON");
     cmd->callback([json, &exitCode] { exitCode = runGame(*json); });
 });

@@ -40,10 +40,7 @@ int runImport(const ImportArgs& args) {
     if (!listed) return kExitRefused;
     const CommandListing& listing = *listed;
     // A fast file that cannot be read to its end is not rebuilt: its later sounds could not be placed.
-    if (listing.error) {
-        std::cerr << listing.error->what() << '\n';
-        return kExitIoError;
-    }
+    if (listing.error) return reportError(*listing.error);
     const auto index = findSound(listing.recs, args.sound);
     if (!index) {
         std::cerr << "No sound " << args.sound << " in " << args.file << '\n';
@@ -95,11 +92,13 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "Replace a sound of a fast file with a WAV file, as the main window's Import does: the fast file is "
         "backed up once (<name>.bak in the fast-file folder, never overwritten), then rebuilt with every later "
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
-        "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. Exit 2 when refused "
-        "(\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast file, backup declined, a WAV "
-        "the game would not play), 1 on a read or write error; the fast file is then as it was. A WAV the game would "
+        "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. A WAV the game would "
         "not play (not 8- or 16-bit PCM, more than two channels, a chunk before \"fmt \", more than 250,000 data "
-        "bytes...) is refused before anything is written, unless --convert or --force is given.");
+        "bytes...) is refused before anything is written, unless --convert or --force is given. " +
+            exitCodes({{kExitOk, "imported"},
+                       {kExitRefused, "\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast "
+                                      "file, backup declined, a WAV the game would not play"},
+                       {kExitIoError, ""}}));
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();

@@ -89,8 +89,10 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "PCM, sample rate, channels, sample size. A file named COMMON.FFL (any case) is read as the "
         "shared-sounds archive. In the text output a control character (tab, line break...) or '%' in "
         "a name or path is written as '%' and two hex digits of its byte: %09 tab, %0A line feed, "
-        "%0D carriage return, %25 '%'. Exit 2 when the file is refused, 1 on a read error (the sounds "
-        "read before it are still listed).");
+        "%0D carriage return, %25 '%'. " +
+            exitCodes({{kExitOk, ""},
+                       {kExitRefused, "not a sound fast file"},
+                       {kExitIoError, "the sounds read before the failed read are still listed"}}));
     cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
     cmd->add_flag("--json", args->json, "Print a JSON array, one object per sound");
     cmd->callback([args, &exitCode] { exitCode = runList(*args); });

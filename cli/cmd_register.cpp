@@ -5,9 +5,8 @@
 // only when the question is answered with --yes. The file counts as registered when the
 // catalogue names it, exactly as when the editor loads it.
 //
-// Exit codes: 0 when a line was written; 2 when nothing was written (the reasons are on
-// stderr, as the editor's message boxes would show them, and a question with no --yes/--no
-// is one of them); 1 for an I/O error.
+// Nothing written is a refusal: the reasons are on stderr, as the editor's message boxes would
+// show them, and a question with no --yes/--no is one of them.
 #include "cli/commands.hpp"
 #include "editor/document.hpp"
 #include "editor/registration.hpp"
@@ -72,7 +71,13 @@ int runRegister(const RegisterOptions& o) {
 
 const CommandRegistration reg([](CLI::App& app, int& exitCode) {
     auto opts = std::make_shared<RegisterOptions>();
-    auto* cmd = app.add_subcommand("register", "Register a fast file in the catalogue FFINFO.TXT");
+    auto* cmd = app.add_subcommand(
+        "register",
+        "Register a fast file in the catalogue FFINFO.TXT. " +
+            exitCodes({{kExitOk, "registered"},
+                       {kExitRefused, "no catalogue, a path registered to another fast file, the file already "
+                                      "registered, a changed path not answered with --yes"},
+                       {kExitIoError, "the catalogue cannot be read or written"}}));
     cmd->add_option("FILE", opts->file, "The fast file to register")->required()->check(CLI::ExistingFile);
     cmd->add_option("--path", opts->path, "Internal path, e.g. sound\\Env\\MyLevel")->required();
     cmd->add_option("--fastfile-dir", opts->fastfileDir, "Folder holding FFINFO.TXT (default: the file's folder)")

@@ -2,6 +2,7 @@
 
 #include "platform/files.hpp"
 
+#include <array>
 #include <exception>
 #include <iostream>
 
@@ -12,18 +13,81 @@ std::vector<CommandAdder>& registry() {
     return adders;
 }
 
-int reportError(const Error& e, int formatErrorExit) {
-    std::cerr << e.what() << '\n';
-    // A message that stands for its cause (a restore that could not copy) is followed by the
-    // cause, which decides the exit code.
+namespace {
+
+// What each code says, the same words in the table and in every command's help.
+constexpr std::array<const char*, 5> kExitWords = {
+    "done",
+    "the answer is no",
+    "usage error",
+    "refused, nothing written",
+    "a read or write failed, nothing lost",
+};
+
+// The table's examples of each code, across the commands.
+constexpr std::array<const char*, 5> kExitExamples = {
+    "nothing differs; every sound game-ready",
+    "check: some sound would not play; diff: something differs; apply --dry-run: the apply would be "
+    "refused; game: no game found",
+    "unknown option, missing argument",
+    "not a WAV, unknown sound, a name that cannot round-trip, a sound the game would not play without "
+    "--convert, backup declined, another writer, a damaged backup",
+    "",
+};
+
+} // namespace
+
+std::string exitCodeTable() {
+    std::string table = "Exit codes, the same for every command:\n";
+    for (std::size_t code = 0; code < kExitWords.size(); ++code) {
+        table += "  " + std::to_string(code) + "  " + kExitWords[code];
+        if (*kExitExamples[code]) table += std::string(" (") + kExitExamples[code] + ")";
+        table += '\n';
+    }
+    return table;
+}
+
+std::string exitCodes(const std::vector<ExitCase>& cases) {
+    std::vector<ExitCase> all = cases;
+    all.push_back({kExitUsage, ""});
+    std::string text = "Exit codes: ";
+    bool first = true;
+    for (int code = 0; code < int(kExitWords.size()); ++code) {
+        std::string whens;
+        bool given = false;
+        for (const ExitCase& c : all) {
+            if (c.code != code) continue;
+            given = true;
+            if (c.when.empty()) continue;
+            whens += (whens.empty() ? "" : "; ") + c.when;
+        }
+        if (!given) continue;
+        text += (first ? "" : "; ") + std::to_string(code) + " " + kExitWords[std::size_t(code)];
+        if (!whens.empty()) text += " (" + whens + ")";
+        first = false;
+    }
+    return text + ".";
+}
+
+int exitCodeOf(const Error& e) {
+    // A message that stands for its cause (a restore that could not copy) takes the cause's code.
     try {
         std::rethrow_if_nested(e);
     } catch (const Error& cause) {
-        return reportError(cause, formatErrorExit);
+        return exitCodeOf(cause);
     }
-    if (dynamic_cast<const Refused*>(&e)) return kExitRefused;
-    if (dynamic_cast<const FormatError*>(&e)) return formatErrorExit;
+    if (dynamic_cast<const Refused*>(&e) || dynamic_cast<const FormatError*>(&e)) return kExitRefused;
     return kExitIoError;
+}
+
+int reportError(const Error& e) {
+    std::cerr << e.what() << '\n';
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const Error& cause) {
+        return reportError(cause);
+    }
+    return exitCodeOf(e);
 }
 
 } // namespace yp::cli

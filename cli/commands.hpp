@@ -2,6 +2,7 @@
 // Commands of yowlpad-cli register themselves with a static CommandRegistration in their own
 // file, so adding a command never touches main.cpp.
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace CLI { class App; }
@@ -21,15 +22,33 @@ struct CommandRegistration {
     explicit CommandRegistration(CommandAdder adder) { registry().push_back(std::move(adder)); }
 };
 
-// Exit codes shared by every command.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitIoError = 1;  // the system's description on stderr
-inline constexpr int kExitRefused = 2;  // the program's own refusal message on stderr
+// One table of exit codes for every command, so a script asks any of them the same way.
+inline constexpr int kExitOk = 0;       // done: nothing differs, every sound game-ready
+inline constexpr int kExitNo = 1;       // the answer is no: a sound the game would not play, a difference
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong; nothing was tried
+inline constexpr int kExitRefused = 3;  // a rule of the program or the game said no; nothing written
+inline constexpr int kExitIoError = 4;  // a read or write failed; what was there is still there
+
+// The table in words, one line per code, as --help ends with it and the README gives it.
+std::string exitCodeTable();
+
+// One code a command can give, and what it means for that command (empty when the table's own
+// words say it all).
+struct ExitCase {
+    int code;
+    std::string when;
+};
+// The "Exit codes: ..." sentence that ends a command's description: each code in the table's
+// words followed by the command's own cases. The usage error is added, as every command gives it.
+std::string exitCodes(const std::vector<ExitCase>& cases);
 
 // Prints an engine's error on stderr, as it is, with the cause nested in it (if any) on the next
-// line, and gives the exit code for the innermost: kExitRefused for a refusal, kExitIoError for
-// a failed disk operation and, unless the command documents another code, for bytes that are
-// not what they claim.
-int reportError(const Error& e, int formatErrorExit = kExitIoError);
+// line, and gives the exit code of the innermost by its kind: kExitRefused for a refusal or for
+// bytes that are not what they claim, kExitIoError for a failed read or write. The one place
+// where an error's kind becomes an exit code.
+int reportError(const Error& e);
+
+// The code of an error's kind without printing it: the same mapping as reportError.
+int exitCodeOf(const Error& e);
 
 } // namespace yp::cli

@@ -1,15 +1,31 @@
 // yowlpad-cli: the fast-file engines without the windows. Each command lives in its own
 // cli/cmd_*.cpp and registers itself through a CommandRegistration (cli/commands.hpp).
 #include "cli/commands.hpp"
+#include "platform/error.hpp"
 
 #include <CLI/CLI.hpp>
 
 int main(int argc, char** argv) {
+    using namespace yp::cli;
     CLI::App app{"yowlpad-cli - list, extract, import and build Aliens versus Predator sound fast files"};
     app.set_version_flag("--version", "yowlpad-cli " YOWLPAD_VERSION);
     app.require_subcommand(1);
-    int exitCode = 0;
-    for (const auto& reg : yp::cli::registry()) reg(app, exitCode);
-    CLI11_PARSE(app, argc, argv);
+    int exitCode = kExitOk;
+    for (const auto& reg : registry()) reg(app, exitCode);
+    // Set after the commands are added, which would otherwise each take it over: a command's
+    // help names its own codes.
+    app.footer("\n" + exitCodeTable());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 ends --help and --version this way too, with its own code 0: they print and
+        // succeed. Everything else it throws is a command line it could not take, whatever
+        // CLI11's own number for it, and is said as CLI11 says it.
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    } catch (const yp::Error& e) {
+        // A command's own catch reports what it expects; one that slipped past still leaves
+        // by the table.
+        return reportError(e);
+    }
     return exitCode;
 }

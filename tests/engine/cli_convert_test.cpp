@@ -42,13 +42,13 @@ TEST(CliConvert, WritesAGameReadyWavOrRefusesKeepingOut) {
     const std::vector<Case> cases = {
         {"as it is", {}, flac, 0, "16-bit mono at 32,000 Hz, 0.5 s\n", 32000, 1, 16},
         {"resampled, 8-bit", {"--rate", "11025", "--bits", "8"}, flac, 0, "8-bit mono at 11,025 Hz, 0.5 s\n", 11025, 1, 8},
-        {"too long", {}, longFlac, 2, "--fit"},
+        {"too long", {}, longFlac, 3, "--fit"},
         {"too long, mono asked", {"--mono"}, longFlac, 0, "16-bit mono at 44,100 Hz, 2.0 s\n", 44100, 1, 16},
         {"too long, fitted", {"--fit"}, longFlac, 0, "16-bit mono at 44,100 Hz, 2.0 s (", 44100, 1, 16},
-        {"bits out of range", {"--bits", "24"}, flac, 2, "--bits 24"},
-        {"a rate the game does not play", {"--rate", "200000"}, flac, 2, "--rate 200000"},
-        {"not audio", {}, text, 1, text},
-        {"missing input", {}, d.file("none.flac"), 1, "No such file or directory"},
+        {"bits out of range", {"--bits", "24"}, flac, 3, "--bits 24"},
+        {"a rate the game does not play", {"--rate", "200000"}, flac, 3, "--rate 200000"},
+        {"not audio", {}, text, 3, text},
+        {"missing input", {}, d.file("none.flac"), 4, "No such file or directory"},
     };
     for (const auto& c : cases) {
         for (const bool outExists : {false, true}) {
@@ -87,7 +87,7 @@ TEST(CliConvert, WritesAGameReadyWavOrRefusesKeepingOut) {
     writeEncoded(wav, Codec::WavUlaw, kShort);
     const std::string before = files::readWholeFile(wav);
     const CliRun same = runCli({"convert", wav, wav});
-    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_EQ(same.exitCode, 3);
     EXPECT_TRUE(files::readWholeFile(wav) == before);
 }
 

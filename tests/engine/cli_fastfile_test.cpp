@@ -75,10 +75,10 @@ TEST(CliFastFile, RefusalsAndReadErrors) {
     threeCounted.count = 3;
     struct Case { const char* what; std::string bytes; int exit; std::size_t lines; std::string err; };
     const std::vector<Case> cases = {
-        {"graphics", rfflBytes(two, graphics), 2, 0, "FFL SELECTED IS A GRAPHICS FFL!!!\n"},
-        {"unknown kind", rfflBytes(two, upperS), 2, 0, "Unknown FFL Type\n"},
-        {"not a fast file", "RIFX and more bytes than thirty of them....", 2, 0, "Not A Fast File - Incorrect Format\n"},
-        {"ends before the third entry", rfflBytes(two, threeCounted), 1, 2, "Read beyond end of file"},
+        {"graphics", rfflBytes(two, graphics), 3, 0, "FFL SELECTED IS A GRAPHICS FFL!!!\n"},
+        {"unknown kind", rfflBytes(two, upperS), 3, 0, "Unknown FFL Type\n"},
+        {"not a fast file", "RIFX and more bytes than thirty of them....", 3, 0, "Not A Fast File - Incorrect Format\n"},
+        {"ends before the third entry", rfflBytes(two, threeCounted), 4, 2, "Read beyond end of file"},
     };
     for (const auto& c : cases) {
         for (const char* format : {"", "--json"}) {
@@ -88,7 +88,7 @@ TEST(CliFastFile, RefusalsAndReadErrors) {
             EXPECT_EQ(r.exitCode, c.exit) << c.what << format;
             EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << format << ": " << r.err;
             if (*format) {
-                if (c.exit == 1) {
+                if (c.exit == 4) {
                     EXPECT_NE(r.out.find("\"two.wav\""), std::string::npos) << c.what;
                 }
             } else {
@@ -97,7 +97,7 @@ TEST(CliFastFile, RefusalsAndReadErrors) {
         }
     }
     const CliRun missing = runCli({"list", d.file("none.ffl")});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 4);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
 }
 
@@ -174,7 +174,7 @@ TEST(CliFastFile, ExtractWritesTheSoundsBytesExactly) {
 
     for (const char* missing : {"2", "nothere.wav"}) {
         const CliRun r = runCli({"extract", f.ffl, missing, "-o", f.dir.file("x.wav")});
-        EXPECT_EQ(r.exitCode, 2) << missing;
+        EXPECT_EQ(r.exitCode, 3) << missing;
         EXPECT_FALSE(files::exists(f.dir.file("x.wav"))) << missing;
     }
 }
@@ -196,7 +196,7 @@ TEST(CliFastFile, ExtractAllKeepsEverySoundInsideTheFolder) {
         const std::string ffl = root.write(c.file, c.bytes);
         const std::string out = root.mkdir("deep/out");
         const CliRun r = runCli({"extract", ffl, "--all", out});
-        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_EQ(r.exitCode, 3) << c.what;
         EXPECT_NE(r.err.find("not a plain file name"), std::string::npos) << c.what << r.err;
         // The written sounds and the pack's manifest, nothing else.
         EXPECT_EQ(files::listDir(out).size(), c.written.size() + 1) << c.what;
@@ -217,11 +217,13 @@ TEST(CliFastFile, ExtractAllKeepsEverySoundInsideTheFolder) {
 TEST(CliFastFile, ExtractRefusesALengthTheFileCannotHold) {
     TempDir d;
     const auto layout = rfflLayout({{"sound\\A\\a.wav", wavBytes(8000, 1, 8, 4)}});
-    for (std::int32_t bad : {-5, 0x7FFFFFFF}) {
+    // A negative length is a damaged fast file; one past its end, a read that cannot be made.
+    const struct { std::int32_t bad; int exit; } cases[] = {{-5, 3}, {0x7FFFFFFF, 4}};
+    for (const auto& [bad, exit] : cases) {
         std::string bytes = layout.bytes;
         writeLE32(reinterpret_cast<unsigned char*>(bytes.data()) + layout.namePos[0] - 4, bad);
         const CliRun r = runCli({"extract", d.write("bad.ffl", bytes), "0", "-o", d.file("a.wav")});
-        EXPECT_EQ(r.exitCode, 1) << bad;
+        EXPECT_EQ(r.exitCode, exit) << bad;
         EXPECT_FALSE(r.err.empty()) << bad;
         EXPECT_FALSE(files::exists(d.file("a.wav"))) << bad;
     }

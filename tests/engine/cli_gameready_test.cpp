@@ -87,9 +87,9 @@ TEST(CliCheck, NamesWhatTheGameWouldNotPlayInWavsAndFastFiles) {
     EXPECT_EQ(notWav.out.substr(0, text.size() + 2), text + ": ");
 }
 
-// A file that cannot be read is said on stderr and gives exit 2, whatever else was found; the
-// other paths are still checked.
-TEST(CliCheck, AnUnreadableFileWinsExitTwoAndTheRestIsChecked) {
+// A file that cannot be checked is said on stderr, and its error's kind gives the exit code
+// whatever else was found (3 refused, 4 unreadable); the other paths are still checked.
+TEST(CliCheck, AFileThatCannotBeCheckedDecidesTheExitAndTheRestIsChecked) {
     TempDir d;
     const std::string floatWav = d.write("float.wav", kFloatWav);
     const std::string ready = d.write("ready.wav", kReady);
@@ -97,22 +97,24 @@ TEST(CliCheck, AnUnreadableFileWinsExitTwoAndTheRestIsChecked) {
     struct Case {
         const char* what;
         std::vector<std::string> paths;
+        int exit;
         std::string err;
         std::vector<std::string> out;
     };
     const std::vector<Case> cases = {
-        {"missing, then a float WAV", {d.file("none.wav"), floatWav}, "No such file or directory", {floatWav + ": " + kFloat}},
-        {"a float WAV, then a missing fast file", {floatWav, d.file("none.ffl")}, "No such file or directory",
+        {"missing, then a float WAV", {d.file("none.wav"), floatWav}, 4, "No such file or directory", {floatWav + ": " + kFloat}},
+        {"a float WAV, then a missing fast file", {floatWav, d.file("none.ffl")}, 4, "No such file or directory",
          {floatWav + ": " + kFloat}},
-        {"a graphics fast file", {graphics, ready}, "FFL SELECTED IS A GRAPHICS FFL!!!", {}},
-        {"a folder without a catalogue", {d.mkdir("empty"), ready}, "Error FFINFO.TXT not found!", {}},
+        {"a graphics fast file", {graphics, ready}, 3, "FFL SELECTED IS A GRAPHICS FFL!!!", {}},
+        {"a folder without a catalogue", {d.mkdir("empty"), ready}, 4, "Error FFINFO.TXT not found!", {}},
+        {"a graphics fast file, then a missing one", {graphics, d.file("none.ffl")}, 4, "No such file or directory", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = {"check"};
         args.insert(args.end(), c.paths.begin(), c.paths.end());
         const CliRun r = runCli(args);
-        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.exitCode, c.exit);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(lines(r.out), c.out);
     }
@@ -153,7 +155,7 @@ TEST(CliCheck, AGameFolderIsCheckedThroughItsCatalogue) {
     // A catalogue line naming a fast file that is not there: that one cannot be read.
     d.write("game/FastFile/ffinfo.txt", "sound\\Env\\A;A.FFL\r\nsound\\Env\\Gone;gone.ffl\r\nsound\\Env\\B;b.ffl\r\n");
     const CliRun gone = runCli({"check", d.file("game")});
-    EXPECT_EQ(gone.exitCode, 2);
+    EXPECT_EQ(gone.exitCode, 4);
     EXPECT_NE(gone.err.find("gone.ffl"), std::string::npos) << gone.err;
     EXPECT_EQ(lines(gone.out), (std::vector<std::string>{common + ": c.wav: " + kListFirst, b + ": s1.wav: " + kSixChannels}));
 }
@@ -204,7 +206,7 @@ TEST(CliImportGameReady, RefusedConvertedOrForced) {
             const auto read = kind.common ? walkCommon(now) : readByTable(now);
 
             if (!*mode) {
-                EXPECT_EQ(r.exitCode, 2);
+                EXPECT_EQ(r.exitCode, 3);
                 EXPECT_NE(r.err.find(wav), std::string::npos) << r.err;
                 EXPECT_NE(r.err.find(kFloat), std::string::npos) << r.err;
                 EXPECT_NE(r.err.find("--convert"), std::string::npos) << r.err;
@@ -235,11 +237,11 @@ TEST(CliImportGameReady, RefusedConvertedOrForced) {
         }
     }
 
-    // The two answers exclude each other: nothing is written.
+    // The two answers exclude each other: a usage error, and nothing is written.
     TempDir d;
     const std::string ffl = d.write("fastfile/SND12.FFL", kinds[0].bytes);
     const CliRun both = runCli({"import", ffl, "1", d.write("roar.wav", wavBytesIn), "--convert", "--force"});
-    EXPECT_NE(both.exitCode, 0);
+    EXPECT_EQ(both.exitCode, 2) << both.err;
     EXPECT_TRUE(d.read("fastfile/SND12.FFL") == kinds[0].bytes);
     EXPECT_EQ(files::listDir(d.file("fastfile")), std::vector<std::string>{"SND12.FFL"});
 }
@@ -262,7 +264,7 @@ TEST(CliBuildGameReady, RefusedConvertedOrForced) {
         const CliRun r = runCli(args);
         EXPECT_EQ(files::listDir(tmp), std::vector<std::string>{});
         if (!*mode) {
-            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.exitCode, 3);
             EXPECT_NE(r.err.find(surround + ": " + kSixChannels), std::string::npos) << r.err;
             EXPECT_FALSE(files::exists(out));
             continue;

@@ -78,23 +78,26 @@ TEST(CliPack, DiffOfCommonFflFindsCommonBak) {
     EXPECT_EQ(r.out, "changed\t1\tb.wav\t64\t64\n");
 }
 
-TEST(CliPack, DiffTroubleExitsTwo) {
+// Trouble is not an answer: a refusal (nothing to compare with, a file that is not a sound fast
+// file of the same kind) exits 3, a file that cannot be read 4.
+TEST(CliPack, DiffTroubleIsARefusalOrAFailedRead) {
     const std::string sounds = rfflBytes(threeSounds());
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files; // written before the run
         std::vector<std::string> args;                          // "{d}" stands for the folder
+        int exit;
         std::string err;                                        // stderr holds this
     };
     const std::vector<Case> cases = {
-        {"no backup", {{"SND12.FFL", sounds}}, {"{d}/SND12.FFL"}, "No backup SND12.bak of {d}/SND12.FFL in {d}"},
+        {"no backup", {{"SND12.FFL", sounds}}, {"{d}/SND12.FFL"}, 3, "No backup SND12.bak of {d}/SND12.FFL in {d}"},
         {"a backup folder without the backup", {{"SND12.FFL", sounds}, {"other/SND11.bak", sounds}},
-         {"{d}/SND12.FFL", "--fastfile-dir", "{d}/other"}, "No backup SND12.bak"},
+         {"{d}/SND12.FFL", "--fastfile-dir", "{d}/other"}, 3, "No backup SND12.bak"},
         {"a backup that is no fast file", {{"SND12.FFL", sounds}, {"SND12.bak", "garbage bytes, not RFFL"}},
-         {"{d}/SND12.FFL"}, "Not A Fast File - Incorrect Format"},
-        {"a missing file", {{"SND12.bak", sounds}}, {"{d}/SND12.FFL", "{d}/SND12.bak"}, "{d}/SND12.FFL"},
+         {"{d}/SND12.FFL"}, 3, "Not A Fast File - Incorrect Format"},
+        {"a missing file", {{"SND12.bak", sounds}}, {"{d}/SND12.FFL", "{d}/SND12.bak"}, 4, "{d}/SND12.FFL"},
         {"a sound fast file against COMMON.FFL", {{"COMMON.FFL", commonBytes({{"a.wav", wav(1, 'a')}})}, {"x.ffl", sounds}},
-         {"{d}/COMMON.FFL", "{d}/x.ffl"}, "is a sound fast file"},
+         {"{d}/COMMON.FFL", "{d}/x.ffl"}, 3, "is a sound fast file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +110,7 @@ TEST(CliPack, DiffTroubleExitsTwo) {
         std::vector<std::string> args = {"diff"};
         for (const auto& a : c.args) args.push_back(expand(a));
         const CliRun r = runCli(args);
-        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.exitCode, c.exit) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(expand(c.err)), std::string::npos) << r.err;
     }
@@ -119,7 +122,7 @@ TEST(CliPack, ExtractAllWritesThePacksManifest) {
                                     rfflBytes({{"sound\\A\\drip.wav", wav(10, 'a')}, {"sound\\B\\drip.wav", wav(20, 'b')},
                                                {"sound\\../evil.wav", wav(30, 'c')}, {"sound\\B\\b\xE9.wav", wav(40, 'd')}}));
     const CliRun r = runCli({"extract", ffl, "--all", d.file("pack")});
-    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.err, "Sound 2 not written: its name \"../e\" is not a plain file name\n");
     EXPECT_EQ(files::listDir(d.file("pack")),
               (std::vector<std::string>{"b\xC3\xA9.wav", "drip-1.wav", "drip.wav", "pack.json"}));
@@ -238,7 +241,9 @@ TEST(CliPack, ApplyReplacesExactlyTheChangedSoundsOnce) {
     }
 }
 
-TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
+// A refused apply exits 3 and writes nothing; its dry run answers no (1) for every refusal it
+// can foresee, and yes (0) where only the writing would find it (the backup).
+TEST(CliPack, ApplyRefusalsExitThreeAndLeaveEverything) {
     const std::string unready = wavBytes({.rate = 22050, .channels = 1, .bits = 24, .dataLength = 300});
     struct Case {
         const char* what;
@@ -246,6 +251,7 @@ TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
         std::vector<std::string> extra;   // more arguments
         std::string err;                  // stderr holds this
         std::string out;                  // stdout starts with this
+        int dryRunExit;
     };
     const std::vector<Case> cases = {
         {"a WAV that matches no sound, without pack.json",
@@ -253,7 +259,7 @@ TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
              files::removeFile(f.d.file("pack/pack.json"));
              f.d.write("pack/nothere.wav", wav(10, 'n'));
          },
-         {}, "nothere.wav", ""},
+         {}, "nothere.wav", "", 1},
         {"pack.json naming a sound the file does not have",
          [](PackFixture& f) {
              std::string json = f.d.read("pack/pack.json");
@@ -262,13 +268,13 @@ TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
              json.replace(at, 8, "gone.wav");
              f.d.write("pack/pack.json", json);
          },
-         {}, "gone.wav", ""},
+         {}, "gone.wav", "", 1},
         {"a WAV cut short", [](PackFixture& f) { f.d.write("pack/drip.wav", f.changed[0].data.substr(0, 100)); }, {},
-         "drip.wav", ""},
+         "drip.wav", "", 1},
         {"a WAV the game would not play",
-         [&](PackFixture& f) { f.d.write("pack/drip.wav", unready); }, {}, "24-bit", "0\tdrip.wav\t144\t344\t24-bit"},
+         [&](PackFixture& f) { f.d.write("pack/drip.wav", unready); }, {}, "24-bit", "0\tdrip.wav\t144\t344\t24-bit", 1},
         {"the backup cannot be made and the question is answered No", [](PackFixture&) {},
-         {"--fastfile-dir", "{d}/nowhere"}, "Cannot Backup", kPlanLines},
+         {"--fastfile-dir", "{d}/nowhere"}, "Cannot Backup", kPlanLines, 0},
     };
     for (const auto& kind : PackFixture::kinds()) {
         for (const Case& c : cases) {
@@ -282,9 +288,14 @@ TEST(CliPack, ApplyRefusalsExitOneAndLeaveEverything) {
                 args.push_back(a);
             }
             const CliRun r = runCli(args);
-            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_EQ(r.exitCode, 3) << r.err;
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
             EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+            EXPECT_EQ(snapshotTree(f.d.path(), true), before);
+
+            args.push_back("--dry-run");
+            const CliRun dry = runCli(args);
+            EXPECT_EQ(dry.exitCode, c.dryRunExit) << dry.err;
             EXPECT_EQ(snapshotTree(f.d.path(), true), before);
         }
     }

@@ -78,12 +78,12 @@ TEST(CliSoundOps, ImportRefusalsAndErrorsLeaveTheFile) {
         bool backupMade;
     };
     const std::vector<Case> cases = {
-        {"not a .wav", "0", "roar.wv", "roar.wv", {}, 2, "Select a WAV file!!\n", true},
-        {"no extension", "0", "roar", "roar", {}, 2, "Select a WAV file!!\n", true},
-        {"unknown sound", "nosuch.wav", "roar.wav", "roar.wav", {}, 2, "No sound nosuch.wav in ", false},
-        {"index past the end", "3", "roar.wav", "roar.wav", {}, 2, "No sound 3 in ", false},
-        {"missing WAV", "0", "", "none.wav", {}, 1, "No such file or directory", true},
-        {"backup fails, answered No", "0", "roar.wav", "roar.wav", {"--fastfile-dir", "nowhere"}, 2,
+        {"not a .wav", "0", "roar.wv", "roar.wv", {}, 3, "Select a WAV file!!\n", true},
+        {"no extension", "0", "roar", "roar", {}, 3, "Select a WAV file!!\n", true},
+        {"unknown sound", "nosuch.wav", "roar.wav", "roar.wav", {}, 3, "No sound nosuch.wav in ", false},
+        {"index past the end", "3", "roar.wav", "roar.wav", {}, 3, "No sound 3 in ", false},
+        {"missing WAV", "0", "", "none.wav", {}, 4, "No such file or directory", true},
+        {"backup fails, answered No", "0", "roar.wav", "roar.wav", {"--fastfile-dir", "nowhere"}, 3,
          "Cannot Backup SND12.FFL Proceed? No", false},
     };
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(CliSoundOps, ImportRefusalsAndErrorsLeaveTheFile) {
     EXPECT_FALSE(d.read("fastfile/SND12.FFL") == before);
 
     const CliRun graphics = runCli({"import", d.write("g.ffl", rfflBytes({{"sound\\a.wav", wavBytes(8000, 1, 8, 4)}}, {.kind = 'g'})), "0", wav});
-    EXPECT_EQ(graphics.exitCode, 2);
+    EXPECT_EQ(graphics.exitCode, 3);
     EXPECT_EQ(graphics.err, "FFL SELECTED IS A GRAPHICS FFL!!!\n");
 }
 
@@ -144,16 +144,16 @@ TEST(CliSoundOps, BackupsAndRestore) {
     EXPECT_EQ(runCli({"backups", dir}).out, "");
 
     const CliRun gone = runCli({"restore", d.file("fastfile/SND12.bak")});
-    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_EQ(gone.exitCode, 4);
     EXPECT_EQ(gone.err.substr(0, gone.err.find('\n')), "Error Couldnt Restore..Possible Cause DiskFull?");
 
     const CliRun notBackup = runCli({"restore", d.file("fastfile/SND12.FFL")});
-    EXPECT_EQ(notBackup.exitCode, 2);
+    EXPECT_EQ(notBackup.exitCode, 3);
     EXPECT_EQ(d.read("fastfile/SND12.FFL"), asItWas);
 
     const CliRun none = runCli({"restore", ""});
-    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.exitCode, 3);
     EXPECT_EQ(none.err, "No Backup Selected\n");
 
-    EXPECT_EQ(runCli({"backups", d.file("missing")}).exitCode, 1);
+    EXPECT_EQ(runCli({"backups", d.file("missing")}).exitCode, 4);
 }

@@ -50,9 +50,9 @@ TEST(CliBuild, RefusalsAndErrorsKeepTheTarget) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{a, b}, 2, "Wav with Same Name Already In List"},
-        {{a, d.file("missing.wav")}, 1, "No such file or directory"},
-        {{a, d.write("c/short.wav", "RIFF....WAVE")}, 2, "short.wav is not a WAV file: it has no \"fmt \" chunk."},
+        {{a, b}, 3, "Wav with Same Name Already In List"},
+        {{a, d.file("missing.wav")}, 4, "No such file or directory"},
+        {{a, d.write("c/short.wav", "RIFF....WAVE")}, 3, "short.wav is not a WAV file: it has no \"fmt \" chunk."},
     };
     for (const auto& c : cases) {
         d.write("out.ffl", "old");
@@ -78,13 +78,13 @@ TEST(CliRegister, FollowsTheEditorsRules) {
     const std::vector<Case> cases = {
         {"new path", base, {"--path", "sound\\Env\\MyLevel"}, 0, "",
          base + "sound\\Env\\MyLevel;MyLevel.ffl\r\n"},
-        {"path of another file", base, {"--path", "SOUND\\ENV\\COLONY"}, 2,
+        {"path of another file", base, {"--path", "SOUND\\ENV\\COLONY"}, 3,
          "Internal Path Already Registered To Fastfile: Colony.ffl\n", std::nullopt},
-        {"same path again", base + "sound\\Env\\MyLevel;mylevel.FFL\r\n", {"--path", "sound\\env\\MyLevel"}, 2,
+        {"same path again", base + "sound\\Env\\MyLevel;mylevel.FFL\r\n", {"--path", "sound\\env\\MyLevel"}, 3,
          "Fastfile Already Registered\n", std::nullopt},
-        {"changed path, unanswered", base + "sound\\Env\\Old;MyLevel.ffl\r\n", {"--path", "sound\\Env\\New"}, 2,
+        {"changed path, unanswered", base + "sound\\Env\\Old;MyLevel.ffl\r\n", {"--path", "sound\\Env\\New"}, 3,
          "Fastfile Already Registered\nInternal Path Is Different..Overwrite?", std::nullopt},
-        {"changed path, --no", base + "sound\\Env\\Old;MyLevel.ffl\r\n", {"--path", "sound\\Env\\New", "--no"}, 2,
+        {"changed path, --no", base + "sound\\Env\\Old;MyLevel.ffl\r\n", {"--path", "sound\\Env\\New", "--no"}, 3,
          "Fastfile Already Registered\n", std::nullopt},
         {"changed path, --yes", base + "sound\\Env\\Old;MyLevel.ffl\r\n", {"--path", "sound\\Env\\New", "--yes"}, 0,
          "Fastfile Already Registered\n", base + "sound\\Env\\New;MyLevel.ffl\r\n"},
@@ -108,7 +108,7 @@ TEST(CliRegister, FastFileFolderAndMissingCatalogue) {
     const std::string ff = d.mkdir("game/fastfile");
 
     CliRun run = runCli({"register", ffl, "--path", "sound\\Env\\MyLevel", "--fastfile-dir", ff});
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "Error FFINFO.TXT not found!\n");
     EXPECT_TRUE(files::listDir(ff).empty());
 

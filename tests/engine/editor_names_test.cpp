@@ -105,7 +105,7 @@ TEST(EditorNames, SoundNamesTheReaderWouldChangeAreRefused) {
 
         // yowlpad-cli build: refused, nothing written.
         const CliRun run = runCli({"build", d.file("built.ffl"), other, wav});
-        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.exitCode, 3);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_FALSE(files::exists(d.file("built.ffl")));
 
@@ -163,7 +163,7 @@ TEST(EditorNames, InternalPathsTheReaderWouldChangeAreRefused) {
 
         // yowlpad-cli build --path: refused, nothing written.
         const CliRun run = runCli({"build", d.file("built.ffl"), "--path", c.path, wav});
-        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.exitCode, 3);
         EXPECT_EQ(run.err, message + "\n");
         EXPECT_FALSE(files::exists(d.file("built.ffl")));
 

@@ -214,7 +214,8 @@ TEST(FullDisk, EveryWritingOperationRunsOutOfSpaceCleanly) {
                  writeCurrentSkin(s.game, "Metal");
                  return Outcome{0, ""};
              } catch (const IoError& e) {
-                 return Outcome{1, e.message};
+                 // The code the command line gives a failed write.
+                 return Outcome{4, e.message};
              }
          }},
     };
@@ -236,7 +237,7 @@ TEST(FullDisk, EveryWritingOperationRunsOutOfSpaceCleanly) {
         ASSERT_EQ(disk.fill(c.room), c.room);
 
         const Outcome full = c.run(s);
-        EXPECT_EQ(full.exitCode, 1) << full.text;
+        EXPECT_EQ(full.exitCode, 4) << full.text;
         EXPECT_NE(full.text.find(systemText(ENOSPC)), std::string::npos) << full.text;
         EXPECT_EQ(changes(before, snapshot(s.game)), std::vector<std::string>{})
             << "a file changed or a temporary file was left";

@@ -59,11 +59,13 @@ Bounded runBounded(const std::vector<std::string>& args) {
 std::map<std::string, std::string> snapshot(const std::string& root) { return test::snapshotTree(root); }
 std::vector<std::string> corpus(const std::string& folder) { return test::hostileInputs(folder); }
 
-// What every run must show, whatever the input: it ended by itself with one of the program's
-// exit codes, no sanitizer spoke, and a refusal or failure says why.
+// What every run must show, whatever the input: it ended by itself, done (0), refused (3) or
+// with a failed read or write (4) -- never a usage error, as every command line here is
+// well formed, nor the answer "no" that none of these commands gives --, no sanitizer spoke,
+// and a refusal or failure says why.
 void expectOrderlyEnd(const Bounded& r, const std::string& what) {
     EXPECT_EQ(r.signal, 0) << what << ": " << r.describe();
-    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 2) << what << ": " << r.describe();
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 3 || r.exitCode == 4) << what << ": " << r.describe();
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << ": " << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << ": " << r.err;
     if (r.exitCode != 0) {

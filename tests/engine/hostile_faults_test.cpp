@@ -156,7 +156,7 @@ TEST(HostileFaults, ReadOnlyFolderChangesNothing) {
 }
 
 // The command-line front ends in a read-only fast-file folder: import, restore, the editor's
-// save and registration all refuse with exit 1 and the system's description, and every file
+// save and registration all fail with exit 4 and the system's description, and every file
 // stays as it was.
 TEST(HostileFaults, ReadOnlyFastFileFolderThroughTheCommands) {
     const std::string ffl = rfflBytes({{"sound\\Env\\X\\a.wav", wavBytes(8000, 1, 8, 40)}});
@@ -178,7 +178,7 @@ TEST(HostileFaults, ReadOnlyFastFileFolderThroughTheCommands) {
         ReadOnlyFolder guard(d.file("fastfile"));
         if (!guard.effective()) GTEST_SKIP() << "this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)";
         const CliRun r = runCli(c.args(d));
-        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.exitCode, 4) << r.err;
         EXPECT_TRUE(r.err.find(systemText(EACCES)) != std::string::npos ||
                     r.err.find(systemText(EPERM)) != std::string::npos)
             << r.err;

@@ -205,7 +205,7 @@ TEST(WavEntry, WhatIsNotAWholeWavIsRefusedWithNothingWritten) {
         // yowlpad-cli import into COMMON.FFL.
         const std::string common = d.write("fastfile/COMMON.FFL", commonOf(sounds));
         const CliRun imported = runCli({"import", common, "1", wav});
-        EXPECT_EQ(imported.exitCode, 2);
+        EXPECT_EQ(imported.exitCode, 3);
         EXPECT_NE(imported.err.find(message + "\n"), std::string::npos) << imported.err;
         EXPECT_TRUE(d.read("fastfile/COMMON.FFL") == commonOf(sounds));
         EXPECT_FALSE(files::exists(d.file("fastfile/tmp.ffl")));
@@ -223,7 +223,7 @@ TEST(WavEntry, WhatIsNotAWholeWavIsRefusedWithNothingWritten) {
         // yowlpad-cli build: the target is not written.
         const std::string good = d.write("in/good.wav", sounds[0]);
         const CliRun built = runCli({"build", d.file("built.ffl"), good, wav});
-        EXPECT_EQ(built.exitCode, 2);
+        EXPECT_EQ(built.exitCode, 3);
         EXPECT_EQ(built.err, message + "\n");
         EXPECT_FALSE(files::exists(d.file("built.ffl")));
     }
