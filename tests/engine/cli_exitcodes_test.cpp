@@ -167,20 +167,6 @@ std::string expand(std::string s, const std::string& dir) {
     return s;
 }
 
-// The command as a copy outside the build tree: there the override file that the build folder
-// may hold for ./run.sh is not beside it, and `game` finds only what each case gives it.
-struct CliCopy {
-    TempDir dir;
-    std::optional<ScopedEnv> env;
-    CliCopy() {
-        const char* built = std::getenv("YOWLPAD_CLI");
-        if (!built || !*built) throw std::runtime_error("YOWLPAD_CLI is not set");
-        const std::string copy = dir.file("yowlpad-cli");
-        fs::copy_file(built, copy);
-        env.emplace("YOWLPAD_CLI", copy);
-    }
-};
-
 } // namespace
 
 TEST(CliExitCodes, EveryCommandGivesTheTablesCodes) {

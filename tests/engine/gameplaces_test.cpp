@@ -22,6 +22,7 @@
 
 using namespace yp;
 using namespace yp::discovery;
+using yp::test::CliCopy;
 using yp::test::ScopedEnv;
 using yp::test::TempDir;
 
@@ -224,20 +225,6 @@ TEST(GamePlaces, FoundThroughTheEngine) {
         if (found) EXPECT_NE(foundThroughLine(got).find(got.origin), std::string::npos);
     }
 }
-
-// yowlpad-cli copied into a folder of its own for the test: an override file beside the built
-// program (./run.sh leaves one there for the demo game) would decide before every other place.
-struct CliCopy {
-    TempDir dir;
-    std::optional<ScopedEnv> env;
-    CliCopy() {
-        const char* built = std::getenv("YOWLPAD_CLI");
-        if (!built || !*built) throw std::runtime_error("YOWLPAD_CLI is not set");
-        const std::string copy = dir.file("yowlpad-cli");
-        fs::copy_file(built, copy);
-        env.emplace("YOWLPAD_CLI", copy);
-    }
-};
 
 TEST(GamePlaces, FoundThroughTheCommandLine) {
     const CliCopy cli;

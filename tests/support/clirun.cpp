@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -108,6 +109,14 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, 
 CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
                          const std::string& workDir) {
     return runUntil(args, workDir, after, true);
+}
+
+CliCopy::CliCopy() {
+    const char* built = std::getenv("YOWLPAD_CLI");
+    if (!built || !*built) throw std::runtime_error("YOWLPAD_CLI is not set");
+    const std::string copy = dir_.file("yowlpad-cli");
+    std::filesystem::copy_file(built, copy);
+    env_.emplace("YOWLPAD_CLI", copy);
 }
 
 } // namespace yp::test

@@ -3,7 +3,11 @@
 // script would, and captures what it printed and how it ended. Every run is bounded: a
 // program still running at its bound is killed, so a hang fails one test instead of blocking
 // the whole run.
+#include "tests/support/scopedenv.hpp"
+#include "tests/support/tempdir.hpp"
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +35,17 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& workDir =
 // a user's kill would end it wherever it is. A program that ends before then is left alone.
 CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
                          const std::string& workDir = "");
+
+// yowlpad-cli copied into a folder of its own for as long as this lives, and $YOWLPAD_CLI
+// pointing at the copy: an override file beside the built program (./run.sh leaves one there for
+// the demo game) would decide before every other place the command looks for the game.
+class CliCopy {
+public:
+    CliCopy();
+
+private:
+    TempDir dir_;
+    std::optional<ScopedEnv> env_;
+};
 
 } // namespace yp::test
