@@ -2,6 +2,7 @@
 
 #include "app/appcontext_gui.hpp"
 #include "app/application_gui.hpp"
+#include "app/helptext.hpp"
 #include "platform/activation_gui.hpp"
 #include "platform/companion_gui.hpp"
 #include "platform/dialogs_gui.hpp"
@@ -17,10 +18,17 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    // Answered before any window system is looked for: it must work without a display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("yowlpad %s\n", YOWLPAD_VERSION);
-        return 0;
+    // Answered before any window system is looked for, and before a running Yowlpad could be
+    // handed the word as a file name: they work without a display and never start a window.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(yp::helptext::windowsProgramHelp().c_str(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("yowlpad %s\n", YOWLPAD_VERSION);
+            return 0;
+        }
     }
 
     QApplication app(argc, argv);

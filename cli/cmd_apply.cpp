@@ -95,9 +95,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ApplyArgs>();
     CLI::App* cmd = app.add_subcommand(
         "apply",
-        "Apply a sound pack: replace every sound of a fast file whose WAV in DIR differs from it, in one pass, "
-        "with one backup (<name>.bak in the fast-file folder, made once and never overwritten) and one atomic "
-        "replace. WAVs are matched through DIR/pack.json (as extract --all writes it), else by file name in any "
+        "Put a sound pack (a folder of WAVs) into a fast file in one pass. Every sound of FILE whose WAV in DIR "
+        "differs from it is replaced, with one backup (<name>.bak in the fast-file folder, made once and never "
+        "overwritten) and one atomic replace. WAVs are matched through DIR/pack.json (as extract --all writes it), else by file name in any "
         "case. First prints what will change, one tab-separated line per sound: index, name, old length, new "
         "length, and game-ready or why the game would not play it. Log lines go to stderr. Should the backup "
         "fail, the question \"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. " +
@@ -106,6 +106,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "a WAV matching no sound, a file that is not a whole WAV, a WAV the game "
                                       "would not play without --convert, backup declined"},
                        {kExitIoError, ""}}));
+    cmd->group(kGroupPacks);
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("DIR", args->dir, "The pack: a folder of WAV files, with or without pack.json")->required();

@@ -25,6 +25,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     CLI::App* cmd = app.add_subcommand(
         "backups", "List the fast-file backups (files ending in .bak, in any case) of a folder. " +
                        exitCodes({{kExitOk, ""}, {kExitIoError, "the folder cannot be read"}}));
+    cmd->group(kGroupFastFiles);
     cmd->add_option("DIR", *dir, "Fast-file folder")->required();
     cmd->callback([dir, &exitCode] { exitCode = runBackups(*dir); });
 });

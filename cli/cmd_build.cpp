@@ -81,6 +81,7 @@ const CommandRegistration reg([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "a name the fast file would list differently, not a whole WAV, a WAV the game "
                                       "would not play without --convert or --force"},
                        {kExitIoError, ""}}));
+    cmd->group(kGroupFastFiles);
     cmd->add_option("OUT", opts->out, "Fast file to write (replaced whole if it exists)")->required();
     cmd->add_option("--path", opts->path, "Internal path of the sounds, e.g. sound\\Env\\MyLevel");
     cmd->add_option("WAV", opts->wavs, "WAV files, in entry order");

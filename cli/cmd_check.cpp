@@ -178,6 +178,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitNo, "the game would not play some sound"},
                        {kExitRefused, "a file that is not what it claims: a broken fast file or catalogue"},
                        {kExitIoError, "a file or folder that cannot be read"}}));
+    cmd->group(kGroupSounds);
     cmd->add_option("PATH", args->paths, "WAV or audio file, fast file, or game folder")->required();
     cmd->add_flag("--json", args->json,
                   "Print a JSON array with one object per sound checked: file, sound (null for a WAV), index "

@@ -55,8 +55,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ConvertArgs>();
     CLI::App* cmd = app.add_subcommand(
         "convert",
-        "Convert any audio file (WAV in any encoding, FLAC, Ogg Vorbis, Opus, MP3...) into a WAV the game "
-        "plays: \"fmt \" and \"data\" chunks only, PCM, 16-bit (8-bit input stays 8-bit), the input's rate "
+        "Convert any audio file into a WAV the game plays. IN is WAV in any encoding, FLAC, Ogg Vorbis, Opus, "
+        "MP3...; OUT has \"fmt \" and \"data\" chunks only, PCM, 16-bit (8-bit input stays 8-bit), the input's rate "
         "when the game plays it, more than two channels mixed down to stereo, the same length and pitch. "
         "Prints what it wrote. OUT is written whole or not at all: an OUT that was there stays as it was. " +
             exitCodes({{kExitOk, "written"},
@@ -64,6 +64,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                                       "long a sound fits, and --fit lowers the quality to fit"},
                        {kExitRefused, "an option out of range, OUT naming IN, IN not audio the decoder knows"},
                        {kExitIoError, "IN cannot be read, or OUT cannot be written"}}));
+    cmd->group(kGroupSounds);
     cmd->add_option("IN", args->in, "Audio file to convert")->required();
     cmd->add_option("OUT", args->out, "WAV file to write (replaced once the conversion is complete)")->required();
     args->rateOption = cmd->add_option("--rate", args->rate, "Sample rate of the result, in Hz");

@@ -85,7 +85,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<DiffArgs>();
     CLI::App* cmd = app.add_subcommand(
         "diff",
-        "List the sounds of a fast file that differ from its backup (or from BACKUP), were added or were removed. "
+        "List what changed in a fast file since its backup. Each sound of FILE that differs from the backup (or "
+        "from BACKUP), was added or was removed is listed. "
         "Sounds are matched by internal name (by name alone in COMMON.FFL); a name given more than once, by its "
         "order. One tab-separated line per sound: changed|added|removed, its index (in FILE; in BACKUP for a "
         "removed sound), its internal name (its name alone in COMMON.FFL, written as the list command writes "
@@ -94,6 +95,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitNo, "something differs"},
                        {kExitRefused, "no backup to compare with, a file that is not a sound fast file"},
                        {kExitIoError, "a file that cannot be read"}}));
+    cmd->group(kGroupPacks);
     cmd->add_option("FILE", args->file, "Fast file (.ffl) as it is now")->required();
     cmd->add_option("BACKUP", args->backup,
                     "The state to compare with (default: FILE's backup, <name>.bak in the fast-file folder, any case)");

@@ -93,13 +93,14 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExtractArgs>();
     CLI::App* cmd = app.add_subcommand(
         "extract",
-        "Write a sound of a fast file (its bytes exactly) to a file, or every sound with --all, with the "
-        "folder's pack.json (the fast file's name and each sound's index, name, internal path and file) so "
-        "that `apply` can put the folder back. A repeated name gets the sound's index before its extension. " +
+        "Write a sound of a fast file to a file, or every sound into a folder with --all. A sound's bytes are "
+        "written exactly; --all also writes the folder's pack.json (the fast file's name and each sound's index, "
+        "name, internal path and file) so that `apply` can put the folder back. A repeated name gets the sound's index before its extension. " +
             exitCodes({{kExitOk, "every sound asked for written"},
                        {kExitRefused, "not a sound fast file, no such sound, a name that is not a plain file name: "
                                       "--all still writes the other sounds"},
                        {kExitIoError, ""}}));
+    cmd->group(kGroupSounds);
     cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
     auto* sound = cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound");
     auto* out = cmd->add_option("-o,--output", args->out, "Output file (default: the sound's name)");

@@ -64,10 +64,12 @@ int runGame(bool json) {
 const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     CLI::App* cmd = app.add_subcommand(
-        "game", "Show the game folder and fast-file folder Yowlpad would use, and where they came from (override, "
-                "registry, wine, steam, config). " +
+        "game", "Show the game folder Yowlpad would use, and where it came from. The game folder, its fast-file "
+                "folder and their source (override, registry, wine, steam, config) are found as the main window finds "
+                "them. " +
                     exitCodes({{kExitOk, "the game was found"},
                                {kExitNo, "no game found; a registry store that cannot be read names none"}}));
+    cmd->group(kGroupGame);
     cmd->add_flag("--json", *json, "Print {\"game_dir\", \"fastfile_dir\", \"source\", \"origin\"} as JSON");
     cmd->callback([json, &exitCode] { exitCode = runGame(*json); });
 });

@@ -89,7 +89,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ImportArgs>();
     CLI::App* cmd = app.add_subcommand(
         "import",
-        "Replace a sound of a fast file with a WAV file, as the main window's Import does: the fast file is "
+        "Replace a sound of a fast file with a WAV file. As the main window's Import does, the fast file is "
         "backed up once (<name>.bak in the fast-file folder, never overwritten), then rebuilt with every later "
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
         "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. A WAV the game would "
@@ -99,6 +99,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast "
                                       "file, backup declined, a WAV the game would not play"},
                        {kExitIoError, ""}}));
+    cmd->group(kGroupSounds);
     cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
         ->required();
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();

@@ -85,7 +85,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ListArgs>();
     CLI::App* cmd = app.add_subcommand(
         "list",
-        "List the sounds of a fast file: index, name, offset (8 hex digits), length, internal path, "
+        "List the sounds of a fast file. Each line holds a sound's index, name, offset (8 hex digits), length, internal path, "
         "PCM, sample rate, channels, sample size. A file named COMMON.FFL (any case) is read as the "
         "shared-sounds archive. In the text output a control character (tab, line break...) or '%' in "
         "a name or path is written as '%' and two hex digits of its byte: %09 tab, %0A line feed, "
@@ -93,6 +93,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
             exitCodes({{kExitOk, ""},
                        {kExitRefused, "not a sound fast file"},
                        {kExitIoError, "the sounds read before the failed read are still listed"}}));
+    cmd->group(kGroupFastFiles);
     cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
     cmd->add_flag("--json", args->json, "Print a JSON array, one object per sound");
     cmd->callback([args, &exitCode] { exitCode = runList(*args); });

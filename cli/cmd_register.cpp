@@ -78,6 +78,7 @@ const CommandRegistration reg([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "no catalogue, a path registered to another fast file, the file already "
                                       "registered, a changed path not answered with --yes"},
                        {kExitIoError, "the catalogue cannot be read or written"}}));
+    cmd->group(kGroupFastFiles);
     cmd->add_option("FILE", opts->file, "The fast file to register")->required()->check(CLI::ExistingFile);
     cmd->add_option("--path", opts->path, "Internal path, e.g. sound\\Env\\MyLevel")->required();
     cmd->add_option("--fastfile-dir", opts->fastfileDir, "Folder holding FFINFO.TXT (default: the file's folder)")

@@ -51,13 +51,14 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<RestoreArgs>();
     CLI::App* cmd = app.add_subcommand(
         "restore",
-        "Copy a backup (NAME.bak) over its fast file NAME.ffl in the fast-file folder (an existing file of that "
-        "name in any case is replaced whole, in one step), then delete the backup. " +
+        "Put a backup back over its fast file. NAME.bak is copied over NAME.ffl in the fast-file folder (an "
+        "existing file of that name in any case is replaced whole, in one step), then deleted. " +
             exitCodes({{kExitOk, "restored"},
                        {kExitRefused, "a name not ending in .bak"},
                        {kExitIoError, "\"Error Couldnt Restore..Possible Cause DiskFull?\": the fast file and the "
                                       "backup are as they were"},
                        {kExitIoError, "restored, but the backup could not be deleted: it stays"}}));
+    cmd->group(kGroupFastFiles);
     cmd->add_option("BACKUP", args->backup, "Backup file (.bak)")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder to restore into (default: BACKUP's folder)");
     cmd->callback([args, &exitCode] { exitCode = runRestore(*args); });

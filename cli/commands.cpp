@@ -1,5 +1,6 @@
 #include "cli/commands.hpp"
 
+#include "app/helptext.hpp"
 #include "platform/files.hpp"
 
 #include <array>
@@ -40,9 +41,10 @@ constexpr std::array<const char*, 5> kExitExamples = {
 std::string exitCodeTable() {
     std::string table = "Exit codes, the same for every command:\n";
     for (std::size_t code = 0; code < kExitWords.size(); ++code) {
-        table += "  " + std::to_string(code) + "  " + kExitWords[code];
-        if (*kExitExamples[code]) table += std::string(" (") + kExitExamples[code] + ")";
-        table += '\n';
+        std::string line = kExitWords[code];
+        if (*kExitExamples[code]) line += std::string(" (") + kExitExamples[code] + ")";
+        std::string wrapped = helptext::wrap(line, 5, 5);
+        table += wrapped.replace(0, 5, "  " + std::to_string(code) + "  ") + '\n';
     }
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Commands of yowlpad-cli register themselves with a static CommandRegistration in their own
 // file, so adding a command never touches main.cpp.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ std::vector<CommandAdder>& registry();
 struct CommandRegistration {
     explicit CommandRegistration(CommandAdder adder) { registry().push_back(std::move(adder)); }
 };
+
+// The groups the help lists the commands in, in this order.
+inline constexpr const char* kGroupFastFiles = "Fast files";
+inline constexpr const char* kGroupSounds = "Sounds";
+inline constexpr const char* kGroupPacks = "Packs and mods";
+inline constexpr const char* kGroupGame = "The game";
+inline constexpr std::array<const char*, 4> kCommandGroups = {kGroupFastFiles, kGroupSounds, kGroupPacks, kGroupGame};
 
 // One table of exit codes for every command, so a script asks any of them the same way.
 inline constexpr int kExitOk = 0;       // done: nothing differs, every sound game-ready

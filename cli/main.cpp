@@ -1,5 +1,7 @@
 // yowlpad-cli: the fast-file engines without the windows. Each command lives in its own
-// cli/cmd_*.cpp and registers itself through a CommandRegistration (cli/commands.hpp).
+// cli/cmd_*.cpp and registers itself through a CommandRegistration (cli/commands.hpp); the
+// command line as a whole is built in cli/app.cpp.
+#include "cli/app.hpp"
 #include "cli/commands.hpp"
 #include "platform/error.hpp"
 
@@ -7,14 +9,9 @@
 
 int main(int argc, char** argv) {
     using namespace yp::cli;
-    CLI::App app{"yowlpad-cli - list, extract, import and build Aliens versus Predator sound fast files"};
-    app.set_version_flag("--version", "yowlpad-cli " YOWLPAD_VERSION);
-    app.require_subcommand(1);
+    CLI::App app{kProgramDescription, "yowlpad-cli"};
     int exitCode = kExitOk;
-    for (const auto& reg : registry()) reg(app, exitCode);
-    // Set after the commands are added, which would otherwise each take it over: a command's
-    // help names its own codes.
-    app.footer("\n" + exitCodeTable());
+    buildApp(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

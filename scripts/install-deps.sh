@@ -27,6 +27,10 @@ packages=(
   desktop-file-utils shared-mime-info    # the install test validates the desktop entry and registers the file type
   libxml2-utils file                     # the install test checks the MIME package, the icons and their sizes
   dpkg-dev                               # cpack's Debian package works out its dependencies (dpkg-shlibdeps)
+  help2man gzip                          # the manual pages, made from the programs' own --help
+  groff man-db                           # the install test renders the manual pages
+  bash-completion zsh fish               # the install test completes in each shell
+  appstream                              # the install test validates the AppStream metadata
 )
 
 missing=()

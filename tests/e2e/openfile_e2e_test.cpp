@@ -55,16 +55,29 @@ TEST_F(EndToEndOpen, FirstStartOpensTheFileNamedOnTheCommandLine) {
     exitThroughExitButton();
 }
 
+// --version and --help answer and end without a window: with no X server at the name given,
+// the program must not look for one (nor hand the word to a running Yowlpad as a file).
 TEST(EndToEndVersion, PrintedWithoutADisplay) {
-    Installation inst;
-    Program program;
-    std::string why;
-    // No X server at this name: the program must not look for one.
-    ASSERT_TRUE(program.start(inst, ":none", {"--version"}, why)) << why;
-    const std::optional<int> code = program.waitExit(20000);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0) << readFile(inst.logFile);
-    EXPECT_EQ(readFile(inst.logFile), "yowlpad 1.2\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string starts;  // what the output begins with
+    } cases[] = {
+        {{"--version"}, "yowlpad 1.2\n"},
+        {{"--help"}, "Usage: yowlpad [-nosplash] [FILE.ffl]\n"},
+        {{"-nosplash", "-h"}, "Usage: yowlpad [-nosplash] [FILE.ffl]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Installation inst;
+        Program program;
+        std::string why;
+        ASSERT_TRUE(program.start(inst, ":none", c.args, why)) << why;
+        const std::optional<int> code = program.waitExit(20000);
+        ASSERT_TRUE(code.has_value());
+        const std::string out = readFile(inst.logFile);
+        EXPECT_EQ(*code, 0) << out;
+        EXPECT_EQ(out.substr(0, c.starts.size()), c.starts) << out;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -207,7 +208,7 @@ TEST(CliExitCodes, EveryCommandGivesTheTablesCodes) {
             }
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
             if (c.code == 2) {
-                EXPECT_NE(r.err.find("Run with --help for more information."), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find("Run with --help"), std::string::npos) << r.err;
                 EXPECT_EQ(r.out, "");
             }
             // Whatever the answer, a run that was not done changed nothing.
@@ -230,9 +231,12 @@ TEST(CliExitCodes, TheHelpAndTheReadmeSayTheSameTable) {
         for (const Case& c : command.cases) given.insert(c.code);
         const CliRun help = runCli({command.name, "--help"});
         ASSERT_EQ(help.exitCode, 0) << help.err;
-        const auto sentence = help.out.find("Exit codes: ");
+        // The sentence as one line, whatever the help's wrapping.
+        std::string text = help.out;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        const auto sentence = text.find("Exit codes: ");
         ASSERT_NE(sentence, std::string::npos) << help.out;
-        const std::string codes = help.out.substr(sentence, help.out.find('\n', sentence) - sentence);
+        const std::string codes = text.substr(sentence, text.find(". ", sentence) - sentence);
         for (const auto& [code, words] : kCodeWords) {
             const bool named = codes.find(std::to_string(code) + " " + words) != std::string::npos;
             EXPECT_EQ(named, given.count(code) == 1) << "code " << code << ": " << codes;

@@ -31,8 +31,13 @@ for lib in libQt6Widgets.so.6 libSDL2-2.0.so.0 libsndfile.so.1 libsoxr.so.0 libc
 done
 
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/yowlpad ./usr/bin/yowlpad-cli ./usr/share/yowlpad/yowlpad.html ./usr/share/applications/yowlpad.desktop \
-         ./usr/share/mime/packages/yowlpad.xml ./usr/share/icons/hicolor/48x48/apps/yowlpad.png; do
+for f in ./usr/bin/yowlpad ./usr/bin/yowlpad-cli ./usr/share/yowlpad/yowlpad.html \
+         ./usr/share/applications/example.zentrova.Yowlpad.desktop \
+         ./usr/share/mime/packages/yowlpad.xml ./usr/share/icons/hicolor/48x48/apps/yowlpad.png \
+         ./usr/share/man/man1/yowlpad.1.gz ./usr/share/man/man1/yowlpad-cli.1.gz \
+         ./usr/share/bash-completion/completions/yowlpad-cli ./usr/share/zsh/vendor-completions/_yowlpad-cli \
+         ./usr/share/fish/vendor_completions.d/yowlpad-cli.fish \
+         ./usr/share/metainfo/example.zentrova.Yowlpad.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || fail "the package does not hold $f"
 done
 
