@@ -21,7 +21,9 @@ std::string configFilePath() {
 
 std::optional<std::string> readFirstLine(const std::string& path) {
     if (!files::isRegularFile(path)) return std::nullopt;
-    // Only the first line matters; a long file is never read past it.
+    // Only the first line matters; a long file is never read past it, and a first line longer
+    // than any path is no path.
+    constexpr std::int64_t kLongestLine = 64 * 1024;
     File f(path, File::Mode::Read);
     std::string line;
     char buf[512];
@@ -34,6 +36,7 @@ std::optional<std::string> readFirstLine(const std::string& path) {
             line += buf[i];
         }
         pos += std::int64_t(n);
+        if (pos > kLongestLine) throw FileTooLarge(path, f.size(), kLongestLine);
     }
 }
 

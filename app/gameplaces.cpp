@@ -57,18 +57,23 @@ std::optional<std::string> below(const std::string& folder, const std::string& n
     return files::findCaseInsensitive(folder, name);
 }
 
-// The text of a small file; nothing when it cannot be read.
-std::optional<std::string> readText(const std::string& path) {
+// Steam's library lists and app manifests are a few kilobytes.
+constexpr std::int64_t kVdfCap = std::int64_t(4) << 20;
+
+// The text of a file other programs left, of at most `cap` bytes; nothing when it cannot be
+// read, is no regular file (a pipe left under the name would wait forever) or is larger: such
+// a place holds no game the program can use.
+std::optional<std::string> readText(const std::string& path, std::int64_t cap) {
     if (!files::isRegularFile(path)) return std::nullopt;
     try {
-        return files::readWholeFile(path);
+        return files::readWholeFile(path, cap);
     } catch (const Error&) {
         return std::nullopt;
     }
 }
 
 std::optional<vdf::Node> readVdf(const std::string& path) {
-    const auto text = readText(path);
+    const auto text = readText(path, kVdfCap);
     if (!text) return std::nullopt;
     return vdf::parse(*text);
 }
@@ -193,7 +198,7 @@ std::optional<std::string> linuxPathIn(const std::string& prefix, const std::str
 }
 
 std::optional<Place> fromWinePrefix(const std::string& prefix) {
-    const auto text = readText(files::join(prefix, "system.reg"));
+    const auto text = readText(files::join(prefix, "system.reg"), kRegistryStoreCap);
     if (!text) return std::nullopt;
     RegistryStore store;
     if (RegistryStore::parse(*text, store)) return std::nullopt;

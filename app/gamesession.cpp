@@ -56,7 +56,10 @@ void GameSession::log(const std::string& line) {
 }
 
 void GameSession::open(const std::string& path, const std::function<void(const FastFileRefused&)>& tellRefusal) {
-    if (!files::isRegularFile(path)) throw Refused(kMissingFastFile);
+    if (!files::exists(path) || files::isDirectory(path)) throw Refused(kMissingFastFile);
+    // A named pipe or a device under a fast file's name is refused here, opened without waiting,
+    // before anything is done to it or said of it.
+    files::requireRegularFile(path);
     openPath_ = path;
 
     // Fast files are opened for writing too; one copied from a CD comes read-only.

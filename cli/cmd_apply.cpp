@@ -5,6 +5,7 @@
 // of what will change goes to stdout first, the activity-log lines to stderr as `import` writes
 // them.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/listing.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
@@ -58,7 +59,8 @@ int runApply(const ApplyArgs& args) {
         if (plan.anyUnready() && !args.convert) return refuseUnready(plan, args);
         if (args.dryRun) return kExitOk;
         if (plan.changes.empty()) {
-            std::cerr << "Nothing to apply: every sound of " << args.dir << " is the same in " << args.file << '\n';
+            std::cerr << "Nothing to apply: every sound of " << escapedText(args.dir) << " is the same in "
+                      << escapedText(args.file) << '\n';
             return kExitOk;
         }
 
@@ -72,13 +74,13 @@ int runApply(const ApplyArgs& args) {
         const pack::ApplyResult r = pack::applyPack(plan, options);
         switch (r.outcome) {
         case pack::ApplyOutcome::Applied:
-            std::cout << args.file << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
-                      << " replaced from " << args.dir << '\n';
+            std::cout << escapedText(args.file) << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
+                      << " replaced from " << escapedText(args.dir) << '\n';
             return kExitOk;
         case pack::ApplyOutcome::NothingToApply:
             return kExitOk;
         case pack::ApplyOutcome::BackupDeclined:
-            std::cerr << "Nothing applied: " << args.file << " has no backup\n";
+            std::cerr << "Nothing applied: " << escapedText(args.file) << " has no backup\n";
             return kExitRefused;
         case pack::ApplyOutcome::Cancelled:
             std::cerr << "Apply cancelled\n";

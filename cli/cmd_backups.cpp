@@ -1,6 +1,7 @@
 // yowlpad-cli backups DIR: the backups (*.bak, any case) in a fast-file folder, one per line,
 // as the Restore Fastfiles window lists them.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "sound/backup.hpp"
 
 #include <CLI/CLI.hpp>
@@ -13,7 +14,7 @@ namespace {
 
 int runBackups(const std::string& dir) {
     try {
-        for (const std::string& name : backup::listBackups(dir)) std::cout << name << '\n';
+        for (const std::string& name : backup::listBackups(dir)) std::cout << escapedText(name) << '\n';
         return kExitOk;
     } catch (const Error& e) {
         return reportError(e);

@@ -8,6 +8,7 @@
 // game would not play is refused before anything is written, unless --convert (a game-ready
 // copy goes in under the original's name) or --force (it goes in as it is).
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/unready.hpp"
 #include "editor/document.hpp"
 #include "editor/names.hpp"
@@ -43,7 +44,7 @@ int runBuild(const BuildOptions& o) {
                 doc.examineWav(wav);
             } catch (const Refused& e) {
                 // Which of the files given it was.
-                std::cerr << e.what() << " (" << wav << ")\n";
+                std::cerr << e.what() << " (" << escapedText(wav) << ")\n";
                 return kExitRefused;
             }
             std::optional<incoming::Sound> sound;
@@ -59,11 +60,11 @@ int runBuild(const BuildOptions& o) {
             if (!sound->conversion) continue;
             // The entry keeps the name the user gave it.
             doc.rows.back().filename = files::fileName(wav);
-            converted.push_back(wav + ": converted to " + *sound->described);
+            converted.push_back(escapedText(wav) + ": converted to " + *sound->described);
         }
         WriteFastFile(doc.rows, doc.currentFileName, o.out);
         for (const auto& line : converted) std::cout << line << '\n';
-        std::cout << o.out << ": " << doc.rows.size() << " sounds, "
+        std::cout << escapedText(o.out) << ": " << doc.rows.size() << " sounds, "
                   << files::fileSize(o.out) << " bytes\n";
         return kExitOk;
     } catch (const Error& e) {

@@ -4,6 +4,7 @@
 // fast files are the ones the main window offers: COMMON.FFL and every sound line of the
 // catalogue FFINFO.TXT. Only the headers are read, never the samples.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/listing.hpp"
 #include "fastfile/catalogue.hpp"
 #include "fastfile/commonffl.hpp"
@@ -109,7 +110,7 @@ private:
             const auto resolved = resolveCatalogueFile(fastfileDir, name);
             if (!resolved) {
                 // The catalogue's line is not what it claims to be.
-                failed(FormatError(catalogue->file + " gives the fast file name \"" + latin1ToUtf8(name) +
+                failed(FormatError(catalogue->file + " gives the fast file name \"" + quotedText(latin1ToUtf8(name)) +
                                    "\", which is not a file inside the fastfile folder"));
                 continue;
             }
@@ -135,7 +136,7 @@ private:
                                 {"ready", verdict.ready()},
                                 {"reasons", verdict.reasons}});
         } else if (!verdict.ready()) {
-            std::cout << file << ": " << (sound ? shownSound + ": " : "") << verdict.text() << '\n';
+            std::cout << escapedText(file) << ": " << (sound ? shownSound + ": " : "") << verdict.text() << '\n';
         }
     }
 

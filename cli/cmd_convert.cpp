@@ -2,6 +2,7 @@
 // Turns any audio the decoder reads into a WAV the game plays. OUT appears only once it is
 // complete: a refused or failed conversion leaves no OUT, or the OUT that was there.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "platform/files.hpp"
 #include "sound/convert.hpp"
 #include "sound/convertedcopy.hpp"
@@ -39,12 +40,12 @@ int runConvert(const ConvertArgs& args) {
     options.mono = args.mono;
     options.fit = args.fit;
     if (sameFile(args.in, args.out)) {
-        std::cerr << args.out << " is the input file; give the converted sound another name\n";
+        std::cerr << escapedText(args.out) << " is the input file; give the converted sound another name\n";
         return kExitRefused;
     }
     try {
         const convert::Plan plan = convert::convertFile(args.in, args.out, options);
-        std::cout << args.out << ": " << convert::describePlan(plan) << '\n';
+        std::cout << escapedText(args.out) << ": " << convert::describePlan(plan) << '\n';
         return kExitOk;
     } catch (const Error& e) {
         return reportError(e);

@@ -3,6 +3,7 @@
 // sound that differs, was added or was removed. A script asks "did anything change?" by the
 // exit code: 0 none, 1 some; trouble is a refusal or a failed read, as for every command.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/listing.hpp"
 #include "sound/backup.hpp"
 #include "sound/importer.hpp"
@@ -66,7 +67,8 @@ int runDiff(const DiffArgs& args) {
         const auto found = backup::findBackup(shown, dir);
         if (!found) {
             // Nothing to compare with, and no guess at one.
-            std::cerr << "No backup " << backup::backupName(shown) << " of " << args.file << " in " << dir
+            std::cerr << "No backup " << escapedText(backup::backupName(shown)) << " of " << escapedText(args.file)
+                      << " in " << escapedText(dir)
                       << ": name the file to compare with\n";
             return kExitRefused;
         }

@@ -7,6 +7,7 @@
 // when it is a plain name (not empty, not "." or "..", no "/" and no NUL), so nothing is ever
 // written outside the chosen folder.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/listing.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
@@ -71,7 +72,7 @@ int runExtract(const ExtractArgs& args) {
 
     const std::optional<std::size_t> index = findSound(listing.recs, args.sound);
     if (!index) {
-        outcome.refused("No sound " + args.sound + " in " + args.file);
+        outcome.refused("No sound " + escapedText(args.sound) + " in " + escapedText(args.file));
         return outcome.code();
     }
     const WavRec* found = &listing.recs[*index];
@@ -79,7 +80,7 @@ int runExtract(const ExtractArgs& args) {
     if (out.empty()) {
         const std::optional<std::string> name = pack::packFileNames({*found}).front();
         if (!name) {
-            outcome.refused("The sound's name \"" + latin1ToUtf8(found->name) +
+            outcome.refused("The sound's name \"" + quotedText(latin1ToUtf8(found->name)) +
                             "\" is not a plain file name; choose one with -o");
             return outcome.code();
         }

@@ -5,7 +5,9 @@
 #include "app/discovery.hpp"
 #include "app/places.hpp"
 #include "cli/commands.hpp"
+#include "cli/listing.hpp"
 #include "platform/files.hpp"
+#include "platform/quoting.hpp"
 #include "platform/registry.hpp"
 
 #include <CLI/CLI.hpp>
@@ -32,6 +34,13 @@ int runGame(bool json) {
     discovery::Discovery found;
     try {
         FileRegistry registry(defaultRegistryPath());
+        // A store that cannot be read names no game, and the search goes on; but the user is
+        // told why, as the main window's box does ("error opening created yowlpad key").
+        try {
+            registry.openKey(discovery::kGameKey);
+        } catch (const Error& e) {
+            std::cerr << e.what() << '\n';
+        }
         found = discovery::discover(overrideFolder(), registry, discovery::configFilePath(),
                                     gameplaces::Environment::fromProcess());
     } catch (const Error& e) {
@@ -47,12 +56,13 @@ int runGame(bool json) {
             {"fastfile_dir", textOrNull(found.fastFileFolder)},
             {"source", known ? nlohmann::ordered_json(discovery::sourceName(found.source)) : nlohmann::ordered_json()},
             {"origin", found.origin.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(found.origin)}};
-        std::cout << out.dump(2) << '\n';
+        printJson(out);
     } else if (known) {
-        std::cout << "game_dir: " << found.directory << '\n'
-                  << "fastfile_dir: " << found.fastFileFolder << '\n'
+        // The folders may come from a registry file or Steam's lists, written by other programs.
+        std::cout << "game_dir: " << escapedText(found.directory) << '\n'
+                  << "fastfile_dir: " << escapedText(found.fastFileFolder) << '\n'
                   << "source: " << discovery::sourceName(found.source)
-                  << (found.origin.empty() ? "" : " (" + found.origin + ")") << '\n';
+                  << (found.origin.empty() ? "" : " (" + escapedText(found.origin) + ")") << '\n';
     }
     if (!known) {
         std::cerr << discovery::kRegistryMissing << '\n' << discovery::kNothingFound << '\n';

@@ -5,6 +5,7 @@
 // refused before anything is written, backup included, unless --convert or --force says what
 // to do with it.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "cli/listing.hpp"
 #include "cli/unready.hpp"
 #include "platform/writing.hpp"
@@ -43,7 +44,7 @@ int runImport(const ImportArgs& args) {
     if (listing.error) return reportError(*listing.error);
     const auto index = findSound(listing.recs, args.sound);
     if (!index) {
-        std::cerr << "No sound " << args.sound << " in " << args.file << '\n';
+        std::cerr << "No sound " << escapedText(args.sound) << " in " << escapedText(args.file) << '\n';
         return kExitRefused;
     }
 
@@ -69,7 +70,8 @@ int runImport(const ImportArgs& args) {
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
-            std::cout << args.file << ": " << latin1ToUtf8(request.sound.name) << " replaced by " << args.wav << " ("
+            std::cout << escapedText(args.file) << ": " << textField(request.sound.name) << " replaced by "
+                      << escapedText(args.wav) << " ("
                       << r.newLength << " bytes";
             if (r.conversion) std::cout << ", converted to " << *r.conversion;
             std::cout << ")\n";

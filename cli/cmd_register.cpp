@@ -8,6 +8,7 @@
 // Nothing written is a refusal: the reasons are on stderr, as the editor's message boxes would
 // show them, and a question with no --yes/--no is one of them.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "editor/document.hpp"
 #include "editor/registration.hpp"
 #include "platform/files.hpp"
@@ -60,7 +61,7 @@ int runRegister(const RegisterOptions& o) {
             throw Unanswered{};
         };
         if (!registerFastFile(in, ui, dir)) return kExitRefused;
-        std::cout << "Registered: " << in.internalPath << ";" << in.fileName << "\n";
+        std::cout << "Registered: " << escapedText(in.internalPath) << ";" << escapedText(in.fileName) << "\n";
         return kExitOk;
     } catch (const Unanswered&) {
         return kExitRefused;

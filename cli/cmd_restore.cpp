@@ -2,6 +2,7 @@
 // (SND12.bak over SND12.ffl, matched in any case) and deletes the backup, as the Restore
 // Fastfiles window does.
 #include "cli/commands.hpp"
+#include "platform/quoting.hpp"
 #include "platform/ascii.hpp"
 #include "sound/backup.hpp"
 
@@ -27,7 +28,7 @@ bool isBackupName(const std::string& path) {
 int runRestore(const RestoreArgs& args) {
     // Any other name could restore onto itself and then be deleted as "the backup".
     if (!args.backup.empty() && !isBackupName(args.backup)) {
-        std::cerr << "Not a backup (*.bak): " << args.backup << '\n';
+        std::cerr << "Not a backup (*.bak): " << escapedText(args.backup) << '\n';
         return kExitRefused;
     }
     std::string dir = args.fastFileDir.empty() ? files::parentDir(args.backup) : args.fastFileDir;

@@ -78,7 +78,11 @@ int exitCodeOf(const Error& e) {
     } catch (const Error& cause) {
         return exitCodeOf(cause);
     }
-    if (dynamic_cast<const Refused*>(&e) || dynamic_cast<const FormatError*>(&e)) return kExitRefused;
+    // A named pipe or a device given as a file, or a file past the size read of its kind: refused
+    // before anything was read or written.
+    if (dynamic_cast<const Refused*>(&e) || dynamic_cast<const FormatError*>(&e) ||
+        dynamic_cast<const RefusedInput*>(&e))
+        return kExitRefused;
     return kExitIoError;
 }
 

@@ -66,7 +66,9 @@ std::string textField(std::string_view latin1) {
 }
 
 void printJson(const nlohmann::ordered_json& json) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    // Every character beyond ASCII as \u escapes: a C1 control in a name (U+009B starts a
+    // terminal's control sequence) reaches no terminal, and the output is plain ASCII JSON.
+    std::cout << json.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 } // namespace yp::cli

@@ -41,8 +41,10 @@ bool answerProceed(const std::string& question, bool yes);
 // for a line feed, "%25" for '%'); the rest is turned into UTF-8. The game's "\" separators stay
 // as they are.
 std::string textField(std::string_view latin1);
-// Prints a command's JSON output on stdout, indented, one value. Bytes that are not UTF-8 (a
-// path given on the command line may hold any) are written as U+FFFD rather than stopping it.
+// Prints a command's JSON output on stdout, indented, one value, in ASCII (every other character
+// as a \u escape, so no control character of a name reaches a terminal). Bytes that are not
+// UTF-8 (a path given on the command line may hold any) are written as U+FFFD rather than
+// stopping it.
 void printJson(const nlohmann::ordered_json& json);
 
 } // namespace yp::cli

@@ -3,12 +3,14 @@
 // command line as a whole is built in cli/app.cpp.
 #include "cli/app.hpp"
 #include "cli/commands.hpp"
+#include "cli/terminal.hpp"
 #include "platform/error.hpp"
 
 #include <CLI/CLI.hpp>
 
 int main(int argc, char** argv) {
     using namespace yp::cli;
+    const TerminalGuard terminal;
     CLI::App app{kProgramDescription, "yowlpad-cli"};
     int exitCode = kExitOk;
     buildApp(app, exitCode);

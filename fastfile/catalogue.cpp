@@ -27,7 +27,7 @@ std::optional<Catalogue> readCatalogue(const std::string& fastfileDir) {
     if (!file) return std::nullopt;
     Catalogue cat;
     cat.file = *file;
-    cat.lines = splitLines(files::readWholeFile(*file));
+    cat.lines = splitLines(files::readWholeFile(*file, kCatalogueCap));
     cat.fflup.resize(cat.lines.size());
     for (const auto& line : cat.lines)
         if (isSoundLine(line)) cat.fflup[std::size_t(cat.count++)] = splitCatalogueLine(line);
@@ -42,7 +42,7 @@ CatalogueWrite WriteCatalogueLine(const std::string& fastfileDir, const std::str
     const files::FolderLock lock(fastfileDir);
     const auto file = findCatalogue(fastfileDir);
     if (!file) return CatalogueWrite::Missing;
-    auto lines = splitLines(files::readWholeFile(*file));
+    auto lines = splitLines(files::readWholeFile(*file, kCatalogueCap));
     std::string line = path + ";" + filename;
     if (index == -1) {
         lines.push_back(std::move(line));

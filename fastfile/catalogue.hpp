@@ -6,6 +6,7 @@
 #include "platform/textlines.hpp"
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace yp {
 
 inline constexpr const char* kCatalogueName = "FFINFO.TXT";
+// The most of a catalogue that is read: the game's own is a few kilobytes.
+inline constexpr std::int64_t kCatalogueCap = std::int64_t(4) << 20;
 // What the callers show when the catalogue is not in the fast-file folder.
 inline constexpr const char* kCatalogueMissingQuitting = "Error FFINFO.TXT not found!..Quitting";
 inline constexpr const char* kCatalogueMissing = "Error FFINFO.TXT not found!";

@@ -60,6 +60,8 @@ SoundListing listSounds(const std::string& path, const SoundListingEvents& event
     std::optional<File> file;
     try {
         file.emplace(path, File::Mode::Read);
+    } catch (const RefusedInput&) {
+        throw;  // not a file to list at all: nothing was read
     } catch (const IoError& e) {
         SoundListing none;
         none.kind = fastFileKindOf(path);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,43 @@ namespace yp {
 IoError::IoError(std::string op, std::string p, std::string msg)
     : Error(msg + " (" + op + " " + p + ")"),
       operation(std::move(op)), path(std::move(p)), message(std::move(msg)) {}
+
+IoError::IoError(std::string op, std::string p, std::string msg, const std::string& whole)
+    : Error(whole), operation(std::move(op)), path(std::move(p)), message(std::move(msg)) {}
+
+namespace {
+
+// What a file of `mode` is, in the words of a message.
+std::string kindWords(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFIFO: return "a named pipe";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFDIR: return "a folder";
+    default: return "not a file";
+    }
+}
+
+// 52428800 -> "52,428,800".
+std::string grouped(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::ptrdiff_t at = std::ptrdiff_t(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
+        digits.insert(std::size_t(at), 1, ',');
+    return digits;
+}
+
+} // namespace
+
+NotRegularFile::NotRegularFile(const std::string& p, unsigned mode)
+    : RefusedInput("open", p, "Not a regular file (" + kindWords(mode) + ")",
+                   p + " is not a regular file (" + kindWords(mode) + ")") {}
+
+FileTooLarge::FileTooLarge(const std::string& p, std::int64_t size, std::int64_t cap)
+    : RefusedInput("read", p, "File too large to read: " + grouped(size) + " bytes, where at most " + grouped(cap) + " are read",
+                   p + " is too large to read: " + grouped(size) + " bytes, where at most " + grouped(cap) +
+                       " are read") {}
 
 IoError IoError::fromErrno(const std::string& op, const std::string& path, int err) {
     return IoError(op, path, std::error_code(err, std::generic_category()).message());
@@ -142,6 +180,12 @@ bool isDirectory(const std::string& path) {
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
+void requireRegularFile(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st)) throw IoError::fromErrno("open", path, errno);
+    if (!S_ISREG(st.st_mode)) throw NotRegularFile(path, unsigned(st.st_mode));
+}
+
 std::int64_t fileSize(const std::string& path) {
     struct stat st;
     if (!statPath(path, st)) throw IoError::fromErrno("stat", path, errno);
@@ -180,6 +224,15 @@ std::optional<std::string> findCaseInsensitive(const std::string& dir, const std
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
     return join(dir, matches.front());
+}
+
+bool resolvesInside(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    const std::filesystem::path root = std::filesystem::canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return false;
+    return std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end() && file != root;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -276,16 +329,23 @@ void atomicWrite(const std::string& target, std::string_view content) {
     atomicReplace(target, [&](File& f) { f.append(content); });
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, std::int64_t cap) {
     File f(path, File::Mode::Read);
+    const std::int64_t size = f.size();
+    if (size > cap) throw FileTooLarge(path, size, cap);
     std::string out;
+    out.reserve(std::size_t(size));
     char buf[65536];
     std::int64_t pos = 0;
     for (;;) {
-        std::size_t n = f.readSomeAt(pos, buf, sizeof buf);
+        // A file may grow while it is read, or say 0 bytes and hold more (as some system files
+        // do): the cap holds for what is read, not only for what the size said.
+        const std::size_t want = std::size_t(std::min<std::int64_t>(std::int64_t(sizeof buf), cap + 1 - pos));
+        const std::size_t n = f.readSomeAt(pos, buf, want);
         if (n == 0) break;
         out.append(buf, n);
         pos += std::int64_t(n);
+        if (pos > cap) throw FileTooLarge(path, pos, cap);
     }
     return out;
 }
@@ -300,15 +360,30 @@ File::File(const std::string& path, Mode mode) : path_(path) {
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
+    // Opening a device may do something of its own (a tape rewinds): one known to be no file
+    // is not opened at all.
+    if (struct stat seen; ::stat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode))
+        throw NotRegularFile(path, unsigned(seen.st_mode));
     if (mode == Mode::Create || mode == Mode::CreateNew) mutatingStep("create", path);
-    fd_ = ::open(path.c_str(), flags, 0666);
+    // Without waiting: a named pipe would hold the open (for reading, until someone writes to
+    // it) and every read after it; what is not a regular file is refused before any read.
+    fd_ = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd_ < 0) throw IoError::fromErrno(mode == Mode::Read || mode == Mode::ReadWrite ? "open" : "create", path, errno);
     struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
+        const int err = errno;
         ::close(fd_);
         fd_ = -1;
-        throw IoError::fromErrno("open", path, EISDIR);
+        throw IoError::fromErrno("open", path, err);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        if (S_ISDIR(st.st_mode)) throw IoError::fromErrno("open", path, EISDIR);
+        throw NotRegularFile(path, unsigned(st.st_mode));
+    }
+    // A regular file never waits; the flag goes so that nothing later depends on it.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 File::~File() {

@@ -29,15 +29,43 @@ struct IoError : Error {
     std::string operation;
     std::string path;
     std::string message;
+
+protected:
+    // For the refusals below, whose whole text reads better than the system's form.
+    IoError(std::string operation, std::string path, std::string message, const std::string& whole);
 };
 
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
+
+// An input the program will not read, although nothing failed: it is refused before a byte is
+// taken (the command line's "refused, nothing written"). The windows show it as the I/O error
+// it stands in for, with the file named below the reason.
+struct RefusedInput : IoError {
+    using IoError::IoError;
+};
+
+// A named pipe, a device or a socket where a file is read or written. Reading one could wait
+// forever (a pipe nobody writes to) or never end (/dev/zero); so every file is opened without
+// waiting, looked at, and taken only when it is a regular file.
+// what(): "<path> is not a regular file (a named pipe)".
+struct NotRegularFile : RefusedInput {
+    NotRegularFile(const std::string& path, unsigned mode);
+};
+
+// A file read whole that is larger than what is ever read of its kind.
+// what(): "<path> is too large to read: 52,428,800 bytes, where at most 4,194,304 are read".
+struct FileTooLarge : RefusedInput {
+    FileTooLarge(const std::string& path, std::int64_t size, std::int64_t cap);
+};
 
 namespace files {
 
 bool exists(const std::string& path);          // any kind of entry
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
+// Throws NotRegularFile when `path` (its links followed) is there and is no regular file, looking
+// without opening it; IoError when it cannot be looked at. A folder is no regular file either.
+void requireRegularFile(const std::string& path);
 std::int64_t fileSize(const std::string& path); // throws IoError
 
 // What tells one state of a file from another without reading it: its size and the time of
@@ -54,6 +82,10 @@ FileIdentity identityOf(const std::string& path); // throws IoError
 // first entry (in sorted order) whose name matches case-insensitively. Returns the full
 // path of the entry found, or nothing.
 std::optional<std::string> findCaseInsensitive(const std::string& dir, const std::string& name);
+
+// Whether `path`, its links followed, is a file inside `folder` (at any depth; `folder`'s own
+// links followed too). False when either cannot be resolved.
+bool resolvesInside(const std::string& path, const std::string& folder);
 
 // Joins a folder and a name with exactly one '/'.
 std::string join(const std::string& dir, const std::string& name);
@@ -86,12 +118,20 @@ void syncFolder(const std::string& dir);
 void atomicReplace(const std::string& target, const std::function<void(File&)>& writer);
 void atomicWrite(const std::string& target, std::string_view content);
 
-std::string readWholeFile(const std::string& path);  // for small text files only
+// Reads a whole file, which must be a regular file of at most `cap` bytes (FileTooLarge
+// otherwise, before anything is read): for manifests, stores and other small files only. Each
+// caller names the cap that suits what it reads; the default is for what has no cap of its own.
+inline constexpr std::int64_t kDefaultReadCap = std::int64_t(64) << 20;
+std::string readWholeFile(const std::string& path, std::int64_t cap = kDefaultReadCap);
 std::vector<std::string> listDir(const std::string& dir); // names, sorted; throws IoError
 
 } // namespace files
 
 // An open file read and written in blocks at explicit positions. Closed by the destructor.
+// Only regular files are opened: whatever the mode, the path is opened without waiting (a named
+// pipe would otherwise block the open until someone writes to it), looked at through the open
+// descriptor, and refused as NotRegularFile unless it is a regular file (a folder is the IoError
+// "Is a directory", as the system words it).
 class File {
 public:
     enum class Mode { Read, ReadWrite, Create /* create or truncate, read-write */, CreateNew /* fails if it exists */ };

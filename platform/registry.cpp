@@ -384,7 +384,7 @@ FileRegistry::FileRegistry(std::string path) : path_(std::move(path)) {}
 RegistryStore FileRegistry::load() const {
     RegistryStore store;
     if (!files::exists(path_)) return store;
-    if (auto damage = RegistryStore::parse(files::readWholeFile(path_), store))
+    if (auto damage = RegistryStore::parse(files::readWholeFile(path_, kRegistryStoreCap), store))
         throw FormatError("Damaged registry store " + path_ + ", line " + std::to_string(damage->line) + ": " +
                           damage->reason);
     return store;

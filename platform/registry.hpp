@@ -88,8 +88,13 @@ public:
     virtual std::optional<RegValue> firstValue(const std::string& key) = 0;
 };
 
+// The most of a store file (ours, or a Wine prefix's system.reg) that is read: a Wine prefix's
+// holds a few megabytes.
+inline constexpr std::int64_t kRegistryStoreCap = std::int64_t(64) << 20;
+
 // The registry kept in one store file. A damaged file makes every call throw FormatError
-// naming the line; it is never written over.
+// naming the line; it is never written over. One that is no regular file (a named pipe, a
+// device) or is larger than kRegistryStoreCap is refused as files::readWholeFile refuses it.
 class FileRegistry : public Registry {
 public:
     explicit FileRegistry(std::string path);

@@ -1,5 +1,7 @@
 #include "platform/sdlsound_gui.hpp"
 
+#include "platform/files.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,10 +28,15 @@ void SdlSound::stop() {
 }
 
 void SdlSound::playFile(const std::string& path) {
-    stop();
-    ++request_;
-    if (!ready_) return;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) play(rw);
+    // Read through the program's own door to the disk, so a named pipe under a sound's name
+    // never holds the window: what cannot be read plays nothing, as a block SDL cannot decode.
+    std::vector<unsigned char> image;
+    try {
+        const std::string bytes = files::readWholeFile(path);
+        image.assign(bytes.begin(), bytes.end());
+    } catch (const Error&) {
+    }
+    playMemory(std::move(image));
 }
 
 void SdlSound::playMemory(std::vector<unsigned char> wavImage) {

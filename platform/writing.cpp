@@ -51,6 +51,10 @@ bool isOurTemporaryName(const std::string& name) {
 }
 
 TempFile::TempFile(const std::string& target) : dir_(folderOf(target)), base_(fileName(target)) {
+    // The finished file is renamed over the target: a device or a named pipe there (convert's
+    // output given as /dev/null, by a link or not) would be replaced by a file, so it is refused.
+    if (struct stat st; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw NotRegularFile(target, unsigned(st.st_mode));
     faults::step("create", target);
     path_ = join(dir_, randomTemporaryName(base_));
     // No name until the content is complete: a kill before then leaves nothing in the folder.

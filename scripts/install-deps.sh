@@ -15,6 +15,7 @@ packages=(
   libsoxr-dev                            # resampling
   nlohmann-json3-dev                     # JSON output and pack manifests
   sox                                    # the conversion benchmark's yardstick (scripts/bench-convert.sh)
+  flac lame opus-tools vorbis-tools      # audio of unknown length made by real encoders (tests)
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
   libx11-dev libxtst-dev libqt6gui6      # end-to-end tests: windows, fake input, the xcb platform plugin

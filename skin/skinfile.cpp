@@ -76,7 +76,7 @@ std::vector<std::string> skinValuesFromText(std::string_view text) {
 }
 
 std::vector<std::string> ReadSkinValues(const std::string& path) {
-    return skinValuesFromText(files::readWholeFile(path));
+    return skinValuesFromText(files::readWholeFile(path, kSkinTextCap));
 }
 
 void loadSkinFolder(const std::string& folder, const std::function<void(std::size_t, const std::string&)>& load) {
@@ -90,7 +90,9 @@ void loadSkinFolder(const std::string& folder, const std::function<void(std::siz
                             " value lines; value line " + std::to_string(line) + " (the picture for " +
                             kSkinPictures[i].control + ") is missing.");
         const auto file = files::findCaseInsensitive(folder, values[line]);
-        if (file && files::isRegularFile(*file)) load(i, *file);
+        if (!file || !files::exists(*file) || files::isDirectory(*file)) continue;
+        files::requireRegularFile(*file);
+        load(i, *file);
     }
 }
 
@@ -206,7 +208,7 @@ std::optional<std::string> readCurrentSkin(const std::vector<std::string>& folde
     for (const std::string& folder : folders) {
         const auto path = files::findCaseInsensitive(folder, kCurrentSkinFileName);
         if (!path || !files::isRegularFile(*path)) continue;
-        const auto lines = splitLines(files::readWholeFile(*path));
+        const auto lines = splitLines(files::readWholeFile(*path, kSkinTextCap));
         return lines.empty() ? std::string() : lines.front();
     }
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,16 +38,24 @@ inline constexpr const char* kCurrentSkinFileName = "currentskin.cfg";
 inline constexpr const char* kSkinsFolderName = "skins";
 inline constexpr const char* kDefaultSkinName = "default";
 
+// The most read of a skin's text files (skin.cfg, currentskin.cfg: a few hundred bytes) and of
+// one of its pictures (a bitmap of the window's size is about a megabyte).
+inline constexpr std::int64_t kSkinTextCap = std::int64_t(1) << 20;
+inline constexpr std::int64_t kSkinPictureCap = std::int64_t(32) << 20;
+
 // Every line that is not a comment (a comment's first two characters are "//"), in order,
 // exactly as written.
 std::vector<std::string> skinValuesFromText(std::string_view text);
 
-// The value lines of the skin file at `path`. Throws IoError when it cannot be read.
+// The value lines of the skin file at `path`. Throws IoError when it cannot be read (one that is
+// no regular file, or larger than kSkinTextCap, as files::readWholeFile refuses it).
 std::vector<std::string> ReadSkinValues(const std::string& path);
 
 // Applies the skin in `folder`: for value lines 5 to 27 in order, calls `load(i, file)` for
 // picture i whose named file exists in the folder (names matched without regard to case);
-// a missing file is skipped and the picture keeps what it shows. A missing skin.cfg throws
+// a missing file (or a folder of that name) is skipped and the picture keeps what it shows; a
+// named pipe or a device there is refused (NotRegularFile), so `load` is only ever given a
+// regular file. A missing skin.cfg throws
 // IoError before any picture; a value line missing throws FormatError after the pictures before
 // it were loaded. Whatever `load` throws (a file that is no bitmap) stops the walk there.
 void loadSkinFolder(const std::string& folder, const std::function<void(std::size_t picture, const std::string& file)>& load);

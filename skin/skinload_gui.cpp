@@ -10,6 +10,7 @@
 #include "skin/builtinskin_gui.hpp"
 #include "skin/skinform.hpp"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -20,7 +21,10 @@ namespace {
 // A skin names bitmaps; a file of another kind under a bitmap's name is refused rather than
 // guessed at, so a skin that works here works wherever BMP is all that is read.
 QImage readBitmap(const std::string& file, std::size_t picture) {
-    QImageReader reader(fromPath(file), "bmp");
+    // Read through the program's own door to the disk: only a regular file of a picture's size.
+    QByteArray bytes = QByteArray::fromStdString(files::readWholeFile(file, kSkinPictureCap));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())

@@ -172,17 +172,59 @@ int decodedBits(int subtype) {
     }
 }
 
-Source sourceOf(const Decoder& d) {
+// What the input holds but its length, which only decoding tells (Source::frames stays 0 here).
+Source shapeOf(const Decoder& d) {
     const int subtype = d.info.format & SF_FORMAT_SUBMASK;
     return Source{.format = formatWords(d.info.format),
                   .rate = std::uint32_t(d.info.samplerate),
                   .channels = d.info.channels,
-                  .frames = std::max<std::int64_t>(d.info.frames, 0),
+                  .frames = 0,
                   .bits = integerBits(subtype)};
 }
 
-// MPEG streams without a seek table only estimate their length up front.
-bool lengthIsEstimate(const SF_INFO& info) { return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG; }
+// How far the decoding has come, as the share of the input's bytes read: the one measure that
+// does not rest on the length the decoder reports.
+double consumed(const Decoder& d) {
+    return d.input->size > 0 ? std::clamp(double(d.input->pos) / double(d.input->size), 0.0, 1.0) : 1.0;
+}
+
+// The most input frames ever decoded to count them: far beyond any sound the game plays, and
+// short enough that a file of silence claiming hours is done with quickly.
+std::int64_t mostCountedFrames(const Decoder& d) { return kMostCountedSeconds * std::int64_t(d.info.samplerate); }
+
+// Progress for one pass over the input, which takes the share [from, to] of the whole.
+struct Pass {
+    const ProgressFn* progress;
+    double from = 0, to = 1;
+    void tell(const Decoder& d) const {
+        if (*progress && !(*progress)(from + (to - from) * consumed(d))) throw Cancelled();
+    }
+};
+
+// The input's frames, counted by decoding it to its end, or to `most` frames.
+struct Counted {
+    std::int64_t frames = 0;
+    bool atLeast = false;  // stopped at `most`: the input has at least that many
+};
+
+Counted countFrames(Decoder& d, const std::string& input, std::int64_t most, const Pass& pass) {
+    constexpr sf_count_t kBlockFrames = 4096;
+    std::vector<float> block(std::size_t(kBlockFrames * d.info.channels));
+    Counted counted;
+    for (;;) {
+        const sf_count_t n = sf_readf_float(d.sf.get(), block.data(), kBlockFrames);
+        d.input->throwFailure();
+        if (n <= 0) break;
+        counted.frames += n;
+        pass.tell(d);
+        if (counted.frames >= most) {
+            counted.atLeast = true;
+            return counted;
+        }
+    }
+    if (sf_error(d.sf.get()) != SF_ERR_NO_ERROR) throw FormatError(input + ": " + sf_strerror(d.sf.get()));
+    return counted;
+}
 
 // ---- Planning -------------------------------------------------------------------------------
 
@@ -199,7 +241,7 @@ std::int64_t blockAlign(int channels, int bits) { return std::int64_t(channels) 
 std::string tenths(std::int64_t t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); }
 
 TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate, int channels, int bits,
-                bool fitTried) {
+                bool fitTried, bool atLeast = false) {
     const std::int64_t align = blockAlign(channels, bits);
     const std::int64_t bytes = framesAt(inFrames, inRate, rate) * align;
     const std::int64_t longestFrames = gameready::kMaxDataBytes / align;
@@ -207,8 +249,12 @@ TooLong tooLong(std::int64_t inFrames, std::uint32_t inRate, std::uint32_t rate,
     // a sound cut to the length named does fit.
     const std::int64_t lengthTenths = framesAt(inFrames * 10, inRate, 1);
     const std::int64_t longestTenths = longestFrames * 10 / rate;
-    std::string message = gameready::overLimit(tenths(lengthTenths), std::to_string(bits) + "-bit", channels, rate, bytes) +
-                          ": at most " + tenths(longestTenths) + " s fits";
+    // An input counted only so far is said to be longer than that.
+    std::string message = atLeast ? "more than " + tenths(lengthTenths) + " s; the game plays at most " +
+                                        gameready::grouped(gameready::kMaxDataBytes) + " bytes"
+                                  : gameready::overLimit(tenths(lengthTenths), std::to_string(bits) + "-bit", channels,
+                                                         rate, bytes);
+    message += ": at most " + tenths(longestTenths) + " s fits";
     if (!fitTried) message += "; --fit lowers the quality to fit";
     return TooLong(message, double(longestFrames) / rate);
 }
@@ -400,9 +446,18 @@ Resampler makeResampler(std::uint32_t inRate, std::uint32_t outRate, int channel
 
 } // namespace
 
-Source probe(const std::string& input) { return sourceOf(openDecoder(input)); }
+Source probe(const std::string& input) {
+    Decoder d = openDecoder(input);
+    Source source = shapeOf(d);
+    const ProgressFn none;
+    source.frames = countFrames(d, input, mostCountedFrames(d), Pass{&none}).frames;
+    return source;
+}
 
-Plan plan(const Source& source, const Options& options) {
+namespace {
+
+// The rate, channels and bits the options and the input ask for, before any length is known.
+Plan shape(const Source& source, const Options& options) {
     if (options.bits && *options.bits != 8 && *options.bits != 16)
         throw Refused("--bits " + std::to_string(*options.bits) + ": the game plays 8- or 16-bit samples");
     if (options.rate && (*options.rate < gameready::kMinRate || *options.rate > gameready::kMaxRate))
@@ -417,7 +472,15 @@ Plan plan(const Source& source, const Options& options) {
     if (options.rate) rate = *options.rate;
     else if (rate > gameready::kMaxRate) rate = 48000;
     else if (rate < gameready::kMinRate) rate = kLowestFitRate;
+    return makePlan(rate, channels, bits, 0, source.rate);
+}
 
+} // namespace
+
+Plan plan(const Source& source, const Options& options) {
+    const Plan shaped = shape(source, options);
+    const std::uint32_t rate = shaped.rate;
+    const int channels = shaped.channels, bits = shaped.bits;
     Plan first = makePlan(rate, channels, bits, source.frames, source.rate);
     if (first.dataBytes <= gameready::kMaxDataBytes) return first;
     if (!options.fit) throw tooLong(source.frames, source.rate, rate, channels, bits, false);
@@ -443,11 +506,12 @@ Plan plan(const Source& source, const Options& options) {
 
 namespace {
 
-// Decodes the whole input, mixes and resamples it as `p` says and hands the frames to `writer`,
-// which keeps at most `limit` of them. Returns the frames decoded.
-std::int64_t pump(Decoder& d, const std::string& input, const Plan& p, std::int64_t limit, SampleWriter& writer,
-                  const ProgressFn& progress) {
-    const Source source = sourceOf(d);
+// Decodes the whole input (or `most` frames of it), mixes and resamples it as `p` says and hands
+// the frames to `writer`, which keeps at most `limit` of them; once it holds that many the rest
+// of the input is only counted. Returns the frames decoded.
+Counted pump(Decoder& d, const std::string& input, const Plan& p, std::int64_t limit, std::int64_t most,
+             SampleWriter& writer, const Pass& pass) {
+    const Source source = shapeOf(d);
     const int inChannels = source.channels;
     const bool mixing = inChannels != p.channels;
     const bool resampling = p.rate != source.rate;
@@ -480,12 +544,19 @@ std::int64_t pump(Decoder& d, const std::string& input, const Plan& p, std::int6
         }
     };
 
-    std::int64_t framesRead = 0;
+    Counted read;
     for (;;) {
         const sf_count_t n = sf_readf_float(d.sf.get(), block.data(), kBlockFrames);
         d.input->throwFailure();
         if (n <= 0) break;
-        framesRead += n;
+        read.frames += n;
+        pass.tell(d);
+        if (read.frames >= most) {
+            read.atLeast = true;
+            return read;
+        }
+        // The output is full: what comes now is only counted, for the length a refusal names.
+        if (writer.written() >= limit) continue;
         const float* frames = block.data();
         if (mixing) {
             for (sf_count_t f = 0; f < n; ++f)
@@ -498,12 +569,10 @@ std::int64_t pump(Decoder& d, const std::string& input, const Plan& p, std::int6
             frames = mixed.data();
         }
         emit(frames, n);
-        if (progress && !progress(source.frames > 0 ? std::min(1.0, double(framesRead) / double(source.frames)) : 1.0))
-            throw Cancelled();
     }
     if (sf_error(d.sf.get()) != SF_ERR_NO_ERROR) throw FormatError(input + ": " + sf_strerror(d.sf.get()));
-    if (resampling) emit(nullptr, 0);
-    return framesRead;
+    if (resampling && writer.written() < limit) emit(nullptr, 0);
+    return read;
 }
 
 // Dither hides the rounding of samples that were computed (resampled, mixed) or that carry
@@ -517,35 +586,58 @@ bool needsDither(const Decoder& d, const Plan& p) {
 
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress) {
+    // Renaming over a file leaves its permission bits out of account; a file the user made
+    // read-only is kept as it is, as cp and sox keep it.
+    if (files::isRegularFile(output) && files::isReadOnly(output))
+        throw Refused(output + " cannot be written: it is read-only");
+
     Decoder d = openDecoder(input);
-    const Source source = sourceOf(d);
+    Source source = shapeOf(d);
     // The refusal names the file: it may be one of many a command or an import goes through.
     const auto named = [&](const TooLong& e) { return TooLong(input + ": " + e.what(), e.longestSeconds); };
+    const std::int64_t most = mostCountedFrames(d);
+
+    // --fit chooses by the length, so the length is counted first, by a pass of its own.
+    Pass converting{&progress};
+    if (options.fit) {
+        Decoder counting = openDecoder(input);
+        const Counted counted = countFrames(counting, input, most, Pass{&progress, 0.0, 0.5});
+        if (counted.atLeast) {
+            const Plan lowest = shape(source, options);
+            throw named(tooLong(counted.frames, source.rate, options.rate ? lowest.rate : kLowestFitRate, 1, lowest.bits,
+                                true, true));
+        }
+        source.frames = counted.frames;
+        converting.from = 0.5;
+    }
     Plan p;
     try {
-        p = plan(source, options);
+        p = options.fit ? plan(source, options) : shape(source, options);
     } catch (const TooLong& e) {
         throw named(e);
     }
     const std::int64_t align = blockAlign(p.channels, p.bits);
-    const std::int64_t mostFrames = gameready::kMaxDataBytes / align;
-    // A length the decoder only estimated is found out by decoding; the output then takes the
-    // real length, as long as it fits.
-    const bool estimate = lengthIsEstimate(d.info);
-    const std::int64_t limit = estimate ? mostFrames : p.frames;
+    // The most the output may hold: the game's limit, or with --fit the length counted. Nothing
+    // beyond it is ever written, whatever the decoder goes on to give.
+    const std::int64_t limit = options.fit ? p.frames : gameready::kMaxDataBytes / align;
+    const std::int64_t mostBytes = kHeaderBytes + limit * align + 1;
 
     const files::FolderLock lock(files::parentDir(output));
     files::atomicReplace(output, [&](File& out) {
-        out.append(header(p, p.dataBytes));
-        const SampleSink sink = [&](std::string_view bytes) { out.append(bytes); };
+        out.append(header(p, 0));
+        std::int64_t written = kHeaderBytes;
+        const SampleSink sink = [&](std::string_view bytes) {
+            if (written + std::int64_t(bytes.size()) > mostBytes)
+                throw Error(output + ": the conversion went past its planned length; nothing was written");
+            out.append(bytes);
+            written += std::int64_t(bytes.size());
+        };
         SampleWriter writer(sink, p.channels, p.bits, needsDither(d, p));
-        const std::int64_t framesRead = pump(d, input, p, limit, writer, progress);
+        const Counted read = pump(d, input, p, limit, most, writer, converting);
 
-        std::int64_t frames = p.frames;
-        if (estimate) {
-            frames = framesAt(framesRead, source.rate, p.rate);
-            if (frames > mostFrames) throw named(tooLong(framesRead, source.rate, p.rate, p.channels, p.bits, options.fit));
-        }
+        const std::int64_t frames = framesAt(read.frames, source.rate, p.rate);
+        if (read.atLeast || frames > limit)
+            throw named(tooLong(read.frames, source.rate, p.rate, p.channels, p.bits, options.fit, read.atLeast));
         // The resampler's output is within a few frames of the exact length: cut or pad it to
         // the length the input has at the output rate.
         writer.padTo(frames);
@@ -555,6 +647,7 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
         p.frames = frames;
         p.dataBytes = dataBytes;
         out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
+        if (progress) progress(1.0);
     });
     return p;
 }
@@ -565,7 +658,8 @@ std::int64_t convertSamples(const std::string& input, const Plan& plan, const Sa
         throw Refused("Samples are made as 8- or 16-bit mono or stereo at a rate above 0 Hz");
     Decoder d = openDecoder(input);
     SampleWriter writer(sink, plan.channels, plan.bits, needsDither(d, plan));
-    pump(d, input, plan, std::numeric_limits<std::int64_t>::max(), writer, progress);
+    constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+    pump(d, input, plan, kNoLimit, kNoLimit, writer, Pass{&progress});
     writer.flush();
     return writer.written();
 }

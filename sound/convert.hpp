@@ -10,6 +10,13 @@
 // It streams: the input is read, mixed, resampled and written in blocks, so memory does not
 // grow with the input. The output is written to a temporary file beside it and renamed over it
 // only when complete: a refused, failed or cancelled conversion leaves no file and no change.
+//
+// The input's length is known only by decoding it. What a decoder reports up front may be an
+// estimate (a VBR MP3 without a Xing header), nothing (a FLAC written to a pipe says 0 samples)
+// or a huge count (libsndfile's word for "unknown"), so nothing is sized or checked from it: the
+// frames are counted as they are decoded, the output can never grow past the game's limit (a
+// hard cap on the bytes written), and --fit, which needs the length to choose, decodes the input
+// once to count it before converting.
 #include "platform/error.hpp"
 
 #include <cstdint>
@@ -37,7 +44,7 @@ struct Source {
     std::string format = {};     // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
     std::uint32_t rate = 0;
     int channels = 0;
-    std::int64_t frames = 0;     // as the decoder reports them
+    std::int64_t frames = 0;     // counted by decoding the input to its end
     int bits = 0;                // integer PCM sample size; 0 for float and compressed encodings
 };
 
@@ -66,8 +73,10 @@ struct Cancelled : Refused {
     Cancelled();
 };
 
-// Reads what the input holds. Throws FormatError for a file libsndfile cannot decode (naming
-// the file and libsndfile's reason), IoError when it cannot be opened.
+// Reads what the input holds, decoding it to its end to count its frames (an input longer than
+// kMostCountedSeconds is counted that far). Throws FormatError for a file libsndfile cannot
+// decode (naming the file and libsndfile's reason), IoError when it cannot be opened.
+inline constexpr std::int64_t kMostCountedSeconds = 600;
 Source probe(const std::string& input);
 
 // Decides the output for `source`; throws TooLong, or Refused for options out of range (a rate
@@ -77,7 +86,8 @@ Plan plan(const Source& source, const Options& options);
 // Progress: called now and then with the fraction done (0 to 1); returning false cancels.
 using ProgressFn = std::function<bool(double fraction)>;
 
-// Converts `input` into the game-ready WAV `output` (replacing it only when complete).
+// Converts `input` into the game-ready WAV `output` (replacing it only when complete). An
+// existing `output` that is read-only is refused ("... cannot be written") and left as it is.
 // Throws what probe and plan throw, Cancelled, IoError for a failed read or write.
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress = {});

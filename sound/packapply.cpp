@@ -1,6 +1,7 @@
 #include "sound/packapply.hpp"
 
 #include "platform/ascii.hpp"
+#include "platform/quoting.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
 #include "sound/incoming.hpp"
@@ -28,22 +29,45 @@ bool unchanged(const File& wav, const File& source, const WavRec& rec) {
            sameBytes(wav, 8, source, std::int64_t(rec.offset) + 8, rec.length - 8);
 }
 
+// Names and paths here come from the pack's manifest or its folder: quoted, as every text from
+// a file is in a message.
 std::string soundNamed(std::size_t index, const std::string& name, const std::string& path) {
-    return "sound " + std::to_string(index) + " \"" + name + "\"" + (path.empty() ? "" : " in " + path);
+    return "sound " + std::to_string(index) + " \"" + quotedText(name) + "\"" + (path.empty() ? "" : " in " + quotedText(path));
 }
+
+// A message lists the first few items and counts the rest: a pack may name thousands.
+constexpr std::size_t kListedItems = 10;
 
 std::string joined(const std::vector<std::string>& items, const std::string& between) {
     std::string out;
-    for (const std::string& s : items) out += (out.empty() ? "" : between) + s;
+    for (std::size_t i = 0; i < items.size() && i < kListedItems; ++i) out += (out.empty() ? "" : between) + items[i];
+    if (items.size() > kListedItems) out += between + "and " + std::to_string(items.size() - kListedItems) + " more";
     return out;
 }
 
-// The .wav files of the pack folder, by name.
+std::vector<std::string> quotedAll(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (const std::string& n : names) out.push_back(quotedText(n));
+    return out;
+}
+
+// The .wav entries of the pack folder, by name: every one but a folder, so that a named pipe or a
+// device named like a sound is refused when it is read rather than passed over.
 std::vector<std::string> wavFilesIn(const std::string& dir) {
     std::vector<std::string> out;
-    for (const std::string& name : files::listDir(dir))
-        if (importer::isWavFileName(name) && files::isRegularFile(files::join(dir, name))) out.push_back(name);
+    for (const std::string& name : files::listDir(dir)) {
+        const std::string path = files::join(dir, name);
+        if (importer::isWavFileName(name) && files::exists(path) && !files::isDirectory(path)) out.push_back(name);
+    }
     return out;
+}
+
+// A pack comes from anyone: its WAVs are taken from inside its folder only. A link to a file
+// elsewhere (the user's own sounds, /etc/...) would put that file into the fast file.
+void requireInsidePack(const std::string& wavPath, const std::string& dir) {
+    if (!files::resolvesInside(wavPath, dir))
+        throw Refused(quotedText(wavPath) + " leads outside the sound pack " + dir + ": a pack's WAVs are files in its folder");
 }
 
 struct Match {
@@ -55,7 +79,7 @@ std::vector<Match> matchByManifest(const Manifest& manifest, const std::vector<W
                                    const std::string& shown) {
     const std::string where = files::join(dir, kManifestName);
     if (!equalsIgnoringCase(manifest.fastFile, shown))
-        throw Refused("The sound pack " + where + " was made from " + manifest.fastFile + ", not from " + shown);
+        throw Refused("The sound pack " + where + " was made from " + quotedText(manifest.fastFile) + ", not from " + shown);
     std::vector<std::string> foreign;
     std::set<std::string> listed;
     std::vector<Match> out;
@@ -76,7 +100,7 @@ std::vector<Match> matchByManifest(const Manifest& manifest, const std::vector<W
         if (!listed.count(upperAscii(name))) strays.push_back(name);
     if (!strays.empty())
         throw Refused("The sound pack " + dir + " holds WAV files its " + kManifestName +
-                      " does not list: " + joined(strays, ", "));
+                      " does not list: " + joined(quotedAll(strays), ", "));
     return out;
 }
 
@@ -92,12 +116,12 @@ std::vector<Match> matchByName(const std::vector<WavRec>& recs, const std::strin
         if (it == byName.end()) {
             strays.push_back(name);
         } else if (const auto [at, fresh] = taken.emplace(it->second, name); !fresh) {
-            twice.push_back(at->second + " and " + name);
+            twice.push_back(quotedText(at->second) + " and " + quotedText(name));
         }
     }
     if (!strays.empty())
         throw Refused("The sound pack " + dir + " holds WAV files that name no sound of " + shown + ": " +
-                      joined(strays, ", "));
+                      joined(quotedAll(strays), ", "));
     if (!twice.empty())
         throw Refused("The sound pack " + dir + " holds one sound twice: " + joined(twice, "; "));
     std::vector<Match> out;
@@ -135,6 +159,7 @@ ApplyPlan planApply(const std::string& fflPath, const std::string& dir) {
         extract::checkSoundRange(source, rec.offset, rec.length);
         PlannedChange change;
         change.wavPath = files::join(dir, m.file);
+        requireInsidePack(change.wavPath, dir);
         change.wavIdentity = files::identityOf(change.wavPath);
         const File wav(change.wavPath, File::Mode::Read);
         if (unchanged(wav, source, rec)) {

@@ -2,6 +2,7 @@
 
 #include "fastfile/listing.hpp"
 #include "platform/ascii.hpp"
+#include "platform/quoting.hpp"
 #include "platform/writing.hpp"
 #include "sound/extract.hpp"
 
@@ -41,6 +42,16 @@ std::string uniqueName(const std::string& name, std::size_t index, std::set<std:
 }
 
 std::string manifestPath(const std::string& dir) { return files::join(dir, kManifestName); }
+
+// A manifest is a few hundred bytes per sound; one larger than this is not a pack's.
+constexpr std::int64_t kManifestCap = std::int64_t(4) << 20;
+
+// The JSON reader's own words for what is wrong, without the text it last read: that text is
+// the manifest's, and could be any length.
+std::string parseFault(const std::string& what) {
+    const auto cut = what.find("; last read");
+    return cut == std::string::npos ? quotedText(what) : what.substr(0, cut);
+}
 
 FormatError badManifest(const std::string& path, const std::string& what) {
     return FormatError("Cannot read the sound pack's manifest " + path + ": " + what);
@@ -118,12 +129,12 @@ void writeManifest(const std::string& dir, const Manifest& manifest) {
 std::optional<Manifest> readManifest(const std::string& dir) {
     const std::string path = manifestPath(dir);
     if (!files::exists(path)) return std::nullopt;
-    const std::string text = files::readWholeFile(path);
+    const std::string text = files::readWholeFile(path, kManifestCap);
     Json json;
     try {
         json = Json::parse(text);
     } catch (const Json::exception& e) {
-        throw badManifest(path, std::string("not JSON (") + e.what() + ")");
+        throw badManifest(path, "not JSON (" + parseFault(e.what()) + ")");
     }
     if (!json.is_object()) throw badManifest(path, "not a JSON object");
     Manifest manifest;
@@ -144,7 +155,7 @@ std::optional<Manifest> readManifest(const std::string& dir) {
         e.path = stringField(s, "path", path, where);
         e.file = stringField(s, "file", path, where);
         if (!isPlainFileName(e.file))
-            throw badManifest(path, where + "\"file\" \"" + e.file + "\" is not a plain file name");
+            throw badManifest(path, where + "\"file\" \"" + quotedText(e.file) + "\" is not a plain file name");
         if (!seen.insert(e.index).second)
             throw badManifest(path, "index " + std::to_string(e.index) + " is given twice");
         manifest.sounds.push_back(std::move(e));
@@ -173,7 +184,7 @@ ExtractAllResult extractAll(const std::string& fflPath, const std::string& shown
         const WavRec& r = recs[i];
         if (!names[i]) {
             result.skipped.push_back("Sound " + std::to_string(i) + " not written: its name \"" +
-                                     latin1ToUtf8(r.name) + "\" is not a plain file name");
+                                     quotedText(latin1ToUtf8(r.name)) + "\" is not a plain file name");
             continue;
         }
         const std::string file = spellingIn(folder, *names[i]);
