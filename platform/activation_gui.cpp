@@ -3,6 +3,8 @@
 #include "platform/companion_gui.hpp"
 #include "platform/copydata.hpp"
 #include "platform/files.hpp"
+#include "platform/localsocket.hpp"
+#include "platform/text_gui.hpp"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,17 +19,29 @@ ActivationEndpoint::ActivationEndpoint(const QString& name, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &ActivationEndpoint::onNewConnection);
+    // Without a folder of the user's own there is no safe place for the name: this copy runs
+    // on without an endpoint.
+    const QString path = serverPath(name);
+    if (path.isEmpty()) return;
     // A name in use belongs either to a running instance, which keeps it, or to one that
     // crashed, whose leftover nobody answers on. Listening would take the name over in both
     // cases (with access options the socket is made aside and renamed into place), so ask first.
+    // A listener of another user is no instance of this user's: its name is taken over.
     QLocalSocket probe;
-    probe.connectToServer(name);
+    probe.connectToServer(path);
     if (probe.waitForConnected(200)) {
-        probe.disconnectFromServer();
-        return;
+        const bool ours = localsocket::peerIsThisUser(int(probe.socketDescriptor()));
+        probe.abort();
+        if (ours) return;
     }
-    QLocalServer::removeServer(name);
-    server_->listen(name);
+    QLocalServer::removeServer(path);
+    server_->listen(path);
+}
+
+QString ActivationEndpoint::serverPath(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) return name;
+    const auto path = localsocket::socketPath(toPath(name));
+    return path ? fromPath(*path) : QString();
 }
 
 ActivationEndpoint::~ActivationEndpoint() { server_->close(); }
@@ -93,13 +107,17 @@ std::optional<QString> ActivationEndpoint::handedPath(std::uint32_t tag, const s
 }
 
 bool ActivationEndpoint::activate(const QString& name, int timeoutMs) {
+    const QString path = serverPath(name);
+    if (path.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(name);
-    return socket.waitForConnected(timeoutMs);
+    socket.connectToServer(path);
+    return socket.waitForConnected(timeoutMs) && localsocket::peerIsThisUser(int(socket.socketDescriptor()));
 }
 
 bool ActivationEndpoint::handOver(const QString& name, const QString& absolutePath, int timeoutMs) {
-    return sendCopyData(name, kOpenFileTag, absolutePath.toUtf8().toStdString(), timeoutMs);
+    const QString path = serverPath(name);
+    if (path.isEmpty()) return false;
+    return sendCopyData(path, kOpenFileTag, absolutePath.toUtf8().toStdString(), timeoutMs, Listener::SameUser);
 }
 
 } // namespace yp

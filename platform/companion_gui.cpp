@@ -2,6 +2,7 @@
 
 #include "patch/companions.hpp"
 #include "platform/copydata.hpp"
+#include "platform/localsocket.hpp"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -74,11 +75,13 @@ bool listenForCurrentUser(QLocalServer& server, const QString& name) {
     return server.listen(name);
 }
 
-bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs) {
+bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs,
+                  Listener listener) {
     QDeadlineTimer deadline(waitMs);
     QLocalSocket socket;
     socket.connectToServer(endpoint);
     if (!socket.waitForConnected(int(std::max<qint64>(0, deadline.remainingTime())))) return false;
+    if (listener == Listener::SameUser && !localsocket::peerIsThisUser(int(socket.socketDescriptor()))) return false;
 
     const std::string frame = copydata::encodeFrame(dwData, block);
     if (socket.write(frame.data(), qint64(frame.size())) != qint64(frame.size())) return false;

@@ -23,10 +23,16 @@ inline constexpr int kHandoffWaitMs = 30000;         // longest wait for a hand-
 // the same name is never displaced (then this returns false).
 bool listenForCurrentUser(QLocalServer& server, const QString& name);
 
+// Who may receive a block: any program listening on the name (a companion of the maker's own
+// naming), or only one running as this user (the system's word, SO_PEERCRED).
+enum class Listener { Any, SameUser };
+
 // Sends `block` with `dwData` to the server `endpoint` and waits for its answer. True when
-// the server took it (answered non-zero); false when nothing listens there, the connection
-// breaks, or no answer comes within `waitMs`.
-bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs = kHandoffWaitMs);
+// the server took it (answered non-zero); false when nothing listens there, the listener is not
+// one `listener` allows (then nothing is sent), the connection breaks, or no answer comes
+// within `waitMs`.
+bool sendCopyData(const QString& endpoint, std::uint32_t dwData, const std::string& block, int waitMs = kHandoffWaitMs,
+                  Listener listener = Listener::Any);
 
 enum class LaunchResult {
     Ready,        // its endpoint accepts connections

@@ -37,6 +37,10 @@ struct Input {
     std::int64_t size;
     std::int64_t pos = 0;
     std::optional<IoError> failure;
+    // No seeking from the end: the MPEG decoder then cannot guess the stream's length from the
+    // file's size and its first frame's bit rate (a VBR MP3 without a Xing header would be cut
+    // to that guess) and reads to the real end instead.
+    bool noSeekFromEnd = false;
 
     void throwFailure() const {
         if (failure) throw *failure;
@@ -49,6 +53,7 @@ sf_count_t vioSeek(sf_count_t offset, int whence, void* user) {
     auto* in = static_cast<Input*>(user);
     std::int64_t to = offset;
     if (whence == SEEK_CUR) to += in->pos;
+    else if (whence == SEEK_END && in->noSeekFromEnd) return -1;
     else if (whence == SEEK_END) to += in->size;
     if (to < 0) return -1;
     in->pos = to;
@@ -82,13 +87,18 @@ struct Decoder {
     SF_INFO info{};
 };
 
-Decoder openDecoder(const std::string& path) {
+Decoder openDecoder(const std::string& path, bool noSeekFromEnd = false) {
     Decoder d;
     d.input = std::make_unique<Input>(path);
+    d.input->noSeekFromEnd = noSeekFromEnd;
     static SF_VIRTUAL_IO vio{vioLength, vioSeek, vioRead, vioWrite, vioTell};
     d.sf.reset(sf_open_virtual(&vio, SFM_READ, &d.info, d.input.get()));
     d.input->throwFailure();
     if (!d.sf) throw FormatError(path + ": " + sf_strerror(nullptr));
+    // libsndfile stops reading at the length it was told, and an MPEG stream without a seek
+    // table only estimates that: opened again, the stream says it does not know, and is read
+    // to its end.
+    if ((d.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG && !noSeekFromEnd) return openDecoder(path, true);
     if (d.info.channels < 1 || d.info.samplerate < 1)
         throw FormatError(path + ": the file names no channels or no sample rate");
     return d;

@@ -56,7 +56,7 @@ QByteArray frame(quint32 tag, const QByteArray& block) {
 // runs in this thread, and returns whatever came back before the endpoint closed the connection.
 QByteArray exchange(const QString& name, const QByteArray& bytes) {
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(ActivationEndpoint::serverPath(name));
     if (!socket.waitForConnected(2000)) return "not connected";
     if (bytes.isEmpty()) {
         socket.disconnectFromServer();

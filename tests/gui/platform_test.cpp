@@ -5,6 +5,7 @@
 #include "platform/activation_gui.hpp"
 #include "platform/dialogs_gui.hpp"
 #include "platform/files.hpp"
+#include "platform/localsocket.hpp"
 #include "platform/sdlsound_gui.hpp"
 #include "platform/shell_gui.hpp"
 #include "platform/text_gui.hpp"
@@ -22,9 +23,14 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace yp;
@@ -43,6 +49,8 @@ private slots:
     void realChoiceBoxAnswersByItsButtons();
     void saveDialogTakesItsOptions();
     void activationSurvivesALeftoverSocket();
+    void activationPassesOverAListenerOfAnotherUser_data();
+    void activationPassesOverAListenerOfAnotherUser();
 };
 
 void PlatformTest::interfaceSounds() {
@@ -295,7 +303,8 @@ void PlatformTest::saveDialogTakesItsOptions() {
 void PlatformTest::activationSurvivesALeftoverSocket() {
     // A program that crashed leaves its socket file behind with nobody listening on it.
     const QString name = uniqueActivationName();
-    const QByteArray path = QDir(QDir::tempPath()).absoluteFilePath(name).toUtf8();
+    const QByteArray path = ActivationEndpoint::serverPath(name).toUtf8();
+    QVERIFY(!path.isEmpty());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(fd >= 0);
     sockaddr_un addr{};
@@ -309,6 +318,128 @@ void PlatformTest::activationSurvivesALeftoverSocket() {
     QVERIFY(endpoint.isListening());
     int activations = 0;
     QObject::connect(&endpoint, &ActivationEndpoint::activated, [&] { ++activations; });
+    QVERIFY(ActivationEndpoint::activate(name));
+    QTRY_COMPARE(activations, 1);
+}
+
+namespace {
+
+// A listener on `path` run by the user `uid`, in a process of its own: the socket is made and
+// bound while the process may still enter the folder, and listens once it runs as `uid`, so
+// the system names `uid` to whoever connects. It takes one connection and tells through a pipe
+// how many bytes came on it before the other end went.
+class ForeignListener {
+public:
+    ForeignListener(const QByteArray& path, uid_t uid) {
+        int ready[2], told[2];
+        if (::pipe(ready) != 0 || ::pipe(told) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+                ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0 || ::listen(fd, 8) != 0)
+                ::_exit(1);
+            const char one = 1;
+            if (::write(ready[1], &one, 1) != 1) ::_exit(1);
+            const int peer = ::accept(fd, nullptr, nullptr);
+            long got = 0;
+            char buf[256];
+            for (ssize_t n; peer >= 0 && (n = ::read(peer, buf, sizeof buf)) > 0;) got += n;
+            if (::write(told[1], &got, sizeof got) != sizeof got) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        ::close(told[1]);
+        char one = 0;
+        listening_ = pid_ > 0 && ::read(ready[0], &one, 1) == 1;
+        ::close(ready[0]);
+        told_ = told[0];
+    }
+    ~ForeignListener() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (told_ >= 0) ::close(told_);
+    }
+    bool listening() const { return listening_; }
+    // The bytes its one connection brought, once that connection is over; -1 when none came
+    // within `ms`.
+    long bytesReceived(int ms) const {
+        pollfd p{told_, POLLIN, 0};
+        long got = -1;
+        if (::poll(&p, 1, ms) == 1 && ::read(told_, &got, sizeof got) != sizeof got) got = -1;
+        return got;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int told_ = -1;
+    bool listening_ = false;
+};
+
+// While it lives, the peer check takes this process for another user.
+struct PretendedUser {
+    explicit PretendedUser(uid_t uid) { localsocket::setThisUserForTests(uid); }
+    ~PretendedUser() { localsocket::setThisUserForTests(std::nullopt); }
+};
+
+} // namespace
+
+void PlatformTest::activationPassesOverAListenerOfAnotherUser_data() {
+    QTest::addColumn<bool>("realUser");
+    // The system's answer faked through the program's own seam: runs anywhere.
+    QTest::newRow("a listener whose peer id is not the user's") << false;
+    // A listener really run by another user (nobody): only root can start one.
+    QTest::newRow("a listener run by another user") << true;
+}
+
+void PlatformTest::activationPassesOverAListenerOfAnotherUser() {
+    QFETCH(bool, realUser);
+    if (realUser && ::geteuid() != 0) QSKIP("only root can run a listener as another user");
+    const QString name = uniqueActivationName();
+    const QByteArray path = ActivationEndpoint::serverPath(name).toUtf8();
+    QVERIFY(!path.isEmpty());
+    TempDir d;
+    const QString handed = fromPath(d.write("SND12.FFL", "RFFL"));
+
+    // The other user's program, listening under the name before this user's program starts.
+    std::optional<ForeignListener> foreign;
+    std::optional<ActivationEndpoint> faked;
+    std::optional<PretendedUser> pretended;
+    int fakedHandOvers = 0;
+    if (realUser) {
+        foreign.emplace(path, uid_t(65534));
+        QVERIFY(foreign->listening());
+    } else {
+        faked.emplace(name);
+        QVERIFY(faked->isListening());
+        QObject::connect(&*faked, &ActivationEndpoint::fileHandedOver, [&] { ++fakedHandOvers; });
+        pretended.emplace(::getuid() + 1);
+    }
+
+    // The second start hands nothing over and brings nothing forward. It runs beside this
+    // thread, which meanwhile answers for the faked listener as a running copy would.
+    std::atomic<int> handedOver{-1};
+    std::thread second([&] { handedOver = ActivationEndpoint::handOver(name, handed, 5000) ? 1 : 0; });
+    const bool ended = QTest::qWaitFor([&] { return handedOver >= 0; }, 10000);
+    second.join();
+    QVERIFY(ended);
+    QCOMPARE(int(handedOver), 0);
+    QVERIFY(!ActivationEndpoint::activate(name));
+    if (foreign) QCOMPARE(foreign->bytesReceived(5000), 0L);
+    QTest::qWait(100);
+    QCOMPARE(fakedHandOvers, 0);
+
+    // ...and starts as the first copy, its endpoint taking the name over.
+    ActivationEndpoint mine(name);
+    QVERIFY(mine.isListening());
+    pretended.reset();
+    int activations = 0;
+    QObject::connect(&mine, &ActivationEndpoint::activated, [&] { ++activations; });
     QVERIFY(ActivationEndpoint::activate(name));
     QTRY_COMPARE(activations, 1);
 }
