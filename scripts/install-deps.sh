@@ -16,6 +16,7 @@ packages=(
   nlohmann-json3-dev                     # JSON output and pack manifests
   sox                                    # the conversion benchmark's yardstick (scripts/bench-convert.sh)
   flac lame opus-tools vorbis-tools      # audio of unknown length made by real encoders (tests)
+  ffmpeg                                 # an independent decoder: the true length of those files (tests)
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
   libx11-dev libxtst-dev libqt6gui6      # end-to-end tests: windows, fake input, the xcb platform plugin

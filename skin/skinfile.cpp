@@ -207,7 +207,9 @@ std::optional<std::string> readCurrentSkin(const std::string& programFolder) {
 std::optional<std::string> readCurrentSkin(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         const auto path = files::findCaseInsensitive(folder, kCurrentSkinFileName);
-        if (!path || !files::isRegularFile(*path)) continue;
+        // A folder of that name is no choice; anything else is read, and a pipe or a device
+        // under the name is refused as the reader refuses it, rather than passed over unsaid.
+        if (!path || !files::exists(*path) || files::isDirectory(*path)) continue;
         const auto lines = splitLines(files::readWholeFile(*path, kSkinTextCap));
         return lines.empty() ? std::string() : lines.front();
     }

@@ -86,8 +86,9 @@ std::string defaultSkinFileText();
 void WriteDefaultSkin(const std::string& programFolder,
                       const std::function<void(std::size_t picture, const std::string& file)>& save);
 
-// "currentskin.cfg": its first line exactly, or nothing when the file is absent. An empty
-// file gives an empty name.
+// "currentskin.cfg": its first line exactly, or nothing when the file is absent (a folder of
+// that name counts as absent). An empty file gives an empty name. A named pipe or a device
+// there is refused (NotRegularFile), as is a file larger than kSkinTextCap.
 std::optional<std::string> readCurrentSkin(const std::string& programFolder);
 // The same from the first of `folders` that holds the file.
 std::optional<std::string> readCurrentSkin(const std::vector<std::string>& folders);

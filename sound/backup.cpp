@@ -31,7 +31,7 @@ std::string restoredName(const std::string& backupName) {
 
 std::optional<std::string> findBackup(const std::string& shownName, const std::string& fastFileDir) {
     const auto existing = files::findCaseInsensitive(fastFileDir, backupName(shownName));
-    if (existing && files::isRegularFile(*existing)) return existing;
+    if (existing && files::exists(*existing) && !files::isDirectory(*existing)) return existing;
     return std::nullopt;
 }
 

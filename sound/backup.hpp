@@ -32,8 +32,9 @@ using ProceedQuestion = std::function<bool(const std::string& question)>;
 std::string backupName(const std::string& shownName);      // "SND12.FFL" -> "SND12.bak"
 std::string restoredName(const std::string& backupName);   // "SND12.bak" -> "SND12.ffl"
 
-// The backup of the fast file shown as `shownName`, in `fastFileDir` (any case): its path when a
-// regular file of that name is there.
+// The backup of the fast file shown as `shownName`, in `fastFileDir` (any case): its path when
+// something other than a folder is there under that name. A named pipe or a device there is
+// found too, so that reading it refuses it by name rather than the backup seeming absent.
 std::optional<std::string> findBackup(const std::string& shownName, const std::string& fastFileDir);
 // The fast file a backup restores over: the file of its restored name in `fastFileDir` (any case),
 // or that name in the folder when there is none yet.

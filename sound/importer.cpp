@@ -2,6 +2,7 @@
 
 #include "fastfile/commonffl.hpp"
 #include "platform/ascii.hpp"
+#include "platform/quoting.hpp"
 #include "sound/extract.hpp"
 #include "sound/replace.hpp"
 
@@ -20,7 +21,8 @@ bool isWavFileName(const std::string& path) {
 std::string readOnlyLogLine(const std::string& wavPath) { return wavPath + " Is Read Only, Fixing"; }
 
 std::string importingLogLine(const std::string& wavPath, const std::string& soundName, const std::string& shownName) {
-    return "Importing " + wavPath + " To Overwrite " + soundName + " In " + files::fileName(shownName);
+    // The sound's name is the fast file's text: quoted, as every text from a file is.
+    return "Importing " + wavPath + " To Overwrite " + quotedText(soundName) + " In " + files::fileName(shownName);
 }
 
 ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {

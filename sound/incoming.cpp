@@ -1,9 +1,12 @@
 #include "sound/incoming.hpp"
 
+#include "platform/quoting.hpp"
+
 namespace yp::incoming {
 
 std::string notGameReadyMessage(const std::string& wavPath, const gameready::Verdict& verdict) {
-    return "The game will not play " + wavPath + ": " + verdict.text();
+    // The path may come from a pack's manifest: shown as every text from a file is.
+    return "The game will not play " + escapedText(wavPath) + ": " + verdict.text();
 }
 
 std::string convertedLogLine(const std::string& wavPath, const std::string& described) {

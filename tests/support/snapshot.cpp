@@ -17,6 +17,13 @@ std::map<std::string, std::string> snapshotTree(const std::string& root, bool wi
             if (withFolders) out[name + "/"] = "";
         } else if (e.is_regular_file()) {
             out[name] = files::readWholeFile(e.path().string());
+        } else {
+            // A named pipe, a device, or a link to one or to nothing: never read (a pipe would
+            // wait for a writer), only told apart by what it is and where a link leads.
+            std::error_code ec;
+            std::string tag = "[not a file";
+            if (e.is_symlink(ec)) tag += " -> " + fs::read_symlink(e.path(), ec).string();
+            out[name] = tag + "]";
         }
     }
     return out;
