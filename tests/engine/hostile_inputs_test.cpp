@@ -6,6 +6,7 @@
 // the terminal that could steer it.
 
 #include "platform/files.hpp"
+#include "skin/skinfile.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/scopedenv.hpp"
@@ -14,10 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace yp;
@@ -297,5 +304,81 @@ TEST(HostileInputs, PipesDevicesLinksOutAndTerminalTextThroughEveryCommand) {
         const std::size_t steering = firstSteeringByte(said);
         EXPECT_EQ(steering, std::string::npos) << "a byte that steers a terminal at " << steering << ": " << said;
         if (!row.writes) EXPECT_EQ(snapshotTree(d.path(), true), before) << "something was written";
+    }
+}
+
+namespace {
+
+// Ends the test program when a call runs past its time: a read that waits forever fails the
+// test instead of blocking the run.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what)
+        : what_(std::move(what)), thread_([this] {
+              std::unique_lock lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::seconds(kBoundSeconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "FAIL: %s did not end within %u s\n", what_.c_str(), kBoundSeconds);
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::string what_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+// Skin files are read by the windows only; here the engine that reads them is called directly
+// with a named pipe or a link to /dev/zero as skin.cfg, as a picture and as currentskin.cfg.
+TEST(HostileInputs, SkinFilesThatAreNoFilesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string special;  // relative to the program folder
+        std::function<void(const std::string& programFolder)> read;
+    };
+    const auto loadHostile = [](const std::string& programFolder) {
+        loadSkinFolder(programFolder + "/skins/Hostile", [](std::size_t, const std::string& file) {
+            ADD_FAILURE() << "a picture was loaded from " << file;
+        });
+    };
+    const std::vector<Case> cases = {
+        {"skin.cfg", "skins/Hostile/skin.cfg", loadHostile},
+        {"a picture", "skins/Hostile/pic5.bmp", loadHostile},
+        {"currentskin.cfg", "currentskin.cfg", [](const std::string& programFolder) { readCurrentSkin(programFolder); }},
+    };
+    for (const Case& c : cases) {
+        for (const Special kind : {Special::Pipe, Special::ZeroLink}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == Special::Pipe ? ", a named pipe" : ", a link to /dev/zero"));
+            const TempDir d;
+            std::string cfg;
+            for (std::size_t i = 0; i < kSkinValueCount; ++i)
+                cfg += i < kFirstPictureValue ? "value\r\n" : "pic" + std::to_string(i) + ".bmp\r\n";
+            d.write("skins/Hostile/skin.cfg", cfg);
+            makeSpecial(d, c.special, kind);
+            const auto before = snapshotTree(d.path(), true);
+            std::optional<std::string> refused;
+            {
+                const Watchdog dog(c.what);
+                try {
+                    c.read(d.path());
+                } catch (const NotRegularFile& e) {
+                    refused = e.what();
+                }
+            }
+            EXPECT_EQ(refused, d.file(c.special) + " is not a regular file " + kindWords(kind));
+            EXPECT_EQ(snapshotTree(d.path(), true), before);
+        }
     }
 }

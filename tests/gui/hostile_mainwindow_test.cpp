@@ -9,6 +9,8 @@
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
+#include "platform/registry.hpp"
+#include "skin/skinfile.hpp"
 #include "platform/text_gui.hpp"
 #include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
@@ -16,7 +18,11 @@
 #include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QListWidget>
 #include <QtTest>
 
@@ -27,7 +33,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace yp;
@@ -135,6 +143,8 @@ private slots:
     void hostileCatalogues();
     void damagedRegistryStores();
     void damagedSkins();
+    void pipesAndDevices_data();
+    void pipesAndDevices();
 };
 
 void HostileMainWindowTest::damagedFastFiles() {
@@ -273,6 +283,129 @@ void HostileMainWindowTest::damagedSkins() {
         QVERIFY2(snapshot(folder) == before, what.c_str());
         QVERIFY2(snapshot(f.h.dir.path()) == programBefore, (what + ": a file changed").c_str());
     }
+}
+
+namespace {
+
+// Puts a named pipe, or a link to /dev/zero, at `path` (replacing what was there).
+bool makeSpecial(const std::string& path, bool pipe) {
+    ::unlink(path.c_str());
+    return (pipe ? ::mkfifo(path.c_str(), 0644) : ::symlink("/dev/zero", path.c_str())) == 0;
+}
+
+QString refusal(bool pipe) { return pipe ? "Not a regular file (a named pipe)" : "Not a regular file (a character device)"; }
+
+void dropOn(Tmainform* main, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent event(QPointF(300, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &event);
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+void HostileMainWindowTest::pipesAndDevices_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("pipe");
+    for (const char* place : {"box", "dialog", "drop", "command line", "skin picture", "skin file", "registry store"}) {
+        QTest::newRow(qPrintable(QString(place) + ", a named pipe")) << QString(place) << true;
+        QTest::newRow(qPrintable(QString(place) + ", a link to /dev/zero")) << QString(place) << false;
+    }
+}
+
+// A named pipe or a link to /dev/zero where the windows read a file: the fast file chosen in
+// the box, in the Open dialog, dropped, or named on the command line; a skin's picture or its
+// skin.cfg; the registry store read at start-up. Each ends at once with one box that says why,
+// opens nothing and writes nothing.
+void HostileMainWindowTest::pipesAndDevices() {
+    QFETCH(QString, place);
+    QFETCH(bool, pipe);
+    const std::string what = toPath(QString(QTest::currentDataTag()));
+
+    if (place == "registry store") {
+        TempDir d;
+        const std::string store = d.file("system.reg");
+        QVERIFY(makeSpecial(store, pipe));
+        const auto before = snapshot(d.path());
+        FileRegistry reg(store);
+        Harness h(&reg);
+        {
+            Watchdog dog(what);
+            Tmainform main(*h.ctx);
+        }
+        // The program's own words for a store it cannot use, and the store left as it was.
+        QCOMPARE(h.dialogs.texts(), QStringList{"error opening created yowlpad key"});
+        QVERIFY2(snapshot(d.path()) == before, (what + ": the store was written").c_str());
+        return;
+    }
+    if (place == "command line") {
+        Harness h;
+        const std::string path = h.dir.file("installed/fastfile/SND12.ffl");
+        QVERIFY(makeSpecial(path, pipe));
+        const auto before = snapshot(h.dir.path());
+        Application app(*h.ctx, false);
+        {
+            Watchdog dog(what);
+            app.openWhenReady(fromPath(path));
+            app.start();
+        }
+        QCOMPARE(h.dialogs.kinds(), QStringList{"ioerror"});
+        QCOMPARE(h.dialogs.texts(), QStringList{refusal(pipe)});
+        QVERIFY(h.ctx->windows.mainform->session().openPath().empty());
+        QCOMPARE(h.terminations, 0);
+        QVERIFY2(snapshot(h.dir.path()) == before, (what + ": a file changed").c_str());
+        return;
+    }
+
+    MainWindowFixture f;
+    if (place.startsWith("skin")) {
+        // A skin folder whose picture, or whose skin.cfg, is no file.
+        TempDir skins;
+        const std::string folder = skins.mkdir("Hostile");
+        std::string cfg;
+        for (std::size_t i = 0; i < kFirstPictureValue + kSkinPictureCount; ++i)
+            cfg += i < kFirstPictureValue ? "value\r\n" : "pic" + std::to_string(i) + ".bmp\r\n";
+        skins.write("Hostile/skin.cfg", cfg);
+        QVERIFY(makeSpecial(place == "skin file" ? folder + "/skin.cfg" : folder + "/pic" + std::to_string(kFirstPictureValue) + ".bmp", pipe));
+        const auto before = snapshot(skins.path());
+        bool loaded = true;
+        {
+            Watchdog dog(what);
+            loaded = f.main->LoadSkin(fromPath(folder));
+        }
+        QVERIFY2(!loaded, what.c_str());
+        QCOMPARE(f.h.dialogs.kinds(), QStringList{"ioerror"});
+        QCOMPARE(f.h.dialogs.texts(), QStringList{refusal(pipe)});
+        QVERIFY2(snapshot(skins.path()) == before, (what + ": a file changed").c_str());
+        return;
+    }
+
+    const QString path = f.writeFastFile("SND12.ffl", "");
+    f.writeFastFile("FFINFO.TXT", "sound\\Env\\X;SND12.ffl\r\n");
+    f.main->LoadCatalogue();
+    QVERIFY(makeSpecial(toPath(path), pipe));
+    const auto before = snapshot(f.gameDir);
+    {
+        Watchdog dog(what);
+        if (place == "box") {
+            control<QComboBox>(*f.main, "fflcombo")->setCurrentIndex(1);
+            f.main->fflcomboChange();
+        } else if (place == "dialog") {
+            f.h.dialogs.answerPath(path);
+            f.main->openClick();
+        } else {
+            dropOn(f.main, path);
+        }
+    }
+    QStringList kinds = f.h.dialogs.kinds();
+    kinds.removeAll("open");
+    QCOMPARE(kinds, QStringList{"ioerror"});
+    QVERIFY(f.h.dialogs.texts().contains(refusal(pipe)));
+    QVERIFY(f.main->session().openPath().empty());
+    QVERIFY2(snapshot(f.gameDir) == before, (what + ": a file changed").c_str());
 }
 
 QTEST_MAIN(HostileMainWindowTest)
