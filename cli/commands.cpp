@@ -32,7 +32,8 @@ constexpr std::array<const char*, 5> kExitExamples = {
     "refused; game: no game found",
     "unknown option, missing argument",
     "not a WAV, unknown sound, a name that cannot round-trip, a sound the game would not play without "
-    "--convert, backup declined, another writer, a damaged backup",
+    "--convert, backup declined, another writer, a damaged backup, a pipe or device given as a file, a file "
+    "too large to read",
     "",
 };
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace yp;
 using namespace yp::test;
 
@@ -108,5 +112,50 @@ TEST(CliCheck, AudioThatIsNoWavSaysWhatItIs) {
         EXPECT_EQ(r.out.substr(0, path.size() + 2), path + ": ");
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("not a WAV"), std::string::npos) << r.out;
+    }
+}
+
+// An OUT that may not be replaced: a file the user made read-only (the owner's write bit off;
+// root too is held to it, as cp and sox hold their users), a link to /dev/null, a named pipe.
+// Each is refused before anything is written and stays exactly what it was.
+TEST(CliConvert, ReadOnlyOutputIsRefusedAndKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&, const std::string& out)> make;
+        std::string says;  // after OUT's path
+    };
+    const std::vector<Case> cases = {
+        {"a read-only file",
+         [](const TempDir& d, const std::string& out) {
+             d.write("out.wav", "the user's own");
+             ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+         },
+         " cannot be written: it is read-only"},
+        {"a link to /dev/null",
+         [](const TempDir&, const std::string& out) { ASSERT_EQ(::symlink("/dev/null", out.c_str()), 0); },
+         " is not a regular file (a character device)"},
+        {"a named pipe", [](const TempDir&, const std::string& out) { ASSERT_EQ(::mkfifo(out.c_str(), 0644), 0); },
+         " is not a regular file (a named pipe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        const std::string in = d.file("tone.flac");
+        writeEncoded(in, Codec::Flac16, kShort);
+        const std::string out = d.file("out.wav");
+        c.make(d, out);
+        struct stat before {};
+        ASSERT_EQ(::lstat(out.c_str(), &before), 0);
+        const auto folder = files::listDir(d.path());
+
+        const CliRun r = runCli({"convert", in, out}, "", 5);
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(out + c.says), std::string::npos) << r.err;
+        struct stat after {};
+        ASSERT_EQ(::lstat(out.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (S_ISREG(after.st_mode)) EXPECT_EQ(d.read("out.wav"), "the user's own");
+        EXPECT_EQ(files::listDir(d.path()), folder);
     }
 }
