@@ -59,11 +59,15 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "Convert any audio file into a WAV the game plays. IN is WAV in any encoding, FLAC, Ogg Vorbis, Opus, "
         "MP3...; OUT has \"fmt \" and \"data\" chunks only, PCM, 16-bit (8-bit input stays 8-bit), the input's rate "
         "when the game plays it, more than two channels mixed down to stereo, the same length and pitch. "
-        "Prints what it wrote. OUT is written whole or not at all: an OUT that was there stays as it was. " +
+        "The length is counted while decoding, never taken from IN's header (a FLAC written to a pipe, a VBR MP3 "
+        "without a Xing header); --fit decodes IN once to count it first. Prints what it wrote. OUT is written "
+        "whole or not at all: an OUT that was there stays as it was, and one that is read-only, a device or a "
+        "pipe is refused. " +
             exitCodes({{kExitOk, "written"},
                        {kExitRefused, "the result would exceed the game's 250,000 data bytes: the message says how "
                                       "long a sound fits, and --fit lowers the quality to fit"},
-                       {kExitRefused, "an option out of range, OUT naming IN, IN not audio the decoder knows"},
+                       {kExitRefused, "an option out of range, OUT naming IN, IN not audio the decoder knows, IN "
+                                      "or OUT a pipe or a device, a read-only OUT"},
                        {kExitIoError, "IN cannot be read, or OUT cannot be written"}}));
     cmd->group(kGroupSounds);
     cmd->add_option("IN", args->in, "Audio file to convert")->required();
