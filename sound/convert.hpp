@@ -92,4 +92,10 @@ using SampleSink = std::function<void(std::string_view bytes)>;
 std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
                             const ProgressFn& progress = {});
 
+// A whole game-ready WAV (the converter's header: PCM, a 16-byte "fmt ", then "data") holding
+// `frames` float frames written as the converter writes them: 8-bit unsigned or 16-bit, rounded,
+// with its triangular dither when `dither`.
+std::string gameReadyWav(std::uint32_t rate, int channels, int bits, const float* interleaved, std::int64_t frames,
+                         bool dither);
+
 } // namespace yp::convert
