@@ -38,7 +38,7 @@ struct ConvertArgs {
 convert::Plan convertAndPrepare(const ConvertArgs& args, const convert::Options& options,
                                 const prepare::Options& wanted) {
     std::optional<prepare::Measure> reference;
-    if (!args.match.empty()) reference = prepare::measureFile(args.match);
+    if (!args.match.empty()) reference = prepare::measureFile(args.match, false);
     convert::ConvertedCopies copies;
     const convert::ConvertedCopies::Copy copy = copies.make(args.in, options);
     const prepare::Prepared prepared =

@@ -555,7 +555,7 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
         p.frames = frames;
         p.dataBytes = dataBytes;
         out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
-    });
+    }, options.scratch);
     return p;
 }
 

@@ -28,6 +28,9 @@ struct Options {
     // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
     // Plan::choice. Only what the options above leave open is chosen.
     bool fit = false;
+    // The output is a private copy read back by this process (a conversion on the way into a
+    // fast file): it is not synced to the disk.
+    bool scratch = false;
 };
 
 inline constexpr std::uint32_t kLowestFitRate = 11025;

@@ -63,13 +63,15 @@ ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Opti
                                             const ProgressFn& progress) {
     Copy copy;
     copy.path = slotFor(input);
-    copy.plan = convertFile(input, copy.path, options, progress);
+    Options scratch = options;
+    scratch.scratch = true;
+    copy.plan = convertFile(input, copy.path, scratch, progress);
     return copy;
 }
 
 std::string ConvertedCopies::place(const std::string& input, std::string_view wav) {
     const std::string path = slotFor(input);
-    files::atomicWrite(path, wav);
+    files::atomicWrite(path, wav, true);
     return path;
 }
 

@@ -87,7 +87,7 @@ prepare::Measure measureListedSound(const std::string& fflPath, std::int64_t off
                                     const std::string& soundName) {
     const std::string bytes = extract::readSound(fflPath, offset, length);
     try {
-        return prepare::measureImage(bytes);
+        return prepare::measureImage(bytes, false);
     } catch (const FormatError& e) {
         throw Refused("The loudness of " + soundName + " cannot be matched: " + e.what());
     }

@@ -25,24 +25,27 @@ struct CloseMeter {
     void operator()(ebur128_state* st) const { ebur128_destroy(&st); }
 };
 
-Measure measureSamples(const wavepeaks::Samples& s) {
+// The true peak oversamples every sample four times over: the costliest part of a measure, so it
+// is asked for only where the ceiling is decided. Without it, the true peak reads as the sample
+// peak.
+Measure measureSamples(const wavepeaks::Samples& s, bool truePeak = true) {
     Measure m;
     if (s.rate == 0 || s.channels < 1) return m;
     m.seconds = double(s.frames) / s.rate;
     if (s.frames == 0) return m;
     std::unique_ptr<ebur128_state, CloseMeter> meter(ebur128_init(
-        unsigned(s.channels), s.rate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK));
+        unsigned(s.channels), s.rate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK | (truePeak ? EBUR128_MODE_TRUE_PEAK : 0)));
     if (!meter) throw FormatError("The sound's loudness cannot be measured at " + std::to_string(s.rate) + " Hz");
     if (ebur128_add_frames_float(meter.get(), s.interleaved.data(), std::size_t(s.frames)) != EBUR128_SUCCESS)
         throw FormatError("The sound's loudness cannot be measured");
-    double peak = 0, truePeak = 0;
+    double peak = 0, top = 0;
     for (unsigned c = 0; c < unsigned(s.channels); ++c) {
         double v = 0;
         if (ebur128_sample_peak(meter.get(), c, &v) == EBUR128_SUCCESS) peak = std::max(peak, v);
-        if (ebur128_true_peak(meter.get(), c, &v) == EBUR128_SUCCESS) truePeak = std::max(truePeak, v);
+        if (truePeak && ebur128_true_peak(meter.get(), c, &v) == EBUR128_SUCCESS) top = std::max(top, v);
     }
     m.samplePeakDb = toDb(peak);
-    m.truePeakDb = toDb(std::max(truePeak, peak));
+    m.truePeakDb = toDb(std::max(top, peak));
     double lufs = 0;
     // Under one 400 ms block the integrated loudness is undefined; silence gives minus infinity.
     if (m.seconds >= kShortestMeasuredSeconds && ebur128_loudness_global(meter.get(), &lufs) == EBUR128_SUCCESS &&
@@ -85,9 +88,9 @@ std::string Report::text() const {
     return out;
 }
 
-Measure measureImage(std::string_view wav) { return measureSamples(wavepeaks::decode(wav)); }
+Measure measureImage(std::string_view wav, bool truePeak) { return measureSamples(wavepeaks::decode(wav), truePeak); }
 
-Measure measureFile(const std::string& path) { return measureImage(files::readWholeFile(path)); }
+Measure measureFile(const std::string& path, bool truePeak) { return measureImage(files::readWholeFile(path), truePeak); }
 
 Prepared prepareImage(std::string_view wav, const Options& options, const Measure* reference) {
     if (options.matchReference && !reference) throw Refused("No sound to match the loudness of");
@@ -102,7 +105,11 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
     Prepared out;
     Report& r = out.report;
     r.ceilingDbtp = options.ceilingDbtp;
-    r.before = measureSamples(s);
+    const bool leveling = options.matchReference || options.targetLufs.has_value();
+    // The true peak is needed where the gain is decided, from the sound as it will be scaled:
+    // measured once, after the clean-up when there is one.
+    const bool cleaning = options.removeDc || options.trimDb.has_value();
+    r.before = measureSamples(s, leveling && !cleaning);
     const int ch = std::max(s.channels, 1);
     bool changed = false;
 
@@ -138,9 +145,9 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
         }
     }
 
-    const Measure now = changed ? measureSamples(s) : r.before;
+    const Measure now = leveling && cleaning ? measureSamples(s) : r.before;
     double gain = 0;
-    if (options.matchReference || options.targetLufs) {
+    if (leveling) {
         const bool byLoudness = options.targetLufs ? now.lufs.has_value() : now.lufs && reference->lufs;
         if (byLoudness) {
             gain = (options.targetLufs ? *options.targetLufs : *reference->lufs) - *now.lufs;
@@ -195,7 +202,16 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
     r.unchanged = false;
     const int bits = s.eightBit ? 8 : 16;
     out.wav = convert::gameReadyWav(s.rate, ch, bits, s.interleaved.data(), s.frames, true);
-    r.after = measureImage(out.wav);
+    // What was written: a gain moves the loudness by exactly itself, and a fade of a few
+    // milliseconds moves no integrated loudness measurably; the peak is read off the samples.
+    r.after = now;
+    r.after.seconds = double(s.frames) / s.rate;
+    if (r.after.lufs) *r.after.lufs += gain;
+    float top = 0;
+    for (float v : s.interleaved) top = std::max(top, std::fabs(v));
+    r.after.samplePeakDb = toDb(top);
+    r.after.truePeakDb = leveling ? std::max(r.after.samplePeakDb, now.truePeakDb + gain) : r.after.samplePeakDb;
+    if (!leveling && cleaning) r.after.lufs = measureSamples(s, false).lufs;
     return out;
 }
 

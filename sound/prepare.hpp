@@ -70,10 +70,12 @@ struct Prepared {
     Report report;
 };
 
-// Measures a WAV image. Throws FormatError when it cannot be decoded.
-Measure measureImage(std::string_view wav);
+// Measures a WAV image. Throws FormatError when it cannot be decoded. The true peak costs most
+// of a measure; a reference, which only its loudness and sample peak are taken from, does
+// without (its true peak then reads as its sample peak).
+Measure measureImage(std::string_view wav, bool truePeak = true);
 // The same for a file (any audio libsndfile decodes). Throws FormatError, IoError.
-Measure measureFile(const std::string& path);
+Measure measureFile(const std::string& path, bool truePeak = true);
 
 // Prepares the WAV image `wav`. `reference` is the measure of the sound matched to (needed when
 // options.matchReference). Throws FormatError when `wav` cannot be decoded, Refused when a
