@@ -5,6 +5,7 @@
 #include "app/discovery.hpp"
 #include "app/places.hpp"
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "platform/files.hpp"
 #include "platform/quoting.hpp"
@@ -23,30 +24,22 @@ namespace {
 
 // Where the window looks for the override file: beside the program in a build tree, in the
 // user's data folder and then share/yowlpad when installed.
-std::string overrideFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) return "./";
-    return decidePlaces(exe.string()).folderWith(discovery::kOverrideFile);
-}
-
 int runGame(bool json) {
-    discovery::Discovery found;
+    std::optional<discovery::Discovery> game;
     try {
-        FileRegistry registry(defaultRegistryPath());
         // A store that cannot be read names no game, and the search goes on; but the user is
         // told why, as the main window's box does ("error opening created yowlpad key").
         try {
-            registry.openKey(discovery::kGameKey);
+            FileRegistry(defaultRegistryPath()).openKey(discovery::kGameKey);
         } catch (const Error& e) {
             std::cerr << e.what() << '\n';
         }
-        found = discovery::discover(overrideFolder(), registry, discovery::configFilePath(),
-                                    gameplaces::Environment::fromProcess());
+        game = foundGame();
     } catch (const Error& e) {
         return reportError(e);
     }
-    const bool known = found.source != discovery::Source::None;
+    const bool known = game.has_value();
+    const discovery::Discovery found = game.value_or(discovery::Discovery{});
     if (json) {
         const auto textOrNull = [known](const std::string& s) {
             return known ? nlohmann::ordered_json(s) : nlohmann::ordered_json();

@@ -2,8 +2,8 @@
 // (SND12.bak over SND12.ffl, matched in any case) and deletes the backup, as the Restore
 // Fastfiles window does.
 #include "cli/commands.hpp"
-#include "platform/quoting.hpp"
 #include "platform/ascii.hpp"
+#include "platform/quoting.hpp"
 #include "sound/backup.hpp"
 
 #include <CLI/CLI.hpp>

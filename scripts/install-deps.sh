@@ -16,7 +16,6 @@ packages=(
   nlohmann-json3-dev                     # JSON output and pack manifests
   sox                                    # the conversion benchmark's yardstick (scripts/bench-convert.sh)
   flac lame opus-tools vorbis-tools      # audio of unknown length made by real encoders (tests)
-  ffmpeg                                 # an independent decoder: the true length of those files (tests)
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots
   libx11-dev libxtst-dev libqt6gui6      # end-to-end tests: windows, fake input, the xcb platform plugin
@@ -33,6 +32,9 @@ packages=(
   groff man-db                           # the install test renders the manual pages
   bash-completion zsh fish               # the install test completes in each shell
   appstream                              # the install test validates the AppStream metadata
+  libebur128-dev                         # loudness (EBU R128) and true peak of prepared sounds
+  ffmpeg espeak-ng                       # the loudness tests: another meter (ebur128 filter), real speech;
+                                         # an independent decoder: the true length of audio of unknown length
 )
 
 missing=()

@@ -456,13 +456,7 @@ Resampler makeResampler(std::uint32_t inRate, std::uint32_t outRate, int channel
 
 } // namespace
 
-Source probe(const std::string& input) {
-    Decoder d = openDecoder(input);
-    Source source = shapeOf(d);
-    const ProgressFn none;
-    source.frames = countFrames(d, input, mostCountedFrames(d), Pass{&none}).frames;
-    return source;
-}
+Source probe(const std::string& input) { return shapeOf(openDecoder(input)); }
 
 namespace {
 
@@ -594,12 +588,18 @@ bool needsDither(const Decoder& d, const Plan& p) {
 
 } // namespace
 
-Plan convertFile(const std::string& input, const std::string& output, const Options& options,
-                 const ProgressFn& progress) {
+void checkOutput(const std::string& output) {
     // Renaming over a file leaves its permission bits out of account; a file the user made
     // read-only is kept as it is, as cp and sox keep it.
     if (files::isRegularFile(output) && files::isReadOnly(output))
         throw Refused(output + " cannot be written: it is read-only");
+    // A device or a pipe under the name would be replaced by a file.
+    if (files::exists(output) && !files::isDirectory(output)) files::requireRegularFile(output);
+}
+
+Plan convertFile(const std::string& input, const std::string& output, const Options& options,
+                 const ProgressFn& progress) {
+    checkOutput(output);
 
     Decoder d = openDecoder(input);
     Source source = shapeOf(d);
@@ -658,7 +658,7 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
         p.dataBytes = dataBytes;
         out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
         if (progress) progress(1.0);
-    });
+    }, options.scratch);
     return p;
 }
 
@@ -672,6 +672,28 @@ std::int64_t convertSamples(const std::string& input, const Plan& plan, const Sa
     pump(d, input, plan, kNoLimit, kNoLimit, writer, Pass{&progress});
     writer.flush();
     return writer.written();
+}
+
+} // namespace yp::convert
+
+namespace yp::convert {
+
+std::string gameReadyWav(std::uint32_t rate, int channels, int bits, const float* interleaved, std::int64_t frames,
+                         bool dither) {
+    Plan p;
+    p.rate = rate;
+    p.channels = channels;
+    p.bits = bits;
+    std::string samples;
+    const SampleSink sink = [&](std::string_view bytes) { samples.append(bytes); };
+    SampleWriter writer(sink, channels, bits, dither);
+    writer.write(interleaved, frames, frames);
+    writer.flush();
+    const std::int64_t dataBytes = std::int64_t(samples.size());
+    std::string out = header(p, dataBytes);
+    out += samples;
+    if (dataBytes & 1) out += '\0';  // the pad byte a RIFF chunk of odd size takes
+    return out;
 }
 
 } // namespace yp::convert

@@ -35,6 +35,9 @@ struct Options {
     // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
     // Plan::choice. Only what the options above leave open is chosen.
     bool fit = false;
+    // The output is a private copy read back by this process (a conversion on the way into a
+    // fast file): it is not synced to the disk.
+    bool scratch = false;
 };
 
 inline constexpr std::uint32_t kLowestFitRate = 11025;
@@ -44,7 +47,7 @@ struct Source {
     std::string format = {};     // in plain words: "WAV, 32-bit float", "FLAC, 24-bit", "MP3"
     std::uint32_t rate = 0;
     int channels = 0;
-    std::int64_t frames = 0;     // counted by decoding the input to its end
+    std::int64_t frames = 0;     // counted by decoding the input to its end; probe leaves it 0
     int bits = 0;                // integer PCM sample size; 0 for float and compressed encodings
 };
 
@@ -73,9 +76,10 @@ struct Cancelled : Refused {
     Cancelled();
 };
 
-// Reads what the input holds, decoding it to its end to count its frames (an input longer than
-// kMostCountedSeconds is counted that far). Throws FormatError for a file libsndfile cannot
-// decode (naming the file and libsndfile's reason), IoError when it cannot be opened.
+// Reads what the input holds but its length, which only decoding it tells (convertFile counts it;
+// an input longer than kMostCountedSeconds is counted that far and refused as longer). Throws
+// FormatError for a file libsndfile cannot decode (naming the file and libsndfile's reason),
+// IoError when it cannot be opened.
 inline constexpr std::int64_t kMostCountedSeconds = 600;
 Source probe(const std::string& input);
 
@@ -86,8 +90,12 @@ Plan plan(const Source& source, const Options& options);
 // Progress: called now and then with the fraction done (0 to 1); returning false cancels.
 using ProgressFn = std::function<bool(double fraction)>;
 
+// Refuses an `output` that a conversion may not replace: a file the user made read-only ("...
+// cannot be written: it is read-only"), a device or a named pipe (NotRegularFile).
+void checkOutput(const std::string& output);
+
 // Converts `input` into the game-ready WAV `output` (replacing it only when complete). An
-// existing `output` that is read-only is refused ("... cannot be written") and left as it is.
+// existing `output` that checkOutput refuses is refused before anything is read, and left as it is.
 // Throws what probe and plan throw, Cancelled, IoError for a failed read or write.
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress = {});
@@ -101,5 +109,11 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
 using SampleSink = std::function<void(std::string_view bytes)>;
 std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
                             const ProgressFn& progress = {});
+
+// A whole game-ready WAV (the converter's header: PCM, a 16-byte "fmt ", then "data") holding
+// `frames` float frames written as the converter writes them: 8-bit unsigned or 16-bit, rounded,
+// with its triangular dither when `dither`.
+std::string gameReadyWav(std::uint32_t rate, int channels, int bits, const float* interleaved, std::int64_t frames,
+                         bool dither);
 
 } // namespace yp::convert

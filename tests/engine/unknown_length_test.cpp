@@ -2,10 +2,12 @@
 // (its header says 0 samples), a VBR MP3 without a Xing header (the decoder can only estimate
 // its length from the first frame), Ogg Opus and Vorbis streams written from a pipe. `convert`
 // must give each its true length, within one output sample period of what an independent
-// decoder (ffmpeg) makes of the same file, and its pitch; --fit and --rate as well.
+// decoder (ffmpeg) makes of the same file, and its pitch; --fit and --rate as well. `build
+// --convert` takes the same converter on the way into a fast file.
 
 #include "platform/files.hpp"
 #include "tests/support/clirun.hpp"
+#include "tests/support/gamerules.hpp"
 #include "tests/support/prerequisite.hpp"
 #include "tests/support/tempdir.hpp"
 #include "tests/support/tone.hpp"
@@ -102,5 +104,16 @@ TEST(UnknownLength, RealEncodersOutputsConvertToTheirTrueLengthAndPitch) {
             EXPECT_NEAR(double(w.frames), expected, 1.0) << "ffmpeg decodes " << decoded << " frames at " << e.decodedRate;
             EXPECT_NEAR(toneFrequency(w.channel[0], w.rate), kPitch, kPitch * 0.002);
         }
+
+        // On the way into a fast file: the sound as the game reads it from the file's table.
+        const std::string ffl = d.file(std::string(e.file) + ".ffl");
+        const CliRun built = runCli({"build", ffl, "--path", "sound\\Env\\Tone", "--convert", d.file(e.file)});
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+        const auto sounds = readByTable(files::readWholeFile(ffl));
+        ASSERT_TRUE(sounds.has_value() && sounds->size() == 1) << "the built file does not read by its table";
+        const GameWav w = readGameWav(sounds->front().data);
+        EXPECT_EQ(w.rate, e.decodedRate);
+        EXPECT_NEAR(double(w.frames), double(decoded), 1.0);
+        EXPECT_NEAR(toneFrequency(w.channel[0], w.rate), kPitch, kPitch * 0.002);
     }
 }
