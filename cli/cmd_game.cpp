@@ -3,37 +3,23 @@
 // reads it (beside the programs in a build tree; installed, the user's data folder, then
 // share/yowlpad), the registry store, Wine prefixes, Steam, the config file.
 #include "app/discovery.hpp"
-#include "app/places.hpp"
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "platform/files.hpp"
-#include "platform/registry.hpp"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 namespace yp::cli {
 namespace {
 
-// Where the window looks for the override file: beside the program in a build tree, in the
-// user's data folder and then share/yowlpad when installed.
-std::string overrideFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) return "./";
-    return decidePlaces(exe.string()).folderWith(discovery::kOverrideFile);
-}
-
 int runGame(bool json) {
     discovery::Discovery found;
     try {
-        FileRegistry registry(defaultRegistryPath());
-        found = discovery::discover(overrideFolder(), registry, discovery::configFilePath(),
-                                    gameplaces::Environment::fromProcess());
+        found = discoverGame();
     } catch (const Error& e) {
         return reportError(e);
     }
