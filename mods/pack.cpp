@@ -128,6 +128,10 @@ void unpack(const std::string& path, const std::string& into, const ArchiveLimit
         if (++entries > limits.maxEntries)
             throw Refused("The sound pack " + path + " is refused: it holds more than " +
                           std::to_string(limits.maxEntries) + " entries. Nothing was installed.");
+        // The archive's own root ("./", as tar and 7z write it) is the folder unpacked into.
+        if (archive_entry_filetype(entry) == AE_IFDIR && !name.empty() &&
+            name.find_first_not_of("./") == std::string::npos && name.find("..") == std::string::npos)
+            continue;
         const std::optional<std::string> relative = safeRelativePath(name, limits);
         if (!relative) throw refuse(name, "is not a plain relative path inside the pack (absolute, \"..\", a drive, or too long)");
         if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) throw refuse(name, "is a link");
