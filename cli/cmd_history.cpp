@@ -36,13 +36,13 @@ std::string isoTime(std::int64_t seconds) {
 int runHistory(const HistoryArgs& args) {
     try {
         if (args.storeLimitMb >= 0) {
-            ModsRun run(args.mods, true);
-            run.library()->setStoreLimit(args.storeLimitMb * 1000000);
-            const int dropped = mods::prune(*run.library());
+            mods::Library library;
+            library.setStoreLimit(args.storeLimitMb * 1000000);
+            const int dropped = mods::prune(library);
             std::cerr << "Yowlpad's store is kept to " << args.storeLimitMb << " MB; " << dropped
                       << (dropped == 1 ? " restore point" : " restore points") << " dropped\n";
         }
-        ModsRun run(args.mods, false, false);
+        ModsRun run(args.mods, false);
         const std::vector<mods::HistoryEntry> entries =
             run.library() ? mods::history(*run.library(), run.fastFileDir()) : std::vector<mods::HistoryEntry>{};
         if (args.mods.json) {
@@ -71,7 +71,8 @@ int runHistory(const HistoryArgs& args) {
 int runRestore(const HistoryArgs& args) {
     try {
         ModsRun run(args.restoreMods, true);
-        const mods::Plan plan = mods::planRestore(*run.library(), run.fastFileDir(), args.restore);
+        const mods::Plan plan =
+            run.plan([&](mods::Library& library) { return mods::planRestore(library, run.fastFileDir(), args.restore); });
         return writePlan(run, plan, args.restoreMods, "Back to restore point " + std::to_string(args.restore), "");
     } catch (const Error& e) {
         const int code = reportError(e);
@@ -83,17 +84,17 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     auto args = std::make_shared<HistoryArgs>();
     CLI::App* cmd = app.add_subcommand(
         "history",
-        "List the restore points of the game's sounds: every pack install and remove, back to vanilla and restore "
-        "leaves one, numbered 1, 2, 3... One tab-separated line each: its number, time (UTC), what was done, and the "
+        "List the restore points of the game's sounds, or go back to one. Every pack install and remove, back to "
+        "vanilla and restore leaves one, numbered from 1. One tab-separated line each: its number, time (UTC), what was done, and the "
         "sounds it changed. Only the sounds changed are kept, in Yowlpad's store beside the mods database, which is "
         "pruned to a size (1000 MB unless set with --store-limit) by dropping the oldest restore points, never what an "
         "installed pack needs to come off. " +
             exitCodes({{kExitOk, ""}, {kExitIoError, ""}}));
     cmd->group(kGroupPacks);
-    cmd->add_option("--game", args->mods.game, "The game's folder (default: the game Yowlpad finds)");
+    cmd->add_option("--game", args->mods.game, "The game's folder (default: the game Yowlpad finds)")->type_name("DIR");
     cmd->add_flag("--json", args->mods.json, "Print the restore points as JSON");
     cmd->add_option("--store-limit", args->storeLimitMb, "Keep Yowlpad's store to this many megabytes from now on")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber)->type_name("MB");
     CLI::App* restore = cmd->add_subcommand(
         "restore",
         "Go back to a restore point: every sound changed since is put back as it was right after it, and the packs "
@@ -104,7 +105,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitIoError, ""}}));
     args->restoreCommand = restore;
     restore->add_option("ID", args->restore, "The restore point's number, as history lists it")->required();
-    restore->add_option("--game", args->restoreMods.game, "The game's folder (default: the game Yowlpad finds)");
+    restore->add_option("--game", args->restoreMods.game, "The game's folder (default: the game Yowlpad finds)")
+        ->type_name("DIR");
     restore->add_flag("--dry-run", args->restoreMods.dryRun,
                       "Print what would be written and write nothing; exit 1 when it would be refused");
     restore->add_flag("--json", args->restoreMods.json, "Print what is written as JSON");

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kGameOption = "The game's folder (default: the game Yowlpad finds, as yowlpad-cli game shows it)";
 
-void addGame(CLI::App* cmd, ModsArgs& args) { cmd->add_option("--game", args.game, kGameOption); }
+void addGame(CLI::App* cmd, ModsArgs& args) { cmd->add_option("--game", args.game, kGameOption)->type_name("DIR"); }
 void addJson(CLI::App* cmd, ModsArgs& args, const char* what) { cmd->add_flag("--json", args.json, what); }
 void addDryRun(CLI::App* cmd, ModsArgs& args) {
     cmd->add_flag("--dry-run", args.dryRun,
@@ -39,8 +39,10 @@ struct InstallArgs {
 int runInstall(const InstallArgs& args) {
     try {
         ModsRun run(args.mods, true);
-        const mods::OpenedPack pack(args.pack, run.library()->workFolder());
-        const mods::Plan plan = mods::planInstall(*run.library(), run.fastFileDir(), pack, args.options);
+        const mods::OpenedPack pack(args.pack, run.workFolder());
+        const mods::Plan plan = run.plan([&](mods::Library& library) {
+            return mods::planInstall(library, run.fastFileDir(), pack, args.options);
+        });
         const std::string hint = plan.refusals.empty() ? ""
                                  : std::any_of(plan.refusals.begin(), plan.refusals.end(),
                                                [](const std::string& r) { return r.find("the pack expects") != std::string::npos; })
@@ -64,7 +66,8 @@ struct RemoveArgs {
 int runRemove(const RemoveArgs& args) {
     try {
         ModsRun run(args.mods, true);
-        const mods::Plan plan = mods::planRemove(*run.library(), run.fastFileDir(), args.name);
+        const mods::Plan plan =
+            run.plan([&](mods::Library& library) { return mods::planRemove(library, run.fastFileDir(), args.name); });
         return writePlan(run, plan, args.mods, "Removed " + plan.op.what.substr(7), "");
     } catch (const Error& e) {
         const int code = reportError(e);
@@ -76,7 +79,7 @@ int runRemove(const RemoveArgs& args) {
 
 int runList(const ModsArgs& args) {
     try {
-        ModsRun run(args, false, false);
+        ModsRun run(args, false);
         std::vector<mods::InstalledPack> packs;
         if (const auto game = run.game()) packs = mods::installedPacks(run.library()->db(), *game);
         const std::vector<mods::PackState> states = mods::packStates(run.fastFileDir(), packs);
@@ -128,7 +131,7 @@ int runList(const ModsArgs& args) {
 
 int runConflicts(const ModsArgs& args) {
     try {
-        ModsRun run(args, false, false);
+        ModsRun run(args, false);
         std::vector<mods::InstalledPack> packs;
         if (const auto game = run.game()) packs = mods::installedPacks(run.library()->db(), *game);
         const std::vector<mods::Conflict> found = mods::conflicts(packs);
@@ -164,7 +167,7 @@ struct CreateArgs {
 
 int runCreate(const CreateArgs& args) {
     try {
-        ModsRun run(args.mods, false, false);
+        ModsRun run(args.mods, false);
         const mods::Created created = mods::createPack(run.library(), run.fastFileDir(), args.request);
         if (args.mods.json) {
             nlohmann::ordered_json sounds = nlohmann::ordered_json::array();

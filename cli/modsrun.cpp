@@ -7,23 +7,51 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace yp::cli {
 
-ModsRun::ModsRun(const ModsArgs& args, bool writes, bool create) : dir_(fastFileFolderOf(args.game)) {
+ModsRun::ModsRun(const ModsArgs& args, bool writes) : dir_(fastFileFolderOf(args.game)), dryRun_(args.dryRun) {
     if (writes && !args.dryRun) lock_.emplace(dir_);
-    if (create)
-        library_.emplace(mods::defaultFolder());
-    else if (auto present = mods::Library::ifPresent())
-        library_.emplace(std::move(*present));
+    if (auto present = mods::Library::ifPresent()) library_.emplace(std::move(*present));
     if (library_ && lock_)
         for (const std::string& line : mods::recover(*library_, dir_)) std::cerr << line << '\n';
+}
+
+ModsRun::~ModsRun() {
+    scratch_.reset();
+    if (!scratchFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchFolder_, ec);
+    }
 }
 
 std::optional<std::int64_t> ModsRun::game() {
     if (!library_) return std::nullopt;
     return library_->game(dir_, false);
+}
+
+mods::Library& ModsRun::planning() {
+    if (library_) return *library_;
+    if (!scratch_) {
+        std::string folder = (std::filesystem::temp_directory_path() / "yowlpad-plan-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) throw IoError::fromErrno("create", folder, errno);
+        scratchFolder_ = folder;
+        scratch_.emplace(folder);
+    }
+    return *scratch_;
+}
+
+std::string ModsRun::workFolder() { return planning().workFolder(); }
+
+mods::Plan ModsRun::plan(const std::function<mods::Plan(mods::Library&)>& make) {
+    mods::Plan plan = make(planning());
+    if (library_ || dryRun_ || !plan.writable() || plan.nothingToDo()) return plan;
+    library_.emplace(mods::defaultFolder());
+    return make(*library_);
 }
 
 nlohmann::ordered_json soundJson(const mods::SoundRef& s) {

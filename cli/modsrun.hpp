@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,20 +23,33 @@ struct ModsArgs {
 
 class ModsRun {
 public:
-    // Finds the game, opens the user's mods (making them when `create`), and, unless it only
-    // reads, takes the fast-file folder's lock and completes a change cut short there (saying so
-    // on stderr). Throws as its parts do.
-    ModsRun(const ModsArgs& args, bool writes, bool create = true);
+    // Finds the game, opens the user's mods when there are any, and, unless it only reads, takes
+    // the fast-file folder's lock and completes a change cut short there (saying so on stderr).
+    // Throws as its parts do.
+    ModsRun(const ModsArgs& args, bool writes);
+    ~ModsRun();
 
     const std::string& fastFileDir() const { return dir_; }
-    // Nothing when the user has no mods yet and the command only reads.
+    // Nothing when the user has no mods yet.
     mods::Library* library() { return library_ ? &*library_ : nullptr; }
     std::optional<std::int64_t> game();
 
+    // Plans a change with `plan`. A user without mods yet plans against an empty scratch copy,
+    // so that a refusal or a dry run leaves no database behind; a plan to be written is made
+    // again against the user's own, made then.
+    mods::Plan plan(const std::function<mods::Plan(mods::Library&)>& plan);
+    // Where archives are unpacked for the plan: the user's mods folder, or the scratch copy's.
+    std::string workFolder();
+
 private:
+    mods::Library& planning();
+
     std::string dir_;
+    bool dryRun_ = false;
     std::optional<files::FolderLock> lock_;
     std::optional<mods::Library> library_;
+    std::string scratchFolder_;
+    std::optional<mods::Library> scratch_;
 };
 
 nlohmann::ordered_json soundJson(const mods::SoundRef& s);

@@ -75,7 +75,8 @@ TEST(ModsArchives, ArchivesMadeByRealToolsInstall) {
         ASSERT_TRUE(colony && hive) << "the game cannot read what was written";
         EXPECT_TRUE(colony->at(3) == kAlarm);
         EXPECT_TRUE(hive->at(1) == kBreath);
-        EXPECT_TRUE(fs::is_empty(g.modsFolder() + "/work")) << "the unpacked copy stayed";
+        EXPECT_TRUE(!fs::exists(g.modsFolder() + "/work") || fs::is_empty(g.modsFolder() + "/work"))
+            << "the unpacked copy stayed";
         ASSERT_EQ(g.cli({"pack", "remove", "Archived"}).exitCode, 0);
         EXPECT_EQ(snapshotTree(g.game()), vanilla);
     }
