@@ -4,6 +4,7 @@
 #include "platform/writing.hpp"
 
 #include <filesystem>
+#include <fcntl.h>
 #include <unistd.h>
 #include <system_error>
 
@@ -31,7 +32,7 @@ namespace {
 
 // Writes the bytes `fill` appends into a new file of the store, then gives it its hash's name.
 template <class Fill>
-std::string keep(const std::string& folder, Fill&& fill) {
+std::string keep(const std::string& folder, bool durable, Fill&& fill) {
     makeFolder(folder);
     files::TempFile tmp(files::join(folder, "sound"));
     fill(tmp.file());
@@ -41,9 +42,9 @@ std::string keep(const std::string& folder, Fill&& fill) {
     const std::string path = files::join(dir, sha);
     if (files::isRegularFile(path) && files::fileSize(path) == size) return sha;
     makeFolder(dir);
-    tmp.seal("");
+    if (durable) tmp.seal("");
     try {
-        tmp.publishAs(path);
+        tmp.publishAs(path, durable);
     } catch (const IoError& e) {
         // Kept meanwhile by another run: the same bytes under the same name. Anything else of
         // that name (a file cut short by a damaged disk) is replaced by the whole bytes.
@@ -57,13 +58,28 @@ std::string keep(const std::string& folder, Fill&& fill) {
 std::string Store::put(const File& file, std::int64_t offset, std::int64_t length) {
     const std::string sha = sha256Of(file, offset, length);
     if (has(sha) && sizeOf(sha) == length) return sha;
-    return keep(folder_, [&](File& out) { out.appendRange(file, offset, length); });
+    unsynced_ = unsynced_ || deferred_;
+    return keep(folder_, !deferred_, [&](File& out) { out.appendRange(file, offset, length); });
 }
 
 std::string Store::putImage(const File& wav, const wavimage::WavImage& image) {
     const std::string sha = sha256OfImage(wav, image);
     if (has(sha) && sizeOf(sha) == image.length) return sha;
-    return keep(folder_, [&](File& out) { wavimage::appendImage(out, wav, image); });
+    unsynced_ = unsynced_ || deferred_;
+    return keep(folder_, !deferred_, [&](File& out) { wavimage::appendImage(out, wav, image); });
+}
+
+void Store::sync() {
+    deferred_ = false;
+    if (!unsynced_) return;
+    // One flush of the file system the store is on: every sound written, and its name.
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw IoError::fromErrno("sync", folder_, errno);
+    const int rc = ::syncfs(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) throw IoError::fromErrno("sync", folder_, err);
+    unsynced_ = false;
 }
 
 std::string Store::checked(const std::string& sha) const {

@@ -25,8 +25,14 @@ public:
     std::string pathOf(const std::string& sha) const;
     bool has(const std::string& sha) const;
 
+    // Sounds kept from now on are made durable together by sync() rather than each on its
+    // own: one flush of the disk instead of two per sound.
+    void deferSync() { deferred_ = true; }
+    // Makes every sound kept since deferSync() durable. Throws IoError.
+    void sync();
+
     // Keeps `length` bytes of `file` from `offset`; gives their SHA-256. Bytes already kept are
-    // not written again. Durable when it returns. Throws IoError.
+    // not written again. Durable when it returns (unless deferred). Throws IoError.
     std::string put(const File& file, std::int64_t offset, std::int64_t length);
     // Keeps the consistent image of a WAV file (what it puts into a fast file).
     std::string putImage(const File& wav, const wavimage::WavImage& image);
@@ -44,6 +50,8 @@ public:
 
 private:
     std::string folder_;
+    bool deferred_ = false;
+    bool unsynced_ = false;
 };
 
 } // namespace yp::mods

@@ -91,7 +91,8 @@ Written carryOut(Library& library, const Operation& op, const Progress& progress
     // Pruning in another Yowlpad must not take the sounds this change is about to name.
     const files::FolderLock storeLock(store.folder());
 
-    // 1. Every old and new sound in the store, as planned.
+    // 1. Every old and new sound in the store, as planned; durable before the journal names them.
+    store.deferSync();
     std::int64_t total = 0;
     for (const FileWrite& f : op.files) {
         if (files::identityOf(f.path) != f.identity) throw Refused(changedSincePlanned(f.path));
@@ -125,6 +126,8 @@ Written carryOut(Library& library, const Operation& op, const Progress& progress
         doneBefore += tmp->file().size();
         built.push_back(std::move(tmp));
     }
+
+    store.sync();
 
     // 3. Named where no writer takes them for leftovers, then the journal and the change in one
     // database transaction.

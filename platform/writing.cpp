@@ -139,7 +139,7 @@ void TempFile::commitOver(const std::string& target) {
     moveOver(target);
 }
 
-void TempFile::publishAs(const std::string& name) {
+void TempFile::publishAs(const std::string& name, bool durable) {
     faults::step("link", name);
     const int fault = faults::linkFault();
     if (unnamed_ && fault == 0) {
@@ -163,7 +163,7 @@ void TempFile::publishAs(const std::string& name) {
             path_.clear();
         }
     }
-    syncFolder(folderOf(name));
+    if (durable) syncFolder(folderOf(name));
     discard();
 }
 

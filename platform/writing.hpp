@@ -55,7 +55,8 @@ public:
     void keepForJournal() { kept_ = true; }
     // Puts the sealed file in place as `name`, which must not exist: an existing file of that
     // name is never replaced (IoError EEXIST). The name holds the whole content or nothing.
-    void publishAs(const std::string& name);
+    // Unless `durable` is off (the caller makes many files durable at once), the folder is synced.
+    void publishAs(const std::string& name, bool durable = true);
     // Removes the file; nothing is left of it.
     void discard() noexcept;
 
