@@ -6,6 +6,7 @@
 // to do with it.
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
+#include "cli/preparing.hpp"
 #include "cli/unready.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
@@ -25,6 +26,7 @@ struct ImportArgs {
     std::string fastFileDir;
     bool yes = false;
     UnreadyPolicy unready;
+    PrepareFlags prepare;
 };
 
 int runImport(const ImportArgs& args) {
@@ -66,6 +68,7 @@ int runImport(const ImportArgs& args) {
     hooks.onUnready = [&](const std::string&, const gameready::Verdict&) { return args.unready.choice; };
 
     try {
+        hooks.prepare = args.prepare.resolved();
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
@@ -73,6 +76,7 @@ int runImport(const ImportArgs& args) {
                       << r.newLength << " bytes";
             if (r.conversion) std::cout << ", converted to " << *r.conversion;
             std::cout << ")\n";
+            if (r.prepared) std::cout << preparedLine(args.wav, *r.prepared) << '\n';
             return kExitOk;
         case importer::ImportOutcome::BackupDeclined:
             return kExitRefused;
@@ -94,7 +98,8 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
         "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. A WAV the game would "
         "not play (not 8- or 16-bit PCM, more than two channels, a chunk before \"fmt \", more than 250,000 data "
-        "bytes...) is refused before anything is written, unless --convert or --force is given. " +
+        "bytes...) is refused before anything is written, unless --convert or --force is given. --match-loudness, "
+        "--trim, --fade and --dc prepare the WAV for the game's mix on its way in, and print what they did. " +
             exitCodes({{kExitOk, "imported"},
                        {kExitRefused, "\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast "
                                       "file, backup declined, a WAV the game would not play"},
@@ -107,6 +112,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
     addUnreadyFlags(*cmd, args->unready);
+    addPrepareFlags(*cmd, args->prepare, true);
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
 });
 

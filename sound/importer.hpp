@@ -79,6 +79,8 @@ struct ImportHooks {
     incoming::UnreadyDecider onUnready;
     // Told of the conversion's progress; false cancels it (as Cancel).
     convert::ProgressFn conversionProgress;
+    // How the WAV is prepared for the game's mix; matching takes the sound it replaces.
+    prepare::Options prepare;
 };
 
 enum class ImportOutcome {
@@ -102,6 +104,8 @@ struct ImportResult {
     std::int64_t newLength = 0;    // N, the sound's new length
     // Converted on the way: what the conversion wrote (its rate, channels, bits, and what --fit chose).
     std::optional<std::string> conversion;
+    // Prepared on the way: what it did.
+    std::optional<prepare::Report> prepared;
 };
 
 // Runs the import. Refusals come back as outcomes; a failed read, write, create, delete or
