@@ -197,3 +197,30 @@ TEST_F(ModsRoundTrip, HistoryGoesBackToEachRestorePoint) {
     expectOk(g.cli({"pack", "remove", "Bravo"}), "remove B");
     EXPECT_EQ(snapshotTree(g.game()), vanilla);
 }
+
+TEST_F(ModsRoundTrip, ImportsAndAppliesLeaveRestorePointsAndVanillaUndoesThemToo) {
+    expectOk(g.cli({"pack", "install", a()}), "install A");
+    const std::string roar = g.dir().write("roar.wav", noiseSound(7000, 31));
+    CliRun r = runCli({"import", g.fastFile("Weapons.ffl"), "1", roar});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A pack folder as extract --all writes one, with one sound edited.
+    ASSERT_EQ(runCli({"extract", g.fastFile("COMMON.FFL"), "--all", g.dir().file("common")}).exitCode, 0);
+    yp::files::atomicWrite(g.dir().file("common/click.wav"), noiseSound(3000, 32));
+    r = runCli({"apply", g.fastFile("COMMON.FFL"), g.dir().file("common")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    expectSounds(g, {{"Colony.ffl", {{1, kA1}, {3, kA3}}}, {"Hive.ffl", {{1, kAh}}}, {"Weapons.ffl", {{1, noiseSound(7000, 31)}}},
+                     {"COMMON.FFL", {{0, noiseSound(3000, 32)}}}},
+                 "after the import and the apply");
+
+    const auto points = nlohmann::json::parse(g.cli({"history", "--json"}).out);
+    ASSERT_EQ(points.size(), 3u) << points.dump();
+    EXPECT_EQ(points[1]["what"], "import roar.wav into Weapons.ffl");
+    EXPECT_EQ(points[1]["sounds"][0]["index"], 1);
+    EXPECT_EQ(points[2]["what"], "apply common to Common.ffl");
+
+    expectOk(g.cli({"history", "restore", "2"}), "back to the import");
+    expectSounds(g, {{"Colony.ffl", {{1, kA1}, {3, kA3}}}, {"Hive.ffl", {{1, kAh}}}, {"Weapons.ffl", {{1, noiseSound(7000, 31)}}}},
+                 "back at the import");
+    expectOk(g.cli({"vanilla"}), "vanilla");
+    expectSounds(g, {}, "after vanilla");
+}
