@@ -5,9 +5,10 @@
 // of what will change goes to stdout first, the activity-log lines to stderr as `import` writes
 // them.
 #include "cli/commands.hpp"
-#include "mods/record.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "cli/preparing.hpp"
+#include "mods/record.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
@@ -122,8 +123,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                                       "would not play without --convert, backup declined"},
                        {kExitIoError, ""}}));
     cmd->group(kGroupPacks);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
-        ->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required()
+        ->transform(inTheGame());
     cmd->add_option("DIR", args->dir, "The pack: a folder of WAV files, with or without pack.json")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--convert", args->convert,

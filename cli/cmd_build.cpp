@@ -58,7 +58,18 @@ int runBuild(const BuildOptions& o) {
         // Lives until the file is written: the converted rows read their bytes from it.
         incoming::Incoming in;
         std::vector<std::string> converted;
+        for (const auto& wav : o.wavs)
+            if (const std::optional<int> refused = refuseOtherAudio(wav, o.unready)) return *refused;
         for (const auto& wav : o.wavs) {
+            // Audio of another kind, converted: its entry is named as its converted copy, ".wav".
+            if (incoming::otherAudio(wav)) {
+                const std::optional<incoming::Sound> sound =
+                    in.take(wav, [](const std::string&, const gameready::Verdict&) { return importer::UnreadyChoice::Convert; });
+                doc.examineWav(sound->bytesFrom);
+                doc.addWavRow(sound->bytesFrom);
+                converted.push_back(wav + ": converted to " + *sound->described);
+                continue;
+            }
             try {
                 doc.examineWav(wav);
             } catch (const Refused& e) {

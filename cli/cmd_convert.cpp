@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "sound/convert.hpp"
 #include "sound/convertedcopy.hpp"
+#include "sound/importer.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -56,7 +57,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-int runConvert(const ConvertArgs& args) {
+int runConvert(const ConvertArgs& given) {
+    ConvertArgs args = given;
+    // A folder takes the input's name, as a WAV; any other OUT must say it is one.
+    if (files::isDirectory(args.out)) {
+        args.out = files::join(args.out, convert::wavNameFor(args.in));
+    } else if (!importer::isWavFileName(args.out)) {
+        std::cerr << args.out << " does not end in .wav: the converted sound is a WAV; name it so\n";
+        return kExitRefused;
+    }
     convert::Options options;
     if (args.rateOption->count()) options.rate = args.rate;
     if (args.bitsOption->count()) options.bits = args.bits;

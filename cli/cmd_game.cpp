@@ -3,27 +3,34 @@
 // reads it (beside the programs in a build tree; installed, the user's data folder, then
 // share/yowlpad), the registry store, Wine prefixes, Steam, the config file.
 #include "app/discovery.hpp"
+#include "app/places.hpp"
 #include "cli/commands.hpp"
 #include "cli/gamefolder.hpp"
 #include "platform/files.hpp"
+#include "platform/registry.hpp"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 namespace yp::cli {
 namespace {
 
+// Where the window looks for the override file: beside the program in a build tree, in the
+// user's data folder and then share/yowlpad when installed.
 int runGame(bool json) {
-    discovery::Discovery found;
+    std::optional<discovery::Discovery> game;
     try {
-        found = discoverGame();
+        game = foundGame();
     } catch (const Error& e) {
         return reportError(e);
     }
-    const bool known = found.source != discovery::Source::None;
+    const bool known = game.has_value();
+    const discovery::Discovery found = game.value_or(discovery::Discovery{});
     if (json) {
         const auto textOrNull = [known](const std::string& s) {
             return known ? nlohmann::ordered_json(s) : nlohmann::ordered_json();

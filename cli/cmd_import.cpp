@@ -5,10 +5,11 @@
 // refused before anything is written, backup included, unless --convert or --force says what
 // to do with it.
 #include "cli/commands.hpp"
-#include "mods/record.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "cli/preparing.hpp"
 #include "cli/unready.hpp"
+#include "mods/record.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
 
@@ -31,6 +32,8 @@ struct ImportArgs {
 };
 
 int runImport(const ImportArgs& args) {
+    // Before anything is written, the backup included.
+    if (const std::optional<int> refused = refuseOtherAudio(args.wav, args.unready)) return *refused;
     // Held from the listing to the write: a second writer waits, then finds the file as this
     // one left it.
     std::optional<files::FolderLock> lock;
@@ -67,6 +70,7 @@ int runImport(const ImportArgs& args) {
     hooks.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
     hooks.chooseWav = [&]() -> std::optional<std::string> { return args.wav; };
     hooks.onUnready = [&](const std::string&, const gameready::Verdict&) { return args.unready.choice; };
+    hooks.anyAudio = args.unready.choice == importer::UnreadyChoice::Convert;
 
     try {
         hooks.prepare = args.prepare.resolved();
@@ -109,8 +113,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                                       "file, backup declined, a WAV the game would not play"},
                        {kExitIoError, ""}}));
     cmd->group(kGroupSounds);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
-        ->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required()
+        ->transform(inTheGame());
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();
     cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case); written with its RIFF size matching its bytes, a tag after the data left out")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");

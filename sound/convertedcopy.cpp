@@ -24,6 +24,8 @@ std::string tempRoot() {
     return "/tmp";
 }
 
+} // namespace
+
 // "roar.flac" -> "roar.wav", "roar" -> "roar.wav", "ROAR.WAV" stays: the entry or row that takes
 // the copy by its file name then reads as the user's sound.
 std::string wavNameFor(const std::string& input) {
@@ -34,8 +36,6 @@ std::string wavNameFor(const std::string& input) {
     if (name.empty()) name = "sound";
     return name + ".wav";
 }
-
-} // namespace
 
 ConvertedCopies::ConvertedCopies() = default;
 

@@ -42,6 +42,10 @@ private:
     int made_ = 0;
 };
 
+// The name a converted copy of `input` takes: its own with the extension ".wav" ("roar.flac" ->
+// "roar.wav"; "ROAR.WAV" stays as it is).
+std::string wavNameFor(const std::string& input);
+
 // What a conversion on the way into a fast file asks for: the input's own quality where the
 // game plays it, else the best quality that fits (Options::fit).
 Options onTheWayOptions();

@@ -58,7 +58,7 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         return result;
     }
     result.wavPath = *chosen;
-    if (!isWavFileName(*chosen)) {
+    if (!isWavFileName(*chosen) && !(hooks.anyAudio && incoming::otherAudio(*chosen))) {
         result.outcome = ImportOutcome::NotAWav;
         result.message = kSelectAWav;
         return result;

@@ -81,6 +81,9 @@ struct ImportHooks {
     convert::ProgressFn conversionProgress;
     // How the WAV is prepared for the game's mix; matching takes the sound it replaces.
     prepare::Options prepare;
+    // Any audio file the converter reads is taken (converted when onUnready says so), not only a
+    // ".wav": the command line's --convert. The window takes WAV files.
+    bool anyAudio = false;
 };
 
 enum class ImportOutcome {

@@ -19,8 +19,29 @@ std::string preparedLogLine(const std::string& wavPath, const prepare::Report& r
 std::optional<Sound> Incoming::take(const std::string& path, const UnreadyDecider& decide,
                                     const convert::ProgressFn& progress, const Preparation* preparation) {
     // Only a whole WAV is looked at further: its verdict would be about bytes that are not there.
-    wavimage::examine(File(path, File::Mode::Read));
+    try {
+        wavimage::examine(File(path, File::Mode::Read));
+    } catch (const FormatError&) {
+        // Audio of another kind (FLAC, Ogg, MP3...) goes in only converted.
+        const std::optional<gameready::Verdict> other = otherAudio(path);
+        if (!other || !decide || decide(path, *other) != UnreadyChoice::Convert) throw;
+        return take(path, *other, [](const std::string&, const gameready::Verdict&) { return UnreadyChoice::Convert; },
+                    progress, preparation);
+    }
     return take(path, gameready::checkFile(path), decide, progress, preparation);
+}
+
+std::optional<gameready::Verdict> otherAudio(const std::string& path) {
+    try {
+        const convert::Source source = convert::probe(path);
+        // A WAV that is not whole is refused as such, never converted from what is left of it.
+        if (source.format.rfind("WAV", 0) == 0) return std::nullopt;
+        gameready::Verdict verdict;
+        verdict.reasons = {source.format + ", not a WAV; the game plays only WAV files"};
+        return verdict;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 namespace {

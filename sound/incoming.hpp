@@ -70,7 +70,9 @@ public:
     Incoming(const Incoming&) = delete;
     Incoming& operator=(const Incoming&) = delete;
 
-    // Takes the sound at `path`. Throws FormatError for a file that is not a whole WAV, IoError
+    // Takes the sound at `path`. Audio of another kind (FLAC, Ogg, MP3...) is offered to
+    // `decide` as a sound the game would not play, and goes in only when it says Convert.
+    // Throws FormatError for a file that is not a whole WAV (nor audio converted), IoError
     // when it cannot be read, NotGameReady when the game would not play it and `decide` said
     // Refuse or the conversion cannot be made (too long even at the lowest quality, samples the
     // decoder cannot read), convert::Cancelled when a conversion was cancelled through
@@ -88,6 +90,10 @@ public:
 private:
     convert::ConvertedCopies copies_;
 };
+
+// For a file that is audio the converter reads but no WAV: the game's verdict on it (not played,
+// and why). Nothing for a WAV, or for what the converter cannot read either.
+std::optional<gameready::Verdict> otherAudio(const std::string& path);
 
 // Whether the user's file is still the one taken (its size and modification time).
 bool unchanged(const Sound& sound);
