@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <set>
@@ -248,7 +249,21 @@ void sweep(Database& db, const std::string& dir) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::string> recoverFolders(Library& library, const std::string& fastFileDir,
+                                        std::optional<std::chrono::milliseconds> wait);
+
+} // namespace
+
 std::vector<std::string> recover(Library& library, const std::string& fastFileDir) {
+    return recoverFolders(library, fastFileDir, std::nullopt);
+}
+
+namespace {
+
+std::vector<std::string> recoverFolders(Library& library, const std::string& fastFileDir,
+                                        std::optional<std::chrono::milliseconds> wait) {
     Database& db = library.db();
     std::vector<std::string> lines;
     const std::string only = fastFileDir.empty() ? std::string() : gameKey(fastFileDir);
@@ -266,7 +281,16 @@ std::vector<std::string> recover(Library& library, const std::string& fastFileDi
     }
     if (!only.empty()) byFolder.try_emplace(only);
     for (const auto& [folder, rows] : byFolder) {
-        const files::FolderLock lock(folder);
+        std::optional<files::FolderLock> lock;
+        if (!wait) {
+            lock.emplace(folder);
+        } else {
+            try {
+                lock.emplace(folder, *wait);
+            } catch (const Refused&) {
+                continue;  // being written by another Yowlpad, which completes its own change
+            }
+        }
         std::set<std::int64_t> points;
         for (const JournalRow& row : rows) {
             points.insert(row.point);
@@ -301,6 +325,8 @@ std::vector<std::string> recover(Library& library, const std::string& fastFileDi
     return lines;
 }
 
+} // namespace
+
 std::vector<std::string> recoverAtStart() {
     std::optional<Library> library = Library::ifPresent();
     if (!library) return {};
@@ -308,7 +334,7 @@ std::vector<std::string> recoverAtStart() {
         Statement any(library->db(), "SELECT 1 FROM journal LIMIT 1");
         if (!any.next()) return {};
     }
-    return recover(*library);
+    return recoverFolders(*library, {}, std::chrono::milliseconds(0));
 }
 
 int prune(Library& library) {

@@ -90,7 +90,9 @@ Written carryOut(Library& library, const Operation& op, const Progress& progress
 // holds a folder, IoError.
 std::vector<std::string> recover(Library& library, const std::string& fastFileDir = {});
 
-// The recovery every command runs first: nothing when the user has no mods database.
+// The recovery every command runs first: nothing when the user has no mods database. A folder
+// another Yowlpad holds is left to it (its journal may be one it is still writing), without
+// waiting.
 std::vector<std::string> recoverAtStart();
 
 // Drops the oldest restore points until the store's sounds still needed fit in the store's

@@ -8,7 +8,9 @@
 #include "mods/sha256.hpp"
 #include "mods/transaction.hpp"
 #include "platform/files.hpp"
+#include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/heldfolder.hpp"
 #include "tests/support/modpacks.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
@@ -235,4 +237,46 @@ TEST(ModsStore, PruningDropsOldRestorePointsNeverWhatAnInstalledPackNeeds) {
     // The installed pack still comes off to the originals.
     mods::carryOut(library, mods::planRemove(library, g.fastFileDir, "Pair").op);
     EXPECT_EQ(snapshotTree(g.fastFileDir), g.before);
+}
+
+TEST(ModsTransaction, TheNextStartLeavesAFolderAnotherYowlpadHoldsAndCompletesItOnceFree) {
+    // An install cut short between its journal and its renames, in the user's own mods folder.
+    for (int step = 1; step < 500; ++step) {
+        TwoFiles g;
+        const ScopedEnv data("XDG_DATA_HOME", g.dir.file("data"));
+        std::optional<mods::Library> library(std::in_place, mods::defaultFolder());
+        const mods::OpenedPack pack(g.dir.file("pack"), library->workFolder());
+        const mods::Plan plan = mods::planInstall(*library, g.fastFileDir, pack, {});
+        faults::failStep(step);
+        try {
+            mods::carryOut(*library, plan.op);
+        } catch (const IoError&) {
+        }
+        faults::disarm();
+        mods::Statement pending(library->db(), "SELECT COUNT(*) FROM journal");
+        pending.next();
+        if (pending.integer(0) == 0) continue;
+        pending.reset();
+        const auto cutShort = snapshotTree(g.fastFileDir, true);
+        library.reset();
+
+        {
+            // Another Yowlpad writing there: any command starts without touching the folder.
+            HeldFolder held(g.fastFileDir);
+            const CliRun list = runCli({"list", g.fastFileDir + "/ONE.FFL"});
+            EXPECT_EQ(list.exitCode, 0) << list.err;
+            EXPECT_EQ(list.err, "") << "the start waited for the folder or said something of it";
+            EXPECT_EQ(snapshotTree(g.fastFileDir, true), cutShort);
+        }
+        const CliRun packs = runCli({"pack", "list", "--json", "--game", g.dir.file("game")});
+        EXPECT_EQ(packs.exitCode, 0) << packs.err;
+        EXPECT_NE(packs.err.find("the change cut short was completed"), std::string::npos) << packs.err;
+        EXPECT_NE(snapshotTree(g.fastFileDir), g.before);
+        mods::Library after(mods::defaultFolder());
+        mods::Statement left(after.db(), "SELECT COUNT(*) FROM journal");
+        left.next();
+        EXPECT_EQ(left.integer(0), 0);
+        return;
+    }
+    FAIL() << "no step fell between the journal and the renames";
 }
