@@ -89,6 +89,8 @@ Written carryOut(Library& library, const Operation& op, const Progress& progress
     Written result;
     Store& store = library.store();
     Database& db = library.db();
+    // One writer in the game's folder (the command line holds it already; a window takes it here).
+    const files::FolderLock lock(op.fastFileDir);
     // Pruning in another Yowlpad must not take the sounds this change is about to name.
     const files::FolderLock storeLock(store.folder());
 

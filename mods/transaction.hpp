@@ -15,8 +15,11 @@
 // (recover()). A fast file that changed since its journal was written is never renamed over:
 // the change from outside stays, and shows as such.
 //
-// The caller holds the fast-file folder's lock (files::FolderLock) from planning to the end,
-// and has run recover() under it.
+// The command line holds the fast-file folder's lock (files::FolderLock) from planning to the
+// end, and runs recover() under it first. A window plans without holding it (the user may look
+// at the plan for a while), shows the plan's sounds, then calls carryOut with progress and
+// Cancel: carryOut takes the lock itself, and refuses, writing nothing, a plan whose fast files
+// or sounds changed since it was made.
 #include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
 #include "mods/library.hpp"
