@@ -2,13 +2,13 @@
 // scrolling credits and what of them shows, the close spot, the closing sound and the Help
 // menu's "&About".
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
-#include "info/aboutform.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/info/aboutform.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QApplication>
 #include <QFrame>

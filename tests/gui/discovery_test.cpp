@@ -2,15 +2,15 @@
 // "Select AVP Directory" dialog, with their messages in order; the Avp Paths command; the
 // dialog's file list, OK and Cancel rules.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/avpdirdlgform.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/game/avpdirdlgform.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>

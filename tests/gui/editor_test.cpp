@@ -3,19 +3,19 @@
 // saving with its guards, registration in the catalogue, and the hand-over between the editor
 // and the main window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
-#include "editor/newfflform.hpp"
 #include "fastfile/catalogue.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/patchmgrform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/patchmgrform.hpp"
 
 #include <QAction>
 #include <QComboBox>

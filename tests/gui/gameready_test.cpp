@@ -2,19 +2,19 @@
 // import and the editor's Add take one (Convert, Use As Is, Cancel), the marks in the sound
 // list, the Wav Properties window's verdict, and the Action menu's Convert Audio.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
-#include "editor/newfflform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
 #include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QLabel>

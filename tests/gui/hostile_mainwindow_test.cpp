@@ -4,17 +4,17 @@
 // whole program when one runs past its time, so a hang fails rather than blocks), show a box
 // whenever the file could not be read whole, and leave every file as it was.
 
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "fastfile/commonffl.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,14 +1,14 @@
 // The activity log: appending, the size limit, clearing, saving, and opening it from the
 // main window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -2,19 +2,19 @@
 // Yowlpad already running through its activation endpoint: what is opened, when, and what
 // the endpoint ignores.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "app/splashform.hpp"
-#include "app/zentrovaform.hpp"
 #include "fastfile/catalogue.hpp"
-#include "platform/activation_gui.hpp"
 #include "platform/copydata.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/app/splashform.hpp"
+#include "ui/app/zentrovaform.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/activation.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QComboBox>
 #include <QDir>

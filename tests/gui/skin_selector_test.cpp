@@ -2,17 +2,17 @@
 // Cancel on a program folder holding the default skin and the shipped Metal skin, and the
 // Options menu's "&Skins".
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
-#include "skin/skinform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/skin/skinform.hpp"
 
 #include <QDir>
 #include <QFile>

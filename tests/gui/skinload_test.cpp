@@ -1,15 +1,15 @@
 // Skins on the main window: loading a skin's bitmaps, stopping at a bad one, the default skin
 // folder written from the built-in pictures, and the skin chosen at start-up.
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
 #include "tests/support/snapshot.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
 #include "tests/gui/support/mainwindow.hpp"
 
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "platform/text_gui.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 namespace yp::test {
 

@@ -2,8 +2,8 @@
 // The program's windows around a main window whose game folder is a temporary fixture
 // folder, with the interface sounds present so the recording sound service hears them.
 
-#include "app/application_gui.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "ui/mainwindow/application.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,100 @@
+#include "ui/mainwindow/mainform.hpp"
+
+#include "platform/error.hpp"
+#include "platform/registry.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/text.hpp"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace yp {
+
+Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("mainform"));
+    setWindowTitle(QStringLiteral("Yowlpad"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(6, 24, 28));
+    setPalette(pal);
+    // Fast files dropped from the desktop open here.
+    setAcceptDrops(true);
+
+    // The designed controls exist before the creation handler runs: it puts the stored skin
+    // into their pictures.
+    buildSkinnedFace();
+    buildDisplays();
+    buildMenus();
+    observeSession();
+    buildSoundFilter();
+
+    FormCreate();
+}
+
+GameSession& Tmainform::session() const { return ctx_.session(); }
+
+void Tmainform::FormCreate() {
+    openProgramKey();
+    directoryKnown = false;
+    applyStoredSkin();
+    DrawEllipticRegion();
+    ProgramFolder = ctx_.programFolder();
+    // Designed centred on the screen; the left edge goes to a tenth of the screen's width.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + screen.width() / 10, screen.y() + (screen.height() - kClientHeight) / 2);
+}
+
+void Tmainform::openProgramKey() {
+    // The key is written only when it is created, on the first start on this machine; an
+    // existing key is left exactly as it is, whatever it holds.
+    Registry& reg = ctx_.registry();
+    try {
+        if (reg.openKey(kProgramKey)) return;
+        reg.createKey(kProgramKey);
+    } catch (const Error& e) {
+        ctx_.dialogs().message(this, QStringLiteral("error opening created yowlpad key"));
+        qWarning("%s", e.what());
+        return;
+    }
+    try {
+        reg.writeString(kProgramKey, "Path", toPath(ctx_.programFile()));
+        reg.writeString(kProgramKey, "Version", kProgramVersion);
+    } catch (const Error& e) {
+        // The key is there; its values are for the user's information only.
+        qWarning("%s", e.what());
+    }
+}
+
+void Tmainform::FormShow() {
+    if (!directoryKnown) runGameDirectoryDiscovery();
+}
+
+void Tmainform::FormClose() { ctx_.terminate(); }
+
+void Tmainform::exitbutClick() { ctx_.terminate(); }
+
+void Tmainform::Log1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    if (ctx_.windows.logform) ctx_.windows.logform->exec();
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored from the task bar is shown by the window system (spontaneously);
+    // only the program's own showing counts as the window becoming visible.
+    if (!event->spontaneous()) FormShow();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FormClose();
+}
+
+} // namespace yp

@@ -1,0 +1,39 @@
+// The main window's commands that open the program's other windows (the fast-file editor, the
+// about window) and its help: the help page and the maker's web site.
+#include "ui/mainwindow/mainform.hpp"
+
+#include "info/weblinks.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/info/aboutform.hpp"
+#include "ui/info/help.hpp"
+#include "ui/platform/dialogs.hpp"
+
+namespace yp {
+
+// The File entry "&New Fast File": the editor comes up with the document it had when it was
+// last closed, and the main window waits hidden until the editor closes.
+void Tmainform::NewFastFile1Click() {
+    if (Tnewffl* editor = ctx_.windows.newffl) editor->show();
+    hide();
+}
+
+void Tmainform::Contents2Click() {
+    if (!OpenWithShell(ctx_, ctx_.dataFile(QStringLiteral("yowlpad.html")), ShowState::Normal))
+        reportHelpNotOpened(ctx_, this, QStringLiteral("Helpfile Missing..cannot execute"));
+}
+
+void Tmainform::ZentrovaOnTheWeb1Click() {
+    if (!OpenWithShell(ctx_, QString::fromLatin1(MakerWebSite), ShowState::Maximised))
+        ctx_.dialogs().message(this, QStringLiteral("System Not Setup To Run URL Commands"));
+}
+
+void Tmainform::About1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    Tabout* about = ctx_.windows.about;
+    if (!about) return;
+    about->exec();
+    about->rewindCredits();
+}
+
+} // namespace yp

@@ -1,0 +1,76 @@
+// The selected sound: its name, offset and length in the main window, and its format in the
+// Wav Properties window; and the marks on listed sounds the game will not play.
+#include "sound/wavinfo.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
+
+#include <QIcon>
+#include <QListWidget>
+#include <QStyle>
+#include <algorithm>
+
+namespace yp {
+
+void Tmainform::wavlistClick() {
+    const WavRec* rec = session().selectedRecord();
+    if (!rec) return;
+    showSoundLabels(*rec);
+    // The fast file is read only for a properties window that is there to see.
+    Tpropform* props = ctx_.windows.propform;
+    if (!props || !props->isVisible()) return;
+    showSoundDetails(*rec);
+}
+
+bool Tmainform::showSoundDetails(const WavRec& rec) {
+    Tpropform* props = ctx_.windows.propform;
+    if (!props) return true;
+    try {
+        props->showDetails(readSoundDetails(session().openPath(), rec));
+    } catch (const wavinfo::WavInfoError& e) {
+        props->showValueLines(e.lines);
+        ctx_.dialogs().ioError(this, e);
+        return false;
+    }
+    props->showWaveform(session().openPath(), rec);
+    return true;
+}
+
+bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
+    Tpropform* props = ctx_.windows.propform;
+    if (!props) return true;
+    try {
+        props->showValueLines(wavinfo::readWavInfo(toPath(path), offset));
+    } catch (const wavinfo::WavInfoError& e) {
+        props->showValueLines(e.lines);
+        ctx_.dialogs().ioError(this, e);
+        return false;
+    }
+    return true;
+}
+
+void Tmainform::showGameReadyMarks(const SessionListing& listing) {
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // The icon fits a line of the list, so marked lines keep the list's spacing.
+    wavlist->setIconSize(QSize(SoundList::kLineHeight - 2, SoundList::kLineHeight - 2));
+    const int lines = std::min(wavlist->count(), int(listing.verdicts.size()));
+    for (int i = 0; i < lines; ++i) {
+        const gameready::Verdict& verdict = listing.verdicts[std::size_t(i)];
+        if (verdict.ready()) continue;
+        QListWidgetItem* line = wavlist->item(i);
+        line->setIcon(warning);
+        QStringList reasons;
+        for (const std::string& reason : verdict.reasons) reasons << QString::fromStdString(reason);
+        line->setToolTip(QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
+    }
+}
+
+void Tmainform::Properties1Click() {
+    if (Tpropform* props = ctx_.windows.propform) props->show();
+    if (wavlist->currentRow() >= 0 && wavlist->count() > 0) wavlistClick();
+}
+
+} // namespace yp
