@@ -25,9 +25,9 @@ namespace {
 // An about window with its main window and the interface sound folder set.
 struct AboutFixture {
     AboutFixture() : main(*h.ctx), about(*h.ctx) {
-        h.ctx->windows.mainform = &main;
-        h.ctx->windows.about = &about;
-        h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.ProgramFolder));
+        // Help > About, as the application wires it.
+        QObject::connect(&main, &Tmainform::aboutRequested, &about, &Tabout::showCredits);
+        h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.programFolder()));
         about.beep = [this] { ++beeps; };
     }
     Harness h;

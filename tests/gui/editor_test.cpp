@@ -46,7 +46,7 @@ const QString kPrefix = QStringLiteral("Yowlpad Fastfile Editor - ");
 // A main window fixture with the editor, a catalogue and a folder of WAV files.
 struct EditorFixture : MainWindowFixture {
     explicit EditorFixture(const std::string& catalogue = "sound\\Env\\Colony;colony.ffl\r\n") {
-        editor = h.ctx->windows.newffl;
+        editor = app->window<Tnewffl>();
         writeCatalogue(catalogue);
         wavDir = h.dir.mkdir("wavs");
     }
@@ -999,7 +999,7 @@ void EditorTest::toldOfAWriteToItsFile() {
     } else {
         const std::string name = writer == "restore" ? "colony" : "other";
         f.h.dir.write("game/fastfile/" + name + ".bak", rewritten);
-        Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+        Tpatchmgr* restore = f.app->window<Tpatchmgr>();
         restore->show();
         QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
         const QList<QListWidgetItem*> found = baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);

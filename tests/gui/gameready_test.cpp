@@ -260,7 +260,7 @@ void GameReadyTest::editorAddAsksFirst() {
     QFETCH(QStringList, boxes);
     QFETCH(bool, added);
     MainWindowFixture f;
-    Tnewffl* editor = f.h.ctx->windows.newffl;
+    Tnewffl* editor = f.app->window<Tnewffl>();
     const std::string wav = makeWav(floatExport(seconds));
     const std::string wavPath = f.h.dir.write("wavs/roar.wav", wav);
     f.h.dialogs.answerPath(fromPath(wavPath));

@@ -240,8 +240,9 @@ void LogformTest::logMenuPlaysZoomThenShowsModally() {
     h.writeProgramFile("snd/zoom.wav");
     Tmainform main(*h.ctx);
     Tlogform log(*h.ctx);
-    h.ctx->windows.logform = &log;
-    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.ProgramFolder));
+    // View > Log, as the application wires it.
+    QObject::connect(&main, &Tmainform::logRequested, &log, &QDialog::exec);
+    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.programFolder()));
     log.AppendLog("while hidden");
 
     bool wasModal = false;

@@ -344,7 +344,7 @@ void MainSkinTest::menuThresholds() {
         bool held;
     };
     std::vector<Opened> opened;
-    f.main->popupHook = [&](QMenu* menu, const QPoint& at) { opened.push_back({menu, at, b->isHeld()}); };
+    f.main->setPopupHook([&](QMenu* menu, const QPoint& at) { opened.push_back({menu, at, b->isHeld()}); });
     f.main->move(windowX, 40);
 
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));

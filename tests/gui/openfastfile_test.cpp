@@ -707,12 +707,12 @@ void OpenFastFileTest::soundListPopup() {
     MainWindowFixture f;
     std::vector<std::pair<QMenu*, QPoint>> opened;
     QStringList enabled;
-    f.main->popupHook = [&](QMenu* menu, const QPoint& at) {
+    f.main->setPopupHook([&](QMenu* menu, const QPoint& at) {
         opened.emplace_back(menu, at);
         enabled.clear();
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
-    };
+    });
     QStringList items;
     for (QAction* a : control<QMenu>(*f.main, "PopupMenu1")->actions()) items << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "Extract &All...", "&Import", "-", "&Properties"}));

@@ -515,7 +515,7 @@ void PacksTest::restoreWindowListsWhatChanged() {
     o.f.h.dir.write("game/fastfile/Other.bak", "other");
     o.f.h.dialogs.clear();
 
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     control<QAction>(*o.f.main, "RestoreFastfiles1")->trigger();
     QListWidget* baklistdir = control<QListWidget>(*restore, "baklistdir");
     QTreeWidget* changes = control<QTreeWidget>(*restore, "changes");
@@ -545,7 +545,7 @@ void PacksTest::restoreWindowSaysWhatItCannotCompare() {
     o.f.h.dir.write("game/fastfile/Snd12.bak", o.layout.bytes);            // equal to the fast file
     o.f.h.dir.write("game/fastfile/Cut.bak", "RFFL");                      // the backup is cut short
     o.f.h.dir.write("game/fastfile/Cut.ffl", o.layout.bytes);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     QListWidget* baklistdir = control<QListWidget>(*restore, "baklistdir");
     QTreeWidget* changes = control<QTreeWidget>(*restore, "changes");

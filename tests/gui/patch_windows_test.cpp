@@ -77,8 +77,8 @@ struct PatchGame {
         f.writeFastFile("FFINFO.TXT",
                         "sound\\Env\\MyLevel;MyLevel.ffl\r\nsound\\Env\\Twin;twin1.ffl\r\nsound\\Env\\Twin;twin2.ffl\r\n");
         f.main->LoadCatalogue();
-        builder = f.h.ctx->windows.crpatchform;
-        picker = f.h.ctx->windows.replaceform;
+        builder = f.app->window<Tcrpatchform>();
+        picker = f.app->window<Treplaceform>();
         companionDir = f.h.dir.mkdir("companions");
     }
 

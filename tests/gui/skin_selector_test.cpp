@@ -53,9 +53,9 @@ struct Selector {
         form.reset();
         main.reset();
         main = std::make_unique<Tmainform>(*h.ctx);
-        h.ctx->windows.mainform = main.get();
         form = std::make_unique<TSkinform>(*h.ctx);
-        h.ctx->windows.skinform = form.get();
+        // Preview and OK dress the main window, as the application wires them.
+        QObject::connect(form.get(), &TSkinform::previewRequested, main.get(), &Tmainform::LoadSkin);
     }
     QStringList differsFromMetal() const {
         return picturesDiffering(*main, [&](std::size_t i) { return skinFolderPicture(metal, i); });
@@ -218,7 +218,7 @@ void SkinSelectorTest::startedWithDefaultStaysOnDefault() {
     // Within the same run the selector still opens on the skin the program started with.
     s.form->show();
     QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentItem()->text(), QString("[default]"));
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("default"));
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
 }
 
@@ -228,7 +228,7 @@ void SkinSelectorTest::previewThenCancelRestores() {
     s.form->show();
     s.choose("[default]");
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("default"));
     QCOMPARE(s.differsFromMetal(), QStringList{});  // choosing alone changes no picture
     pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "preview")));  // where Preview shows
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
@@ -237,7 +237,7 @@ void SkinSelectorTest::previewThenCancelRestores() {
     pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "Button5")));  // where Cancel shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.differsFromMetal(), QStringList{});
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Metal"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("Metal"));
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QVERIFY(s.h.dialogs.shown().empty());
 }
@@ -251,7 +251,7 @@ void SkinSelectorTest::okWritesOneLine() {
     QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});  // OK applies the chosen skin too
     // StartedWithDefaultSkin stays as start-up set it.
-    QVERIFY(!s.main->skin.StartedWithDefaultSkin);
+    QVERIFY(!s.h.ctx->skin().StartedWithDefaultSkin);
 }
 
 // The disk fills up at the n-th write of "&OK", n = 1, 2, ... until it runs through: each time
@@ -317,7 +317,7 @@ void SkinSelectorTest::folderWithoutSkinFile() {
     QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin.cfg in that dir not found or incorrect!"});
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), QStringList{"SKIN FILE ERROR"});
     QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Bare"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("Bare"));
     // OK only closes: nothing is written or loaded.
     control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
@@ -355,7 +355,6 @@ void SkinSelectorTest::nothingMatchesAtOpening() {
     Harness bare;
     Tmainform main(*bare.ctx);
     TSkinform form(*bare.ctx);
-    bare.ctx->windows.mainform = &main;
     form.show();
     QCOMPARE(control<QListWidget>(form, "skinlist")->count(), 0);
     QCOMPARE(bare.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
@@ -381,7 +380,7 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
     Selector s(currentSkin);
     const std::string before = currentSkin == "-" ? std::string() : s.currentSkinFile();
     const auto names = files::listDir(s.h.dir.path());
-    const std::string nameAtStart = s.main->skin.CurrentSkinName;
+    const std::string nameAtStart = s.h.ctx->skin().CurrentSkinName;
 
     for (int opening = 1; opening <= 2; ++opening) {
         s.showActive();
@@ -391,7 +390,7 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
         QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentRow(), -1);
         QVERIFY(control<QListWidget>(*s.form, "skinlist")->selectedItems().isEmpty());
         QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
-        QCOMPARE(s.main->skin.CurrentSkinName, nameAtStart);
+        QCOMPARE(s.h.ctx->skin().CurrentSkinName, nameAtStart);
         if (opening == 1) {
             control<QPushButton>(*s.form, "Button4")->click();
         } else {

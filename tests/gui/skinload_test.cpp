@@ -193,8 +193,8 @@ void SkinLoadTest::startupSkin() {
                                                       : std::function<QImage(std::size_t)>(builtInPicture)),
              QStringList{});
     QCOMPARE(files::isDirectory(h.dir.file("skins/default")), defaultFolder);
-    QCOMPARE(QString::fromStdString(main.skin.CurrentSkinName), name);
-    QCOMPARE(main.skin.StartedWithDefaultSkin, startedWithDefault);
+    QCOMPARE(QString::fromStdString(h.ctx->skin().CurrentSkinName), name);
+    QCOMPARE(h.ctx->skin().StartedWithDefaultSkin, startedWithDefault);
     // The default folder is made from the built-in pictures, whatever skin the window shows.
     if (defaultFolder)
         QCOMPARE(picturesDiffering(fromPath(h.dir.file("skins/default")), builtInPicture), QStringList{});

@@ -464,7 +464,7 @@ void SoundOpsTest::restoreWindowAndMainWindow() {
     QFETCH(QString, how);
     MainWindowFixture f;
     f.main->show();
-    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = f.app->window<Tpatchmgr>();
     control<QAction>(*f.main, "RestoreFastfiles1")->trigger();
 
     QCOMPARE(f.h.sound.fileNames().back(), QString("zoom.wav"));
@@ -492,7 +492,7 @@ void SoundOpsTest::restoreFlow() {
     o.f.h.dir.write("game/fastfile/Other.BAK", "other");
     o.f.h.dir.write("game/fastfile/notes.txt", "x");
     files::atomicWrite(o.disk, "changed");
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
 
     QStringList listed;
@@ -526,7 +526,7 @@ void SoundOpsTest::restoreRefusesABackupThatIsNotWhole() {
     Opened o;
     const std::string cut = o.layout.bytes.substr(0, o.layout.bytes.size() / 2);
     o.f.h.dir.write("game/fastfile/Snd12.bak", cut);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     control<QPushButton>(*restore, "rest")->click();
@@ -543,7 +543,7 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
     Opened o;
     const std::string backup = rfflBytes({{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 40, 1, 'z'})}});
     o.f.h.dir.write("game/fastfile/Snd12.bak", backup);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     faults::failStep(1);
@@ -560,7 +560,7 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
 void SoundOpsTest::restoreWindowF1OpensTheHelp() {
     MainWindowFixture f;
     f.main->show();
-    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = f.app->window<Tpatchmgr>();
     f.main->PatchManager1Click();
     // The help is whatever the main window's help command does: a dialog or the shell opening a file.
     const auto helpRequests = [&] { return f.h.dialogs.shown().size() + std::size_t(f.h.shell.opened.size()); };

@@ -1,12 +1,11 @@
 #include "ui/app/appcontext.hpp"
 
-#include "ui/app/logform.hpp"
-#include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/activation.hpp"
 #include "ui/platform/text.hpp"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaMethod>
 
 namespace yp {
 
@@ -31,19 +30,10 @@ QString AppContext::programFolder() const {
 
 QString AppContext::dataFile(const QString& name) const { return fromPath(places_.find(toPath(name))); }
 
-SkinnedFace* AppContext::skinnedFace() const { return windows.mainform; }
-QWidget* AppContext::mainWindow() const { return windows.mainform; }
-
-void AppContext::AppendLog(const QString& line) {
-    if (windows.logform)
-        windows.logform->AppendLog(line);
-    else
-        pendingLog_ << line;
-}
-
-void AppContext::logWindowCreated() {
-    const QStringList lines = std::exchange(pendingLog_, {});
-    for (const QString& line : lines) AppendLog(line);
+void ActivityLog::append(const QString& line) {
+    static const QMetaMethod listened = QMetaMethod::fromSignal(&ActivityLog::appended);
+    if (isSignalConnected(listened)) emit appended(line);
+    else waiting_ << line;
 }
 
 void AppContext::PlayInterfaceSound(const QString& fileName) {

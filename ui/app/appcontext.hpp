@@ -1,17 +1,21 @@
 #pragma once
 // What every window of the program shares: the desktop services, the program file and
-// folder, the activity log, the interface sounds, the game session (the folders, catalogue,
-// open fast file, selected sound and patch) with its Qt signals, and the windows themselves
-// (each created once at start-up and kept to the end). Window tests build one around doubles.
+// folder, the activity log, the interface sounds, the skin in use, and the game session (the
+// folders, catalogue, open fast file, selected sound and patch) with its Qt signals. No window
+// is reached through it: the application wires the windows to each other with signals.
+// Window tests build one around doubles.
 
 #include "game/gamesession.hpp"
 #include "game/places.hpp"
 #include "skin/interfacesound.hpp"
+#include "skin/skinfile.hpp"
 #include "ui/game/sessionsignals.hpp"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -21,35 +25,21 @@ class Dialogs;
 class SoundService;
 class Registry;
 class Shell;
-class SkinnedFace;
 
-class Tsplash;
-class Tmainform;
-class Tcrpatchform;
-class Treplaceform;
-class Tavpdirdlg;
-class Tabout;
-class Tlogform;
-class Tpatchmgr;
-class TSkinform;
-class TZentrova_Yowlpad;
-class Tnewffl;
-class Tpropform;
+// The activity log as the windows write it: every line goes to whoever listens (the log window,
+// once the application has created it); lines written while nobody listens are kept and
+// handed over with takeWaiting().
+class ActivityLog : public QObject {
+    Q_OBJECT
+public:
+    void append(const QString& line);
+    QStringList takeWaiting() { return std::exchange(waiting_, {}); }
 
-// The windows, filled in as they are created; a window not yet created is null.
-struct Windows {
-    Tsplash* splash = nullptr;
-    Tmainform* mainform = nullptr;
-    Tcrpatchform* crpatchform = nullptr;
-    Treplaceform* replaceform = nullptr;
-    Tavpdirdlg* avpdirdlg = nullptr;
-    Tabout* about = nullptr;
-    Tlogform* logform = nullptr;
-    Tpatchmgr* patchmgr = nullptr;
-    TSkinform* skinform = nullptr;
-    TZentrova_Yowlpad* marker = nullptr;
-    Tnewffl* newffl = nullptr;
-    Tpropform* propform = nullptr;
+signals:
+    void appended(const QString& line);
+
+private:
+    QStringList waiting_;
 };
 
 class AppContext {
@@ -75,8 +65,8 @@ public:
 
     // Appends one line to the activity log. Lines logged before the log window exists are
     // kept and handed to it when it arrives.
-    void AppendLog(const QString& line);
-    void logWindowCreated();
+    void AppendLog(const QString& line) { log_.append(line); }
+    ActivityLog& activityLog() { return log_; }
 
     // The state the windows share: folders, catalogue, the open fast file, the patch.
     GameSession& session() { return session_; }
@@ -94,12 +84,10 @@ public:
     // The name of the activation endpoint the marker window listens on.
     QString activationName;
 
-    Windows windows;
-    // The main window as the skin selector may use it; null before the main window exists.
-    SkinnedFace* skinnedFace() const;
-    // The main window as the windows that hide it while they are shown use it: null before it
-    // exists.
-    QWidget* mainWindow() const;
+    // The skin in use: its name (changed by the skin selector as entries are clicked) and
+    // whether the program started on the default skin (set once, as the main window applies
+    // the stored skin).
+    SkinState& skin() { return skin_; }
 
 private:
     Dialogs& dialogs_;
@@ -111,7 +99,8 @@ private:
     InterfaceSounds interfaceSounds_;
     GameSession session_;
     SessionSignals sessionSignals_{session_};
-    QStringList pendingLog_;
+    ActivityLog log_;
+    SkinState skin_;
 };
 
 } // namespace yp

@@ -3,7 +3,6 @@
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
 
 #include <QCloseEvent>
@@ -56,7 +55,7 @@ void Tsplash::Timer1Timer() {
     if (ticks_ == kHandOverTick) {
         Timer1->stop();
         hide();
-        if (ctx_.windows.mainform) ctx_.windows.mainform->show();
+        emit handedOver();
     }
 }
 

@@ -23,6 +23,10 @@ public:
     void Timer1Timer();
     unsigned ticks() const { return ticks_; }
 
+signals:
+    // The splash has gone: the main window takes over.
+    void handedOver();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,6 @@
 #include "ui/app/zentrovaform.hpp"
 
 #include "ui/app/appcontext.hpp"
-#include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/activation.hpp"
 
 #include <QApplication>
@@ -25,10 +24,7 @@ void TZentrova_Yowlpad::FormActivate() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->isMinimized())
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    if (Tmainform* main = ctx_.windows.mainform; main && main->isVisible()) {
-        main->raise();
-        main->activateWindow();
-    }
+    emit raiseRequested();
     hide();
 }
 

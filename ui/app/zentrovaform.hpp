@@ -19,6 +19,10 @@ public:
     // Another program asked for us: restore what is minimised and bring the main window forward.
     void FormActivate();
 
+signals:
+    // The main window should come forward, when it is shown.
+    void raiseRequested();
+
 private:
     void FormCreate();
 

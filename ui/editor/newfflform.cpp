@@ -687,7 +687,7 @@ void Tnewffl::closeEvent(QCloseEvent* event) {
 }
 
 void Tnewffl::FormClose() {
-    if (QWidget* main = ctx_.mainWindow()) main->show();
+    emit mainWindowWanted();
 }
 
 } // namespace yp

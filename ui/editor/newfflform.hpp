@@ -86,6 +86,10 @@ public:
     // modal menu.
     std::function<void(QMenu*, const QPoint&)> popupHook;
 
+signals:
+    // The window has closed: the main window, hidden while it was up, comes back.
+    void mainWindowWanted();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

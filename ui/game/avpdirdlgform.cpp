@@ -3,7 +3,6 @@
 #include "game/discovery.hpp"
 #include "platform/files.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
@@ -292,13 +291,24 @@ void Tavpdirdlg::placeChosen(int row) {
 
 void Tavpdirdlg::preferChosenFolder() { usereg->setChecked(false); }
 
+void Tavpdirdlg::openFromMenu() {
+    if (!ctx_.session().gameDirectory().empty()) showGameDirectory(fromPath(ctx_.session().gameDirectory()));
+    showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
+    exec();
+}
+
+void Tavpdirdlg::askForGame() {
+    showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
+    exec();
+}
+
 void Tavpdirdlg::FileListBox1Click() {
     if (firstFileSelected()) Button1->setEnabled(true);
 }
 
 void Tavpdirdlg::DirectoryListBox1Change() {
     // Another folder may be another game: the main window looks for it afresh when next shown.
-    if (ctx_.windows.mainform) ctx_.windows.mainform->directoryKnown = false;
+    emit folderChanged();
     Button1->setEnabled(firstFileSelected());
 }
 
@@ -319,10 +329,8 @@ void Tavpdirdlg::Button1Click() {
     const std::string folder = discovery::withTrailingSeparator(files::parentDir(toPath(exePath_)));
     if (!guarded(ctx_.dialogs(), this, [&folder] { discovery::writeConfigFile(discovery::configFilePath(), folder); }))
         return;
-    if (ctx_.windows.mainform) {
-        ctx_.session().setGameDirectory(folder);
-        ctx_.session().setFastFileFolder(discovery::fastFileFolderOfSeparated(folder));
-    }
+    ctx_.session().setGameDirectory(folder);
+    ctx_.session().setFastFileFolder(discovery::fastFileFolderOfSeparated(folder));
     closeIfAllowed();
 }
 

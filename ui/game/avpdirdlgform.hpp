@@ -53,6 +53,13 @@ public:
     // rather than going back to the registry.
     void preferChosenFolder();
 
+    // Opened from the Options menu: on the game directory in use, when there is one, with the
+    // places found; returns when the dialog has closed.
+    void openFromMenu();
+    // Opened because no game was found: the places found are offered; returns when the dialog
+    // has closed, with a game directory or with the program ending.
+    void askForGame();
+
     // FileListBox1 holds at most one line: avp.exe of the folder, found without regard to case.
     bool firstFileSelected() const;
     void selectFirstFile();
@@ -68,6 +75,10 @@ public:
 public slots:
     // Escape, the title bar's close button and both buttons all close through here.
     void reject() override;
+
+signals:
+    // The folder shown changed: another folder may be another game.
+    void folderChanged();
 
 protected:
     // The user's own scrolling and clicking in the folder list end the program's keeping its

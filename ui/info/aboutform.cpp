@@ -265,4 +265,9 @@ void Tabout::Shape1MouseDown(Qt::MouseButton button) {
 
 void Tabout::rewindCredits() { Memo1->move(Memo1->x(), kCreditsTop); }
 
+void Tabout::showCredits() {
+    exec();
+    rewindCredits();
+}
+
 } // namespace yp

@@ -53,6 +53,8 @@ public:
     void Shape1MouseDown(Qt::MouseButton button);
     // Puts the credits back below their box, so the next opening starts them from the bottom.
     void rewindCredits();
+    // Help > About: shown until closed, then the credits rewound for the next time.
+    void showCredits();
 
     // The closing sound's fallback when no "zoom" sound is found; the desktop's beep unless
     // replaced.

@@ -2,16 +2,9 @@
 
 #include "info/weblinks.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/app/logform.hpp"
-#include "ui/game/avpdirdlgform.hpp"
-#include "ui/mainwindow/mainform.hpp"
-#include "ui/patch/crpatchform.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/shell.hpp"
 #include "ui/platform/text.hpp"
-#include "ui/skin/skinform.hpp"
-#include "ui/sound/patchmgrform.hpp"
-#include "ui/sound/replaceform.hpp"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -29,24 +22,25 @@ void reportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missin
     else ctx.dialogs().error(parent, noOpener);
 }
 
-void openMainHelp(AppContext& ctx) {
-    if (ctx.windows.mainform) ctx.windows.mainform->Contents2Click();
-}
+namespace {
 
-HelpKey::HelpKey(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {}
+// The property that marks a window offering the main help.
+constexpr const char* kOffersMainHelp = "offersMainHelp";
 
-bool HelpKey::opensHelp(const QObject* receiver) const {
+} // namespace
+
+HelpKey::HelpKey(QObject* parent) : QObject(parent) {}
+
+void HelpKey::offerMainHelp(QWidget* window) { window->setProperty(kOffersMainHelp, true); }
+
+bool HelpKey::opensHelp(const QObject* receiver) {
     if (!receiver->isWidgetType()) return false;
     const QWidget* window = static_cast<const QWidget*>(receiver)->window();
     // The list that drops down from a combo box is a window of its own, but it is still the
     // combo box the user is typing into; a popup menu is not a control of the window.
     while (window->windowType() == Qt::Popup && !qobject_cast<const QMenu*>(window) && window->parentWidget())
         window = window->parentWidget()->window();
-    const Windows& w = ctx_.windows;
-    const QWidget* withHelp[] = {w.mainform, w.skinform, w.avpdirdlg, w.logform, w.patchmgr, w.replaceform, w.crpatchform};
-    for (const QWidget* candidate : withHelp)
-        if (candidate && candidate == window) return true;
-    return false;
+    return window->property(kOffersMainHelp).toBool();
 }
 
 bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
@@ -58,7 +52,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    openMainHelp(ctx_);
+    emit helpRequested();
     return true;
 }
 

@@ -18,29 +18,31 @@ enum class ShowState { Normal, Maximised };
 // starts shows its window, so `state` says what the command asks for and nothing enforces it.
 bool OpenWithShell(AppContext& ctx, const QString& target, ShowState state);
 
-// The main help, as the main window's Contents2Click opens it, for the windows that offer it
-// without reaching into the main window.
-void openMainHelp(AppContext& ctx);
-
 // Tells the user why a help page did not open: the error box saying that the desktop has no
 // program to open it, when that is why; otherwise the message box `missing` of the caller.
 void reportHelpNotOpened(AppContext& ctx, QWidget* parent, const QString& missing);
 
-// F1, with any of Shift, Ctrl or Alt held, anywhere in the main window, the skin selector, the
-// game directory dialog, the log, the restore window, the destination picker and the patch
-// builder runs the main window's Contents2Click. Installed once on the application, so a
-// control added to those windows later needs nothing of its own; the about, properties,
-// splash and editor windows are left alone (the editor has its own help).
+// F1, with any of Shift, Ctrl or Alt held, anywhere in a window that offers the main help asks
+// for it (the application has the main window's Contents2Click answer). Installed once on the
+// application, so a control added to those windows later needs nothing of its own; the
+// windows that do not offer it (the about, properties, splash and editor windows: the editor
+// has its own help) are left alone.
 class HelpKey : public QObject {
+    Q_OBJECT
 public:
-    HelpKey(AppContext& ctx, QObject* parent);
+    explicit HelpKey(QObject* parent);
+
+    // Marks `window` as one where F1 opens the main help.
+    static void offerMainHelp(QWidget* window);
+
+signals:
+    void helpRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool opensHelp(const QObject* receiver) const;
-    AppContext& ctx_;
+    static bool opensHelp(const QObject* receiver);
 };
 
 } // namespace yp

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QTimer>
+#include <initializer_list>
 #include <utility>
 
 namespace yp {
@@ -58,12 +59,20 @@ private:
     Application& app_;
 };
 
-template <class W> W* Application::create(std::unique_ptr<W>& slot) {
-    slot = std::make_unique<W>(ctx_);
-    QString name = QString::fromLatin1(slot->metaObject()->className());
+template <class W> std::unique_ptr<W> Application::make() {
+    auto window = std::make_unique<W>(ctx_);
+    QString name = QString::fromLatin1(window->metaObject()->className());
     name = name.mid(name.lastIndexOf(':') + 1);
     order_ << name;
-    return slot.get();
+    created_.push_back(window.get());
+    return window;
+}
+
+template <class W> W* Application::create() {
+    std::unique_ptr<W> window = make<W>();
+    W* made = window.get();
+    kept_.push_back(std::move(window));
+    return made;
 }
 
 Application::Application(AppContext& ctx, bool withSplash) : ctx_(ctx) {
@@ -75,31 +84,90 @@ Application::Application(AppContext& ctx, bool withSplash) : ctx_(ctx) {
     };
     // Each window's creation handler runs inside its constructor, so a window may use the
     // ones created before it and never one created after it.
-    if (withSplash) ctx.windows.splash = create(splash_);
-    ctx.windows.mainform = create(mainform_);
-    ctx.windows.crpatchform = create(crpatchform_);
-    ctx.windows.replaceform = create(replaceform_);
-    ctx.windows.avpdirdlg = create(avpdirdlg_);
-    ctx.windows.about = create(about_);
-    ctx.windows.logform = create(logform_);
-    ctx.logWindowCreated();
-    ctx.windows.patchmgr = create(patchmgr_);
-    ctx.windows.skinform = create(skinform_);
-    ctx.windows.marker = create(marker_);
-    ctx.windows.newffl = create(newffl_);
-    ctx.windows.propform = create(propform_);
+    if (withSplash) create<Tsplash>();
+    main_ = create<Tmainform>();
+    create<Tcrpatchform>();
+    create<Treplaceform>();
+    create<Tavpdirdlg>();
+    create<Tabout>();
+    // The lines logged so far go to the log window, and every later one as it is logged.
+    Tlogform* log = create<Tlogform>();
+    connect(&ctx.activityLog(), &ActivityLog::appended, log, &Tlogform::AppendLog);
+    for (const QString& line : ctx.activityLog().takeWaiting()) log->AppendLog(line);
+    create<Tpatchmgr>();
+    create<TSkinform>();
+    create<TZentrova_Yowlpad>();
+    create<Tnewffl>();
+    // The main window opens the properties window and fills it: it is the main window's own.
+    main_->adoptPropertiesWindow(make<Tpropform>());
+    wire();
+}
+
+void Application::wire() {
+    Tmainform* main = main_;
+    auto* builder = window<Tcrpatchform>();
+    auto* picker = window<Treplaceform>();
+    auto* gameDialog = window<Tavpdirdlg>();
+    auto* about = window<Tabout>();
+    auto* log = window<Tlogform>();
+    auto* restore = window<Tpatchmgr>();
+    auto* skins = window<TSkinform>();
+    auto* marker = window<TZentrova_Yowlpad>();
+    auto* editor = window<Tnewffl>();
+
+    if (auto* splash = window<Tsplash>()) connect(splash, &Tsplash::handedOver, main, &QWidget::show);
+
+    // The main window's commands that open another window.
+    connect(main, &Tmainform::editorRequested, editor, &QWidget::show);
+    connect(main, &Tmainform::patchBuilderRequested, builder, [builder] {
+        builder->show();
+        builder->raise();
+    });
+    connect(main, &Tmainform::restoreRequested, restore, &QWidget::show);
+    connect(main, &Tmainform::logRequested, log, &QDialog::exec);
+    connect(main, &Tmainform::skinSelectorRequested, skins, &QDialog::exec);
+    connect(main, &Tmainform::aboutRequested, about, &Tabout::showCredits);
+    connect(main, &Tmainform::gameDirectoryDialogRequested, gameDialog, &Tavpdirdlg::openFromMenu);
+    connect(main, &Tmainform::gameDirectoryNeeded, gameDialog, &Tavpdirdlg::askForGame);
+    connect(main, &Tmainform::overrideFound, gameDialog, &Tavpdirdlg::preferChosenFolder);
+
+    // What the other windows ask of the main window.
+    connect(gameDialog, &Tavpdirdlg::folderChanged, main, [main] { main->setDirectoryKnown(false); });
+    connect(skins, &TSkinform::previewRequested, main, &Tmainform::LoadSkin);
+    connect(builder, &Tcrpatchform::destinationWanted, picker, &Treplaceform::pickDestinationFor);
+    connect(editor, &Tnewffl::mainWindowWanted, this, &Application::showMainWindow);
+    connect(builder, &Tcrpatchform::mainWindowWanted, this, &Application::showMainWindow);
+    connect(restore, &Tpatchmgr::mainWindowWanted, this, &Application::showMainWindow);
+    connect(restore, &Tpatchmgr::helpRequested, main, &Tmainform::Contents2Click);
+    connect(marker, &TZentrova_Yowlpad::raiseRequested, this, &Application::raiseMainWindow);
+    connect(marker->endpoint(), &ActivationEndpoint::fileHandedOver, main,
+            [this](const QString& path) { openWhenReady(path); });
+
     // F1 opens the help from one place for every window that has it; the main window owns
     // the filter, so it goes with the windows.
-    QCoreApplication::instance()->installEventFilter(new HelpKey(ctx, mainform_.get()));
-    mainform_->installEventFilter(new StartupWatch(*this, mainform_.get()));
-    QObject::connect(marker_->endpoint(), &ActivationEndpoint::fileHandedOver, mainform_.get(),
-                     [this](const QString& path) { openWhenReady(path); });
+    auto* helpKey = new HelpKey(main);
+    QCoreApplication::instance()->installEventFilter(helpKey);
+    connect(helpKey, &HelpKey::helpRequested, main, &Tmainform::Contents2Click);
+    for (QWidget* window : std::initializer_list<QWidget*>{main, skins, gameDialog, log, restore, picker, builder})
+        HelpKey::offerMainHelp(window);
+
+    main->installEventFilter(new StartupWatch(*this, main));
 }
 
 Application::~Application() {
-    // The windows go; nothing may reach them through the context afterwards.
-    ctx_.windows = Windows{};
+    // The windows go in the reverse order of their making: the main window last but one, the
+    // splash last.
+    created_.clear();
+    while (!kept_.empty()) kept_.pop_back();
     ctx_.onTerminate = previousTerminate_;
+}
+
+void Application::showMainWindow() { main_->show(); }
+
+void Application::raiseMainWindow() {
+    if (!main_->isVisible()) return;
+    main_->raise();
+    main_->activateWindow();
 }
 
 void Application::openWhenReady(const QString& path) {
@@ -108,19 +176,19 @@ void Application::openWhenReady(const QString& path) {
 }
 
 void Application::openPending() {
-    if (pending_.isEmpty() || ending_ || !mainShown_ || !mainform_->isVisible()) return;
+    if (pending_.isEmpty() || ending_ || !mainShown_ || !main_->isVisible()) return;
     // A box or dialog waiting for its answer keeps its place: the file opens once it is gone.
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(200, mainform_.get(), [this] { openPending(); });
+        QTimer::singleShot(200, main_, [this] { openPending(); });
         return;
     }
     const QString path = std::exchange(pending_, QString());
-    mainform_->openChosenFile(path);
+    main_->openChosenFile(path);
 }
 
 void Application::start() {
-    if (splash_) splash_->show();
-    else mainform_->show();
+    if (Tsplash* splash = window<Tsplash>()) splash->show();
+    else main_->show();
 }
 
 } // namespace yp

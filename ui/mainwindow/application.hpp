@@ -2,27 +2,18 @@
 // Start-up: which windows exist, in which order they are created, and which one the message
 // loop shows first. Every window is created once here and kept until the program ends.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace yp {
 
 class AppContext;
-class Tsplash;
 class Tmainform;
-class Tcrpatchform;
-class Treplaceform;
-class Tavpdirdlg;
-class Tabout;
-class Tlogform;
-class Tpatchmgr;
-class TSkinform;
-class TZentrova_Yowlpad;
-class Tnewffl;
-class Tpropform;
 
 // True when the first argument (after the program's name) is "-NOSPLASH" or "/NOSPLASH" in
 // any case of letters. Later arguments are never looked at.
@@ -35,11 +26,15 @@ std::optional<QString> commandLineFile(const QStringList& argumentsAfterProgram,
 
 class StartupWatch;
 
-class Application {
+// Creates every window once, in a fixed order, keeps them until the program ends, and wires
+// them to each other: a window asks for another through a signal, and the application opens or
+// raises it. No window holds another it did not open.
+class Application : public QObject {
+    Q_OBJECT
 public:
     // Creates the splash window (when asked for) and then the other eleven windows.
     Application(AppContext& ctx, bool withSplash);
-    ~Application();
+    ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -48,6 +43,13 @@ public:
 
     // The class names of the windows, in the order they were created.
     const QStringList& creationOrder() const { return order_; }
+
+    // The window of class W, or null when there is none (no splash was asked for).
+    template <class W> W* window() const {
+        for (QWidget* w : created_)
+            if (W* found = dynamic_cast<W*>(w)) return found;
+        return nullptr;
+    }
 
     AppContext& context() const { return ctx_; }
 
@@ -58,8 +60,16 @@ public:
     void openWhenReady(const QString& path);
 
 private:
-    template <class W> W* create(std::unique_ptr<W>& slot);
+    // A window of class W, its name added to the creation order.
+    template <class W> std::unique_ptr<W> make();
+    // The same, kept until the application goes.
+    template <class W> W* create();
+    void wire();
     void openPending();
+    // The main window comes back once a window that hid it has closed.
+    void showMainWindow();
+    // Another program asked for us: the main window comes forward, when it is shown.
+    void raiseMainWindow();
 
     AppContext& ctx_;
     std::function<void()> previousTerminate_;
@@ -68,19 +78,11 @@ private:
     QString pending_;
     friend class StartupWatch;
     QStringList order_;
-    // Destroyed in reverse order: the main window goes last but one, the splash last.
-    std::unique_ptr<Tsplash> splash_;
-    std::unique_ptr<Tmainform> mainform_;
-    std::unique_ptr<Tcrpatchform> crpatchform_;
-    std::unique_ptr<Treplaceform> replaceform_;
-    std::unique_ptr<Tavpdirdlg> avpdirdlg_;
-    std::unique_ptr<Tabout> about_;
-    std::unique_ptr<Tlogform> logform_;
-    std::unique_ptr<Tpatchmgr> patchmgr_;
-    std::unique_ptr<TSkinform> skinform_;
-    std::unique_ptr<TZentrova_Yowlpad> marker_;
-    std::unique_ptr<Tnewffl> newffl_;
-    std::unique_ptr<Tpropform> propform_;
+    // Every window created, in order; the properties window belongs to the main window, which
+    // opens it, and every other one is kept here until the application goes.
+    std::vector<QWidget*> created_;
+    std::vector<std::unique_ptr<QWidget>> kept_;
+    Tmainform* main_ = nullptr;
 };
 
 } // namespace yp

@@ -2,7 +2,6 @@
 #include "patch/companions.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
-#include "ui/patch/crpatchform.hpp"
 #include "ui/platform/companion.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
@@ -10,11 +9,8 @@
 namespace yp {
 
 void Tmainform::createpatchClick() {
-    if (Tcrpatchform* builder = ctx_.windows.crpatchform) {
-        builder->show();
-        builder->raise();
-        hide();
-    }
+    emit patchBuilderRequested();
+    hide();
 }
 
 void Tmainform::instpatchClick() {

@@ -3,7 +3,6 @@
 #include "game/discovery.hpp"
 #include "platform/files.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/game/avpdirdlgform.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
@@ -12,7 +11,6 @@
 namespace yp {
 
 void Tmainform::runGameDirectoryDiscovery() {
-    Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
     discovery::Discovery found;
     // An override or config file that is there but cannot be read: nothing is guessed.
     if (!guarded(ctx_.dialogs(), this, [this, &found] {
@@ -23,13 +21,13 @@ void Tmainform::runGameDirectoryDiscovery() {
     const auto take = [this, &found] {
         session().setGameDirectory(found.directory);
         session().setFastFileFolder(found.fastFileFolder);
-        directoryKnown = true;
+        directoryKnown_ = true;
     };
     switch (found.source) {
     case discovery::Source::Override:
         ctx_.AppendLog(QString::fromLatin1(discovery::kOverrideLoaded));
         // The override decides; the dialog offers the user's own choice instead of the registry.
-        if (dlg) dlg->preferChosenFolder();
+        emit overrideFound();
         take();
         break;
     case discovery::Source::Registry:
@@ -48,10 +46,7 @@ void Tmainform::runGameDirectoryDiscovery() {
     case discovery::Source::None:
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
         ctx_.dialogs().message(this, QString::fromLatin1(discovery::kNothingFound));
-        if (dlg) {
-            dlg->showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
-            dlg->exec();
-        }
+        emit gameDirectoryNeeded();
         // The dialog is left with a game directory, or the program is ending.
         if (session().gameDirectory().empty()) return;
         break;
@@ -63,11 +58,7 @@ void Tmainform::runGameDirectoryDiscovery() {
 
 void Tmainform::AvpPath1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    Tavpdirdlg* dlg = ctx_.windows.avpdirdlg;
-    if (!dlg) return;
-    if (!session().gameDirectory().empty()) dlg->showGameDirectory(fromPath(session().gameDirectory()));
-    dlg->showPlaces(discovery::placesFound(ctx_.registry(), gameplaces::Environment::fromProcess()));
-    dlg->exec();
+    emit gameDirectoryDialogRequested();
 }
 
 } // namespace yp

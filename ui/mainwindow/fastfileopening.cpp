@@ -58,7 +58,7 @@ void Tmainform::showViewReset() {
     ffldesc->setText(QString::fromLatin1(kNoFflOpened));
     wavlabel->setText(QStringLiteral("No File Selected"));
     setWavlistShowHint(false);
-    if (Tpropform* props = ctx_.windows.propform) props->clearDetails();
+    if (props_) props_->clearDetails();
     fflcombo->setCurrentIndex(-1);
     progressbar->hide();
 }
@@ -128,7 +128,7 @@ void Tmainform::showListingFinished(const SessionListing& listing) {
         wavlabel->setText(QStringLiteral("No File Selected"));
         wavaddresslabel->setText(QStringLiteral("0"));
         lengthlabel->setText(QStringLiteral("0"));
-        if (Tpropform* props = ctx_.windows.propform) props->clearDetails();
+        if (props_) props_->clearDetails();
         ffldesc->setText(QString());
         return;
     }

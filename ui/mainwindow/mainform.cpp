@@ -3,7 +3,7 @@
 #include "platform/error.hpp"
 #include "platform/registry.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/app/logform.hpp"
+#include "ui/sound/propform.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
 
@@ -38,14 +38,18 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     FormCreate();
 }
 
+Tmainform::~Tmainform() = default;
+
 GameSession& Tmainform::session() const { return ctx_.session(); }
+
+void Tmainform::adoptPropertiesWindow(std::unique_ptr<Tpropform> window) { props_ = std::move(window); }
 
 void Tmainform::FormCreate() {
     openProgramKey();
-    directoryKnown = false;
+    directoryKnown_ = false;
     applyStoredSkin();
     DrawEllipticRegion();
-    ProgramFolder = ctx_.programFolder();
+    programFolder_ = ctx_.programFolder();
     // Designed centred on the screen; the left edge goes to a tenth of the screen's width.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + screen.width() / 10, screen.y() + (screen.height() - kClientHeight) / 2);
@@ -73,7 +77,7 @@ void Tmainform::openProgramKey() {
 }
 
 void Tmainform::FormShow() {
-    if (!directoryKnown) runGameDirectoryDiscovery();
+    if (!directoryKnown_) runGameDirectoryDiscovery();
 }
 
 void Tmainform::FormClose() { ctx_.terminate(); }
@@ -82,7 +86,7 @@ void Tmainform::exitbutClick() { ctx_.terminate(); }
 
 void Tmainform::Log1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    if (ctx_.windows.logform) ctx_.windows.logform->exec();
+    emit logRequested();
 }
 
 void Tmainform::showEvent(QShowEvent* event) {

@@ -6,8 +6,6 @@
 
 #include "fastfile/wavrec.hpp"
 
-#include "skin/skinfile.hpp"
-#include "ui/skin/skinnedface.hpp"
 
 #include <QPixmap>
 #include <QPoint>
@@ -16,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -34,8 +33,9 @@ class ImageButton;
 class ImagePanel;
 class PictureControl;
 class SoundList;
+class Tpropform;
 
-class Tmainform : public QWidget, public SkinnedFace {
+class Tmainform : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 641;
@@ -45,13 +45,20 @@ public:
     static constexpr const char* kProgramVersion = "1.2";
 
     explicit Tmainform(AppContext& ctx, QWidget* parent = nullptr);
+    ~Tmainform() override;
 
     AppContext& context() const { return ctx_; }
 
     // The program folder, with its trailing '/'.
-    QString ProgramFolder;
+    const QString& programFolder() const { return programFolder_; }
     // True once the game directory has been found; discovery runs on showing while it is false.
-    bool directoryKnown = false;
+    bool directoryKnown() const { return directoryKnown_; }
+    void setDirectoryKnown(bool known) { directoryKnown_ = known; }
+
+    // The Wav Properties window, which the main window opens and fills with the selected
+    // sound; the application creates it with the other windows and hands it over. Null until then.
+    void adoptPropertiesWindow(std::unique_ptr<Tpropform> window);
+    Tpropform* propertiesWindow() const { return props_.get(); }
 
     // The folders, the catalogue, the open fast file and its listing, and the selected sound
     // live in the game session; the window shows them as the session reports its changes.
@@ -71,10 +78,10 @@ public:
 
     // --- Skinned face --------------------------------------------------------------------
     // Opens `menu` with its top-left corner at the screen point `at` and returns when it has
-    // closed (the chosen item's command has run by then). When popupHook is set, it is called
-    // instead: window tests see which menu would open where without a modal menu.
+    // closed (the chosen item's command has run by then). With a popup hook set, the hook is
+    // called instead: window tests see which menu would open where without a modal menu.
     void popupMenu(QMenu* menu, const QPoint& at);
-    std::function<void(QMenu*, const QPoint&)> popupHook;
+    void setPopupHook(std::function<void(QMenu*, const QPoint&)> hook) { popupHook_ = std::move(hook); }
 
     // The image menu titles: open their popup menu while the window's left edge is at least
     // the title's threshold.
@@ -90,15 +97,13 @@ public:
     void setSkinPicture(std::size_t i, const QPixmap& picture);
     QPixmap skinPicture(std::size_t i) const;
     PictureControl* skinPictureControl(std::size_t i) const;
-    // Applies the skin named in "currentskin.cfg" while the window is created.
+    // Applies the skin named in "currentskin.cfg" while the window is created; the skin in use
+    // (AppContext::skin) says which it was.
     void applyStoredSkin();
-    // The skin in use: CurrentSkinName and StartedWithDefaultSkin, set by applyStoredSkin.
-    SkinState skin;
-    SkinState& skinState() override { return skin; }
     // LoadSkin: the bitmaps of the skin in `folder` into the 23 pictures; false (after an
     // error box) when it stopped early. WriteDefaultSkin: whatever "skins/default" lacks, from
     // the built-in pictures (never from the skin on show, which would lose the built-in look).
-    bool LoadSkin(const QString& folder) override;
+    bool LoadSkin(const QString& folder);
     void WriteDefaultSkin();
 
     // --- Opening fast files ---------------------------------------------------------------
@@ -171,6 +176,24 @@ public:
     // Action "Appl&y Sound Pack...": a folder of WAVs over the open fast file in one pass, after
     // the list of what it changes.
     void ApplyPack1Click();
+
+signals:
+    // The other windows, opened by the application when the main window asks. Those shown
+    // modally (the log, the skin selector, the about window, the game directory dialog) have
+    // closed when the signal returns.
+    void editorRequested();
+    void patchBuilderRequested();
+    void restoreRequested();
+    void logRequested();
+    void skinSelectorRequested();
+    void aboutRequested();
+    // Options "&Avp Paths".
+    void gameDirectoryDialogRequested();
+    // Discovery found no game: the game directory dialog asks the user for it.
+    void gameDirectoryNeeded();
+    // Discovery took the game directory from the override file: the dialog, when it is next
+    // opened, offers the user's own choice rather than the registry's.
+    void overrideFound();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -258,6 +281,10 @@ private:
     bool listedDetailsShown_ = true;
 
     AppContext& ctx_;
+    QString programFolder_;
+    bool directoryKnown_ = false;
+    std::function<void(QMenu*, const QPoint&)> popupHook_;
+    std::unique_ptr<Tpropform> props_;
     // A drag by the window's surface where the window system cannot move it itself.
     bool dragging_ = false;
     QPoint dragOffset_;

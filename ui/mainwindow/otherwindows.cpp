@@ -4,8 +4,6 @@
 
 #include "info/weblinks.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/editor/newfflform.hpp"
-#include "ui/info/aboutform.hpp"
 #include "ui/info/help.hpp"
 #include "ui/platform/dialogs.hpp"
 
@@ -14,7 +12,7 @@ namespace yp {
 // The File entry "&New Fast File": the editor comes up with the document it had when it was
 // last closed, and the main window waits hidden until the editor closes.
 void Tmainform::NewFastFile1Click() {
-    if (Tnewffl* editor = ctx_.windows.newffl) editor->show();
+    emit editorRequested();
     hide();
 }
 
@@ -30,10 +28,7 @@ void Tmainform::ZentrovaOnTheWeb1Click() {
 
 void Tmainform::About1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    Tabout* about = ctx_.windows.about;
-    if (!about) return;
-    about->exec();
-    about->rewindCredits();
+    emit aboutRequested();
 }
 
 } // namespace yp

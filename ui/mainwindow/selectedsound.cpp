@@ -20,13 +20,13 @@ void Tmainform::wavlistClick() {
     if (!rec) return;
     showSoundLabels(*rec);
     // The fast file is read only for a properties window that is there to see.
-    Tpropform* props = ctx_.windows.propform;
+    Tpropform* props = props_.get();
     if (!props || !props->isVisible()) return;
     showSoundDetails(*rec);
 }
 
 bool Tmainform::showSoundDetails(const WavRec& rec) {
-    Tpropform* props = ctx_.windows.propform;
+    Tpropform* props = props_.get();
     if (!props) return true;
     try {
         props->showDetails(readSoundDetails(session().openPath(), rec));
@@ -40,7 +40,7 @@ bool Tmainform::showSoundDetails(const WavRec& rec) {
 }
 
 bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
-    Tpropform* props = ctx_.windows.propform;
+    Tpropform* props = props_.get();
     if (!props) return true;
     try {
         props->showValueLines(wavinfo::readWavInfo(toPath(path), offset));
@@ -69,7 +69,7 @@ void Tmainform::showGameReadyMarks(const SessionListing& listing) {
 }
 
 void Tmainform::Properties1Click() {
-    if (Tpropform* props = ctx_.windows.propform) props->show();
+    if (props_) props_->show();
     if (wavlist->currentRow() >= 0 && wavlist->count() > 0) wavlistClick();
 }
 

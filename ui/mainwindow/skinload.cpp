@@ -8,7 +8,6 @@
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/skin/builtinskin.hpp"
-#include "ui/skin/skinform.hpp"
 
 #include <QImage>
 #include <QImageReader>
@@ -47,7 +46,7 @@ void Tmainform::applyStoredSkin() {
     // "currentskin.cfg" there but unreadable is shown, and the built-in pictures stay.
     guarded(ctx_.dialogs(), this, [&] {
         const Places& places = ctx_.places();
-        skin = ApplyStartupSkin(
+        ctx_.skin() = ApplyStartupSkin(
             places.currentSkinFolders(), places.readFolders,
             [this](const std::string& folder) { LoadSkin(fromPath(folder)); }, [this] { WriteDefaultSkin(); });
     });
@@ -55,7 +54,7 @@ void Tmainform::applyStoredSkin() {
 
 void Tmainform::Skins1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    if (ctx_.windows.skinform) ctx_.windows.skinform->exec();
+    emit skinSelectorRequested();
 }
 
 } // namespace yp

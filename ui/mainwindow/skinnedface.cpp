@@ -196,8 +196,8 @@ void Tmainform::DrawEllipticRegion() {
 }
 
 void Tmainform::popupMenu(QMenu* menu, const QPoint& at) {
-    if (popupHook) {
-        popupHook(menu, at);
+    if (popupHook_) {
+        popupHook_(menu, at);
         return;
     }
     menu->exec(at);

@@ -13,7 +13,6 @@
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/convertaudio.hpp"
-#include "ui/sound/patchmgrform.hpp"
 #include "ui/sound/propform.hpp"
 
 #include <QFileInfo>
@@ -52,8 +51,8 @@ void Tmainform::wavlistDblClick() {
     // The sound service keeps the image while it plays and stops the sound before it on its own.
     ctx_.sound().playMemory(std::vector<unsigned char>(image.begin(), image.end()));
     // The properties window moves its play position along the sound when it is the one drawn.
-    if (Tpropform* props = ctx_.windows.propform)
-        props->soundStarted(session().openPath(), *rec, ctx_.sound().playback().request);
+    if (props_)
+        props_->soundStarted(session().openPath(), *rec, ctx_.sound().playback().request);
     status->setText(QStringLiteral("Ready"));
 }
 
@@ -150,7 +149,7 @@ void Tmainform::importClick() {
 
 void Tmainform::PatchManager1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
-    if (Tpatchmgr* restore = ctx_.windows.patchmgr) restore->show();
+    emit restoreRequested();
     hide();
 }
 

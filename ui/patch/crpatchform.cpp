@@ -124,10 +124,7 @@ void Tcrpatchform::addwavbClick() {
     options.defaultExt = QStringLiteral("wav");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen) return;
-    Treplaceform* picker = ctx_.windows.replaceform;
-    if (!picker) return;
-    picker->setSource(*chosen);
-    picker->exec();
+    emit destinationWanted(*chosen);
 }
 
 void Tcrpatchform::remwavbClick() {
@@ -189,7 +186,7 @@ void Tcrpatchform::done(int result) {
 void Tcrpatchform::FormClose() {
     // The destination picker opened fast files in the session, which the main window shows.
     ctx_.session().resetView();
-    if (QWidget* main = ctx_.mainWindow()) main->show();
+    emit mainWindowWanted();
 }
 
 } // namespace yp

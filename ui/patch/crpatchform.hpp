@@ -42,6 +42,13 @@ public:
 
     void done(int result) override;
 
+signals:
+    // Add Wav chose `wavPath`: the destination picker asks which sound of the game it replaces,
+    // and returns once it has closed.
+    void destinationWanted(const QString& wavPath);
+    // The window has closed: the main window, hidden while it was up, comes back.
+    void mainWindowWanted();
+
 private:
     QGroupBox* GroupBox1;   // "Files In Patch"
     QListWidget* patchlist; // line k: full path of member k's source WAV

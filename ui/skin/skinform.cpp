@@ -9,7 +9,6 @@
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/platform/widgets.hpp"
-#include "ui/skin/skinnedface.hpp"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -157,8 +156,6 @@ void TSkinform::showEvent(QShowEvent* event) {
 }
 
 void TSkinform::FormShow() {
-    SkinnedFace* face = ctx_.skinnedFace();
-    if (!face) return;
     {
         const QSignalBlocker quiet(skinlist);
         skinlist->clear();
@@ -175,7 +172,7 @@ void TSkinform::FormShow() {
         }
     }
 
-    const SkinState& skin = face->skinState();
+    const SkinState& skin = ctx_.skin();
     const QString current = fromPath(skin.CurrentSkinName);
     int chosen = -1;
     for (int i = 0; i < skinNames_.size(); ++i) {
@@ -199,11 +196,10 @@ void TSkinform::FormShow() {
 }
 
 void TSkinform::skinlistClick() {
-    SkinnedFace* face = ctx_.skinnedFace();
     const int row = skinlist->currentRow();
-    if (!face || row < 0 || row >= skinNames_.size()) return;
+    if (row < 0 || row >= skinNames_.size()) return;
     const QString name = skinNames_[row];
-    face->skinState().CurrentSkinName = toPath(name);
+    ctx_.skin().CurrentSkinName = toPath(name);
 
     const std::string folder = toPath(skinFolder(name));
     const auto skinFile = files::findCaseInsensitive(folder, kSkinFileName);
@@ -230,16 +226,14 @@ void TSkinform::skinlistClick() {
 }
 
 void TSkinform::previewClick() {
-    if (SkinnedFace* face = ctx_.skinnedFace())
-        face->LoadSkin(skinFolder(fromPath(face->skinState().CurrentSkinName)));
+    emit previewRequested(skinFolder(fromPath(ctx_.skin().CurrentSkinName)));
 }
 
 void TSkinform::Button4Click() {
-    SkinnedFace* face = ctx_.skinnedFace();
     // Only a skin the user has in the list and whose skin file was read is saved.
-    if (face && skinlist->currentRow() >= 0 && preview->isEnabled()) {
+    if (skinlist->currentRow() >= 0 && preview->isEnabled()) {
         previewClick();
-        guarded(ctx_.dialogs(), this, [&] { writeCurrentSkin(ctx_.places().configFolder, face->skinState().CurrentSkinName); });
+        guarded(ctx_.dialogs(), this, [&] { writeCurrentSkin(ctx_.places().configFolder, ctx_.skin().CurrentSkinName); });
     }
     accept();
 }

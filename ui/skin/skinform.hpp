@@ -31,6 +31,10 @@ public:
     void Button5Click();
     void Button1Click();
 
+signals:
+    // Preview and OK: the main window puts on the skin in `folder` at once (nothing is written).
+    void previewRequested(const QString& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

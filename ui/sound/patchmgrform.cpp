@@ -115,7 +115,7 @@ void Tpatchmgr::showEvent(QShowEvent* event) {
 void Tpatchmgr::keyPressEvent(QKeyEvent* event) {
     // The list and the buttons leave F1 to the window.
     if (event->key() == Qt::Key_F1) {
-        openMainHelp(ctx_);
+        emit helpRequested();
         event->accept();
         return;
     }
@@ -212,7 +212,7 @@ void Tpatchmgr::done(int result) {
 }
 
 void Tpatchmgr::FormClose() {
-    if (QWidget* main = ctx_.mainWindow()) main->show();
+    emit mainWindowWanted();
     hide();
 }
 

@@ -39,6 +39,12 @@ public:
 
     void done(int result) override;
 
+signals:
+    // F1: the main help, as the main window's Help > Contents opens it.
+    void helpRequested();
+    // The window has closed: the main window, hidden while it was up, comes back.
+    void mainWindowWanted();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // F1, whatever the shift state, anywhere in the window: the main help.

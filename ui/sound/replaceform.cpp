@@ -76,6 +76,11 @@ Treplaceform::Treplaceform(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+void Treplaceform::pickDestinationFor(const QString& wavPath) {
+    setSource(wavPath);
+    exec();
+}
+
 void Treplaceform::setSource(const QString& wavPath) {
     source_ = wavPath;
     srcwav->setText(wavPath);

@@ -31,6 +31,9 @@ public:
     QString statusText() const;
     // The WAV being added (its full path), shown in srcwav.
     void setSource(const QString& wavPath);
+    // Asks which sound of the game `wavPath` replaces: shows it as the source and waits for the
+    // user's choice.
+    void pickDestinationFor(const QString& wavPath);
 
     // Lists the sounds of the fast file chosen in THEFFL, opening it through the session.
     void THEFFLChange();

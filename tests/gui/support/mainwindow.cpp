@@ -3,6 +3,7 @@
 #include "ui/app/logform.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 namespace yp::test {
 
@@ -11,14 +12,14 @@ MainWindowFixture::MainWindowFixture() {
         h.writeProgramFile(QStringLiteral("snd/") + QString::fromLatin1(sound));
     h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(h.ctx->programFolder()));
     app = std::make_unique<Application>(*h.ctx, false);
-    main = h.ctx->windows.mainform;
-    props = h.ctx->windows.propform;
+    main = app->window<Tmainform>();
+    props = app->window<Tpropform>();
     gameDir = h.dir.mkdir("game");
     fastfileDir = h.dir.mkdir("game/fastfile");
     h.ctx->session().setGameDirectory(gameDir);
     h.ctx->session().setFastFileFolder(fastfileDir);
     // The game is already found: showing the window runs no discovery.
-    main->directoryKnown = true;
+    main->setDirectoryKnown(true);
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
@@ -27,7 +28,7 @@ QString MainWindowFixture::writeFastFile(const std::string& name, std::string_vi
     return fromPath(h.dir.write("game/fastfile/" + name, bytes));
 }
 
-QStringList MainWindowFixture::log() const { return h.ctx->windows.logform->lines().mid(1); }
+QStringList MainWindowFixture::log() const { return app->window<Tlogform>()->lines().mid(1); }
 
 QStringList MainWindowFixture::logLinesStarting(const QString& start) const {
     QStringList out;
