@@ -156,13 +156,13 @@ void GameReadyTest::importAsksFirst() {
     QCOMPARE((*sounds)[0].data, readyEntries()[0].data);
     QCOMPARE((*sounds)[2].data, readyEntries()[2].data);
     QCOMPARE(f.logLinesStarting("Importing "), QStringList{importing});
-    QListWidgetItem* line = wavlistOf(f)->item(1);
-    QCOMPARE(line->text(), QString("hum.wav"));
+    const SoundLine line = soundLine(wavlistOf(f), 1);
+    QCOMPARE(line.text, QString("hum.wav"));
     if (answer == "Use As Is") {
         QCOMPARE((*sounds)[1].data, wav);
         QVERIFY(f.logLinesStarting("Converted ").isEmpty());
-        QVERIFY(!line->icon().isNull());
-        QVERIFY2(line->toolTip().contains(kFloatReason), qPrintable(line->toolTip()));
+        QVERIFY(!line.icon.isNull());
+        QVERIFY2(line.toolTip.contains(kFloatReason), qPrintable(line.toolTip));
         return;
     }
     const GameWav converted = readGameWav((*sounds)[1].data);
@@ -174,8 +174,8 @@ void GameReadyTest::importAsksFirst() {
     QCOMPARE(convertedLines.size(), 1);
     QVERIFY2(convertedLines[0].startsWith("Converted " + fromPath(wavPath) + " To 16-bit mono at 48,000 Hz"),
              qPrintable(convertedLines[0]));
-    QVERIFY(line->icon().isNull());
-    QVERIFY(line->toolTip().isEmpty());
+    QVERIFY(line.icon.isNull());
+    QVERIFY(line.toolTip.isEmpty());
 }
 
 // Each sound the game refuses gets a warning icon and a tooltip with its reasons; every line
@@ -191,19 +191,19 @@ void GameReadyTest::soundListMarksWhatTheGameWillNotPlay() {
         QVERIFY(f.main->OpenFastFile(path));
         SoundList* list = wavlistOf(f);
         for (std::size_t i = 0; i < sounds.size(); ++i) {
-            const QListWidgetItem* line = list->item(int(i));
-            QCOMPARE(line->text(), QString(sounds[i].name));
+            const SoundLine line = soundLine(list, int(i));
+            QCOMPARE(line.text, QString(sounds[i].name));
             const bool marked = !sounds[i].reason.isEmpty();
-            QVERIFY2(line->icon().isNull() != marked, sounds[i].name);
-            QVERIFY2(line->toolTip().contains(sounds[i].reason) && line->toolTip().isEmpty() != marked,
-                     qPrintable(line->toolTip()));
+            QVERIFY2(line.icon.isNull() != marked, sounds[i].name);
+            QVERIFY2(line.toolTip.contains(sounds[i].reason) && line.toolTip.isEmpty() != marked,
+                     qPrintable(line.toolTip));
         }
         // COMMON.FFL's empty records after its last sound are no sounds, and carry no mark.
-        for (int i = int(sounds.size()); i < list->count(); ++i) QVERIFY(list->item(i)->icon().isNull());
+        for (int i = int(sounds.size()); i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
 
         // Listing another file drops the marks of the first.
         QVERIFY(f.main->OpenFastFile(f.writeFastFile("Snd13.ffl", rfflBytes(readyEntries()))));
-        for (int i = 0; i < list->count(); ++i) QVERIFY(list->item(i)->icon().isNull());
+        for (int i = 0; i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
     }
 }
 

@@ -162,7 +162,7 @@ void HostileMainWindowTest::damagedFastFiles() {
         for (const WavRec& rec : listing.recs) found << fromGame(rec.name);
         QStringList listed;
         const SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
-        for (int i = 0; i < wavlist->count(); ++i) listed << wavlist->item(i)->text();
+        for (int i = 0; i < wavlist->count(); ++i) listed << wavlist->lineText(i);
         QVERIFY2(listed == found, qPrintable(QString::fromStdString(what) + ": listed " + listed.mid(0, 5).join(',') +
                                                "... (" + QString::number(listed.size()) + "), found " +
                                                found.mid(0, 5).join(',') + "... (" + QString::number(found.size()) + ")"));

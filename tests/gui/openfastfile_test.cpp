@@ -583,7 +583,7 @@ void OpenFastFileTest::selectingASound() {
 
     // A click with the left button, then a key, each show the sound they select.
     SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
-    const QRect second = wavlist->visualItemRect(wavlist->item(1));
+    const QRect second = wavlist->lineRect(1);
     QTest::mouseClick(wavlist->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(wavlist->currentRow(), 1);
     Caption* const wavlabel = control<Caption>(*f.main, "wavlabel");

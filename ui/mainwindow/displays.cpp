@@ -1,6 +1,7 @@
 #include "ui/mainwindow/displays.hpp"
-
+#include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
+#include "ui/sound/soundlistmodel.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace yp {
@@ -58,7 +60,8 @@ void Caption::setText(const QString& text) {
     adjustSize();
 }
 
-SoundList::SoundList(const QString& name, QWidget* parent, const QRect& place) : QListWidget(parent) {
+SoundList::SoundList(const QString& name, QWidget* parent, const QRect& place, SoundFilterModel* lines)
+    : QListView(parent), lines_(lines) {
     setObjectName(name);
     setGeometry(place);
     setFrameShape(QFrame::NoFrame);
@@ -66,6 +69,60 @@ SoundList::SoundList(const QString& name, QWidget* parent, const QRect& place) :
     setUniformItemSizes(true);
     setItemDelegate(new FixedLineDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Lines the filter takes out around the current one make the view move its current line on
+    // its own; the current line stays the one the user or the window chose, hidden or not, and
+    // the window decides where it goes. Connected before the view's own handling, and ended
+    // after it.
+    connect(lines, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { moving_ = true; });
+    setModel(lines);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { moving_ = false; });
+    // An emptied list has no current line.
+    connect(lines, &QAbstractItemModel::modelReset, this, [this] { takeCurrent(-1); });
+}
+
+int SoundList::count() const { return lines_->sourceModel()->rowCount(); }
+
+QModelIndex SoundList::shown(int row) const {
+    if (row < 0 || row >= count()) return {};
+    return lines_->mapFromSource(lines_->sourceModel()->index(row, 0));
+}
+
+bool SoundList::isRowHidden(int row) const { return row >= 0 && row < count() && !shown(row).isValid(); }
+
+QString SoundList::lineText(int row) const {
+    return row < 0 || row >= count() ? QString() : lines_->sourceModel()->index(row, 0).data().toString();
+}
+
+QString SoundList::lineToolTip(int row) const {
+    return row < 0 || row >= count() ? QString() : lines_->sourceModel()->index(row, 0).data(Qt::ToolTipRole).toString();
+}
+
+QIcon SoundList::lineIcon(int row) const {
+    return row < 0 || row >= count() ? QIcon()
+                                     : lines_->sourceModel()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+}
+
+QRect SoundList::lineRect(int row) const { return visualRect(shown(row)); }
+
+void SoundList::setCurrentRow(int row) {
+    const QModelIndex at = shown(row);
+    moving_ = true;
+    if (at.isValid()) setCurrentIndex(at);
+    else selectionModel()->clear();
+    moving_ = false;
+    takeCurrent(row >= 0 && row < count() ? row : -1);
+}
+
+void SoundList::takeCurrent(int row) {
+    if (row == current_) return;
+    current_ = row;
+    emit currentRowChanged(row);
+}
+
+void SoundList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (moving_) return;
+    takeCurrent(current.isValid() ? lines_->mapToSource(current).row() : -1);
 }
 
 void SoundList::mousePressEvent(QMouseEvent* event) {
@@ -74,7 +131,7 @@ void SoundList::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     if (indexAt(event->position().toPoint()).isValid() && onClick) onClick();
 }
 
@@ -84,12 +141,12 @@ void SoundList::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
 }
 
 void SoundList::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (currentRow() != before && onClick) onClick();
 }
 
@@ -122,9 +179,17 @@ void Tmainform::buildDisplays() {
         "QProgressBar::chunk { background: yellow; }"));
     progressbar->hide();
 
-    // The filter box (buildSoundFilter) sits in the top of the list's designed place.
+    // The list shows the session's listing through the filter box's filter; the filter box
+    // (buildSoundFilter) sits in the top of the list's designed place.
+    soundLines_ = new SoundListModel(session(), ctx_.sessionSignals(), this);
+    soundLines_->setWarningIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    soundFilter_ = new SoundFilterModel(this);
+    soundFilter_->setSourceModel(soundLines_);
     wavlist = new SoundList(QStringLiteral("wavlist"), this,
-                            QRect(125, kSoundListTop + kSoundFilterHeight, 156, 164 - kSoundFilterHeight));
+                            QRect(125, kSoundListTop + kSoundFilterHeight, 156, 164 - kSoundFilterHeight), soundFilter_);
+    // The icon that marks a sound the game will not play fits a line, so marked lines keep the
+    // list's spacing.
+    wavlist->setIconSize(QSize(SoundList::kLineHeight - 2, SoundList::kLineHeight - 2));
     wavlist->setFont(sansFont(11));
     QPalette listPal = wavlist->palette();
     listPal.setColor(QPalette::Base, Qt::black);
@@ -132,7 +197,7 @@ void Tmainform::buildDisplays() {
     wavlist->setPalette(listPal);
     setWavlistShowHint(false);
     wavlist->onClick = [this] { wavlistClick(); };
-    connect(wavlist, &QListWidget::doubleClicked, this, [this] { wavlistDblClick(); });
+    connect(wavlist, &QAbstractItemView::doubleClicked, this, [this] { wavlistDblClick(); });
 
     fflcombo = new QComboBox(this);
     fflcombo->setObjectName(QStringLiteral("fflcombo"));

@@ -50,8 +50,8 @@ void Tmainform::showSoundLabels(const WavRec& rec) {
 void Tmainform::ResetFastFileView() { session().resetView(); }
 
 void Tmainform::showViewReset() {
+    // The sound list empties itself: its model follows the session.
     fflname->setText(QString::fromLatin1(kNoFflOpened));
-    wavlist->clear();
     numwavs->setText(QStringLiteral("0"));
     wavaddresslabel->setText(QStringLiteral("0"));
     lengthlabel->setText(QStringLiteral("0"));
@@ -65,10 +65,8 @@ void Tmainform::showViewReset() {
 
 void Tmainform::observeSession() {
     SessionSignals& events = ctx_.sessionSignals();
-    connect(&events, &SessionSignals::openStartedSignal, this, [this] { showOpenStarted(); });
     connect(&events, &SessionSignals::listingStartedSignal, this, &Tmainform::showListingStarted);
     connect(&events, &SessionSignals::soundListedSignal, this, &Tmainform::showSoundListed);
-    connect(&events, &SessionSignals::listingFinishedSignal, this, &Tmainform::showGameReadyMarks);
     connect(&events, &SessionSignals::listingFinishedSignal, this, &Tmainform::showListingFinished);
     connect(&events, &SessionSignals::viewResetSignal, this, &Tmainform::showViewReset);
     connect(&events, &SessionSignals::catalogueChangedSignal, this, &Tmainform::showCatalogue);
@@ -82,7 +80,7 @@ void Tmainform::observeSession() {
     });
     connect(&events, &SessionSignals::fastFileChoiceEndedSignal, progressbar, &QWidget::hide);
     // The list is the user's way of choosing a sound: whatever row it shows is the session's choice.
-    connect(wavlist, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(wavlist, &SoundList::currentRowChanged, this, [this](int row) {
         session().select(row < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(row)));
     });
 }
@@ -91,8 +89,6 @@ bool Tmainform::OpenFastFile(const QString& path) {
     listedDetailsShown_ = true;
     return openFastFileInSession(ctx_, this, path) && listedDetailsShown_;
 }
-
-void Tmainform::showOpenStarted() { wavlist->clear(); }
 
 void Tmainform::showListingStarted(const SessionListing& listing) {
     fflname->setText(fromPath(listing.shownName));
@@ -106,7 +102,7 @@ void Tmainform::showListingStarted(const SessionListing& listing) {
 }
 
 void Tmainform::showSoundListed(const WavRec& rec, std::size_t index) {
-    wavlist->addItem(fromGame(rec.name));
+    // The line itself is the sound list model's: it follows the session.
     if (session().listing().kind == FastFileKind::Common) {
         progressbar->setMaximum(std::max(progressbar->maximum(), wavlist->count()));
         numwavs->setText(QString::number(index + 1));

@@ -32,7 +32,9 @@ struct SessionListing;
 class ImageButton;
 class ImagePanel;
 class PictureControl;
+class SoundFilterModel;
 class SoundList;
+class SoundListModel;
 class Tpropform;
 
 class Tmainform : public QWidget {
@@ -42,7 +44,8 @@ public:
     static constexpr int kClientHeight = 346;
     // The program's own key under HKEY_LOCAL_MACHINE, written on the first start only.
     static constexpr const char* kProgramKey = "Software\\Zentrova\\Yowlpad";
-    static constexpr const char* kProgramVersion = "1.2";
+    // Its "Version" value: the program's version, as project() in CMakeLists.txt sets it.
+    static constexpr const char* kProgramVersion = YOWLPAD_VERSION;
 
     explicit Tmainform(AppContext& ctx, QWidget* parent = nullptr);
     ~Tmainform() override;
@@ -221,6 +224,9 @@ private:
     QProgressBar* progressbar;
     SoundList* wavlist;
     FilterBox* wavfilter;
+    // What wavlist shows: the session's listing, through the filter box's filter.
+    SoundListModel* soundLines_;
+    SoundFilterModel* soundFilter_;
     QComboBox* fflcombo;
     // Skinned face.
     PictureControl* bgimg;
@@ -260,7 +266,6 @@ private:
     void buildDisplays();
     // The filter box; built once the session is observed, so it sees a listing after the list does.
     void buildSoundFilter();
-    void filterSoundLines(int first, int last);
     void keepSelectionShown();
     // The elliptic outline inscribed in (2, 4)-(641, 328) of the client area.
     void DrawEllipticRegion();
@@ -268,13 +273,9 @@ private:
 
     // The session's changes, shown.
     void observeSession();
-    void showOpenStarted();
     void showListingStarted(const SessionListing& listing);
     void showSoundListed(const WavRec& rec, std::size_t index);
     void showListingFinished(const SessionListing& listing);
-    // Marks each listed sound the game will not play: a warning icon and its reasons as the
-    // line's tooltip. The lines' texts stay the sounds' names.
-    void showGameReadyMarks(const SessionListing& listing);
     void showViewReset();
     void showCatalogue();
     // Whether the last listing's first sound could be described (its details read).

@@ -52,22 +52,6 @@ bool Tmainform::ShowWavInfo(std::int64_t offset, const QString& path) {
     return true;
 }
 
-void Tmainform::showGameReadyMarks(const SessionListing& listing) {
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    // The icon fits a line of the list, so marked lines keep the list's spacing.
-    wavlist->setIconSize(QSize(SoundList::kLineHeight - 2, SoundList::kLineHeight - 2));
-    const int lines = std::min(wavlist->count(), int(listing.verdicts.size()));
-    for (int i = 0; i < lines; ++i) {
-        const gameready::Verdict& verdict = listing.verdicts[std::size_t(i)];
-        if (verdict.ready()) continue;
-        QListWidgetItem* line = wavlist->item(i);
-        line->setIcon(warning);
-        QStringList reasons;
-        for (const std::string& reason : verdict.reasons) reasons << QString::fromStdString(reason);
-        line->setToolTip(QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
-    }
-}
-
 void Tmainform::Properties1Click() {
     if (props_) props_->show();
     if (wavlist->currentRow() >= 0 && wavlist->count() > 0) wavlistClick();

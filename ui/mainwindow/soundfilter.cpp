@@ -1,11 +1,12 @@
-// The filter box over the main window's sound list. Lines that do not pass are hidden, never
-// taken out: a line's index stays its sound's index in the listing, which every sound operation
-// relies on.
+// The filter box over the main window's sound list. The list's filter model shows the lines
+// that pass; the list keeps counting lines by their index in the listing, hidden or not, which
+// every sound operation relies on.
 #include "ui/mainwindow/soundfilter.hpp"
 
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
+#include "ui/sound/soundlistmodel.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,8 +28,6 @@ FilterBox::FilterBox(const QString& name, QWidget* parent, const QRect& place) :
     setPalette(pal);
 }
 
-bool FilterBox::passes(const QString& line) const { return line.contains(text(), Qt::CaseInsensitive); }
-
 void FilterBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && !text().isEmpty()) {
         clear();
@@ -48,7 +47,7 @@ void SoundList::keyboardSearch(const QString& search) {
     const int from = currentRow() < 0 ? 0 : (more ? currentRow() : currentRow() + 1);
     for (int i = 0; i < count(); ++i) {
         const int row = (from + i) % count();
-        if (!isRowHidden(row) && item(row)->text().startsWith(typed_, Qt::CaseInsensitive)) {
+        if (!isRowHidden(row) && lineText(row).startsWith(typed_, Qt::CaseInsensitive)) {
             setCurrentRow(row);
             return;
         }
@@ -60,19 +59,13 @@ void Tmainform::buildSoundFilter() {
     wavfilter = new FilterBox(QStringLiteral("wavfilter"), this, QRect(wavlist->x(), kSoundListTop, wavlist->width(),
                                                                         kSoundFilterHeight));
     connect(wavfilter, &QLineEdit::textChanged, this, &Tmainform::wavfilterChange);
-    // Lines listed while a filter is typed are filtered as they come, whoever lists them.
-    connect(wavlist->model(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { filterSoundLines(first, last); });
     // A fast file listed under a filter shows its first sound that passes, not a hidden one.
     connect(&ctx_.sessionSignals(), &SessionSignals::listingFinishedSignal, this, [this] { keepSelectionShown(); });
 }
 
-void Tmainform::filterSoundLines(int first, int last) {
-    for (int row = first; row <= last; ++row) wavlist->setRowHidden(row, !wavfilter->passes(wavlist->item(row)->text()));
-}
-
 void Tmainform::wavfilterChange() {
-    filterSoundLines(0, wavlist->count() - 1);
+    // Lines listed later while the text is there are filtered as they come, whoever lists them.
+    soundFilter_->setFilterText(wavfilter->text());
     keepSelectionShown();
 }
 

@@ -10,8 +10,6 @@ class FilterBox : public QLineEdit {
 public:
     FilterBox(const QString& name, QWidget* parent, const QRect& place);
 
-    // Whether a line of the list passes the filter: its text holds the box's text, in any case.
-    bool passes(const QString& line) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
