@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
 #include "tests/support/tone.hpp"
@@ -60,21 +61,10 @@ std::vector<FflEntry> asEntries(const std::vector<Listed>& sounds) {
     return out;
 }
 
-std::vector<FflEntry> readyEntries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
-
 // The seconds a game-ready WAV lasts, read by the game's rules.
 double secondsOf(const GameWav& w) { return double(w.frames) / w.rate; }
 
 SoundList* wavlistOf(const MainWindowFixture& f) { return control<SoundList>(*f.main, "wavlist"); }
-
-void select(Tmainform* m, int row) {
-    control<SoundList>(*m, "wavlist")->setCurrentRow(row);
-    m->wavlistClick();
-}
 
 bool tmpLeft(const MainWindowFixture& f) { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 
@@ -114,7 +104,7 @@ void GameReadyTest::importAsksFirst() {
     QFETCH(double, seconds);
     const bool fits = seconds * 11025 * 2 <= 250000;
     MainWindowFixture f;
-    const RfflLayout layout = rfflLayout(readyEntries());
+    const RfflLayout layout = rfflLayout(snd12Entries());
     const QString fast = f.writeFastFile("Snd12.ffl", layout.bytes);
     f.main->OpenFastFile(fast);
     select(f.main, 1);
@@ -153,8 +143,8 @@ void GameReadyTest::importAsksFirst() {
     const auto sounds = readByTable(after);
     QVERIFY(sounds.has_value());
     QCOMPARE(sounds->size(), std::size_t(3));
-    QCOMPARE((*sounds)[0].data, readyEntries()[0].data);
-    QCOMPARE((*sounds)[2].data, readyEntries()[2].data);
+    QCOMPARE((*sounds)[0].data, snd12Entries()[0].data);
+    QCOMPARE((*sounds)[2].data, snd12Entries()[2].data);
     QCOMPARE(f.logLinesStarting("Importing "), QStringList{importing});
     const SoundLine line = soundLine(wavlistOf(f), 1);
     QCOMPARE(line.text, QString("hum.wav"));
@@ -202,7 +192,7 @@ void GameReadyTest::soundListMarksWhatTheGameWillNotPlay() {
         for (int i = int(sounds.size()); i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
 
         // Listing another file drops the marks of the first.
-        QVERIFY(f.main->OpenFastFile(f.writeFastFile("Snd13.ffl", rfflBytes(readyEntries()))));
+        QVERIFY(f.main->OpenFastFile(f.writeFastFile("Snd13.ffl", rfflBytes(snd12Entries()))));
         for (int i = 0; i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
     }
 }

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>

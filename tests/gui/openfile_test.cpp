@@ -6,12 +6,14 @@
 #include "platform/copydata.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/app/logform.hpp"
 #include "ui/app/splashform.hpp"
 #include "ui/app/zentrovaform.hpp"
 #include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/activation.hpp"
 #include "ui/platform/text.hpp"
@@ -41,12 +43,7 @@ std::string colonyBytes() {
                       {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}});
 }
 
-QStringList listed(Tmainform* main) {
-    QStringList out;
-    const auto* list = control<QListWidget>(*main, "wavlist");
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
+QStringList listed(Tmainform* main) { return listLines(control<SoundList>(*main, "wavlist")); }
 
 QByteArray frame(quint32 tag, const QByteArray& block) {
     return QByteArray::fromStdString(copydata::encodeFrame(tag, block.toStdString()));

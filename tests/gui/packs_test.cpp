@@ -7,6 +7,7 @@
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
+#include "tests/support/readfile.hpp"
 #include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
 #include "ui/app/appcontext.hpp"
@@ -37,19 +38,11 @@ namespace {
 
 const QString kFloatReason = "32-bit float samples; the game plays 8- or 16-bit PCM";
 
-// Three sounds whose bytes differ everywhere, so a sound put in the wrong place shows.
-std::vector<FflEntry> snd12Entries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
 const char* const kNames[] = {"drip.wav", "hum.wav", "roar.wav"};
 
 // The two new sounds a modder put in the pack for drip.wav and roar.wav.
 const std::string kNewDrip = wavBytes({22050, 1, 16, 300, 1, 'x'});
 const std::string kNewRoar = wavBytes({22050, 2, 16, 40, 1, 'y'});
-
-std::string readFile(const std::string& path) { return files::readWholeFile(path); }
 
 QString grouped(std::size_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 

@@ -9,6 +9,7 @@
 #include "tests/gui/support/reach.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "tests/support/systemtext.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
@@ -32,7 +33,6 @@ namespace {
 
 QStringList rows(const QListWidget* list) { return listLines(list); }
 
-QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 const QStringList kDefaultRows{"Default", "MyName", "MyName@example.com", "www.zentrova.example", "The Default Skin"};
 const QStringList kMetalRows{"Metal", "Yowlpad Art Desk", "skins@example.com", "http://www.example.com",
@@ -54,7 +54,9 @@ struct Selector {
         main.reset();
         main = std::make_unique<Tmainform>(*h.ctx);
         form = std::make_unique<TSkinform>(*h.ctx);
-        // Preview and OK dress the main window, as the application wires them.
+        // Options > Skins opens the selector, and Preview and OK dress the main window, as the
+        // application wires them.
+        QObject::connect(main.get(), &Tmainform::skinSelectorRequested, form.get(), &QDialog::exec);
         QObject::connect(form.get(), &TSkinform::previewRequested, main.get(), &Tmainform::LoadSkin);
     }
     QStringList differsFromMetal() const {
@@ -283,7 +285,7 @@ void SkinSelectorTest::okWithTheDiskFullAtEveryStep() {
         ++failures;
         QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
         QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
-        QCOMPARE(s.h.dialogs.shown()[0].text, systemText(ENOSPC));
+        QCOMPARE(s.h.dialogs.shown()[0].text, QString::fromStdString(systemText(ENOSPC)));
         QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     }
 }
@@ -302,7 +304,7 @@ void SkinSelectorTest::okInAReadOnlyProgramFolder() {
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
     const QString text = s.h.dialogs.shown()[0].text;
-    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QVERIFY2(text == QString::fromStdString(systemText(EACCES)) || text == QString::fromStdString(systemText(EPERM)), qPrintable(text));
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(files::listDir(s.h.dir.path()), names);
 }

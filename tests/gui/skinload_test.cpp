@@ -7,6 +7,7 @@
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
 #include "tests/support/snapshot.hpp"
+#include "tests/support/systemtext.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
@@ -30,7 +31,6 @@ QStringList controlsFrom(std::size_t first) {
     return names;
 }
 
-QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
@@ -228,7 +228,7 @@ void SkinLoadTest::defaultSkinFolderInAReadOnlyProgramFolder() {
     QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
     const QString text = h.dialogs.shown()[0].text;
-    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QVERIFY2(text == QString::fromStdString(systemText(EACCES)) || text == QString::fromStdString(systemText(EPERM)), qPrintable(text));
     QVERIFY(snapshotTree(h.dir.path(), true) == before);
     QCOMPARE(picturesDiffering(main, builtInPicture), QStringList{});
 }
@@ -262,7 +262,7 @@ void SkinLoadTest::defaultSkinFolderWithTheDiskFullPartWay() {
         ++failures;
         QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
         QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
-        QCOMPARE(h.dialogs.shown()[0].text, systemText(ENOSPC));
+        QCOMPARE(h.dialogs.shown()[0].text, QString::fromStdString(systemText(ENOSPC)));
         // Whatever is there is a whole shipped file; the rest is simply not there yet.
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
             QVERIFY2(shipped.contains(name), qPrintable("step " + QString::number(n) + ": left " + name));

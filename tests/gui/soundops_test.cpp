@@ -6,6 +6,7 @@
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/heldfolder.hpp"
+#include "tests/support/readfile.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
 #include "ui/app/appcontext.hpp"
@@ -29,16 +30,7 @@ using namespace yp::test;
 
 namespace {
 
-// Three sounds whose bytes differ everywhere, so a wrong range shows.
-std::vector<FflEntry> snd12Entries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
-
 std::string rangeOf(const std::string& bytes, std::int32_t at, std::size_t n) { return bytes.substr(std::size_t(at), n); }
-
-std::string readFile(const std::string& path) { return files::readWholeFile(path); }
 
 struct Opened {
     MainWindowFixture f;
@@ -55,11 +47,6 @@ struct Opened {
     std::string folderFile(const std::string& name) const { return files::join(f.fastfileDir, name); }
     bool tmpLeft() const { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 };
-
-void select(Tmainform* m, int row) {
-    control<SoundList>(*m, "wavlist")->setCurrentRow(row);
-    m->wavlistClick();
-}
 
 } // namespace
 
@@ -101,7 +88,7 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
     // A left double click on the second line, then the popup's item on the third.
     select(o.f.main, 1);
     SoundList* const wavlist = control<SoundList>(*o.f.main, "wavlist");
-    const QRect line = wavlist->visualItemRect(wavlist->item(1));
+    const QRect line = wavlist->lineRect(1);
     QTest::mousePress(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     select(o.f.main, 2);

@@ -1,11 +1,25 @@
 #include "tests/gui/support/mainwindow.hpp"
 
+#include "tests/gui/support/controls.hpp"
+#include "tests/support/wavgen.hpp"
 #include "ui/app/logform.hpp"
+#include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/propform.hpp"
 
 namespace yp::test {
+
+std::vector<FflEntry> snd12Entries() {
+    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
+            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
+            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
+}
+
+void select(Tmainform* main, int row) {
+    control<SoundList>(*main, "wavlist")->setCurrentRow(row);
+    main->wavlistClick();
+}
 
 MainWindowFixture::MainWindowFixture() {
     for (const char* sound : {"press.wav", "unpress.wav", "button.wav", "click.wav", "click2.wav", "menu.wav", "zoom.wav"})

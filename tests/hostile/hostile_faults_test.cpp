@@ -13,6 +13,7 @@
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "tests/support/systemtext.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,6 @@ using namespace yp;
 using namespace yp::test;
 
 namespace {
-
-std::string systemText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 // One operation that writes `target`: what the target holds before and once it succeeded.
 struct WritingOperation {
