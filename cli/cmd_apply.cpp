@@ -5,7 +5,9 @@
 // of what will change goes to stdout first, the activity-log lines to stderr as `import` writes
 // them.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
+#include "cli/preparing.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
@@ -25,6 +27,7 @@ struct ApplyArgs {
     bool convert = false;
     bool dryRun = false;
     bool yes = false;
+    PrepareFlags prepare;
 };
 
 // One line per sound: index, name, old and new length, and whether the game plays the new one.
@@ -66,6 +69,7 @@ int runApply(const ApplyArgs& args) {
         options.shownName = importer::shownFastFileName(args.file);
         options.fastFileDir = backupFolder(args.file, args.fastFileDir);
         options.convert = args.convert;
+        options.prepare = args.prepare.resolved();
         options.log = [](const std::string& line) { std::cerr << line << '\n'; };
         options.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
 
@@ -74,6 +78,8 @@ int runApply(const ApplyArgs& args) {
         case pack::ApplyOutcome::Applied:
             std::cout << args.file << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
                       << " replaced from " << args.dir << '\n';
+            for (std::size_t k = 0; k < r.prepared.size(); ++k)
+                if (r.prepared[k]) std::cout << preparedLine(plan.changes[k].wavPath, *r.prepared[k]) << '\n';
             return kExitOk;
         case pack::ApplyOutcome::NothingToApply:
             return kExitOk;
@@ -107,8 +113,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                                       "would not play without --convert, backup declined"},
                        {kExitIoError, ""}}));
     cmd->group(kGroupPacks);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
-        ->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required()
+        ->transform(inTheGame());
     cmd->add_option("DIR", args->dir, "The pack: a folder of WAV files, with or without pack.json")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--convert", args->convert,
@@ -117,6 +124,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                   "Print what would change and write nothing; exit 1 when the apply would be refused, 0 when it "
                   "would go through");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
+    addPrepareFlags(*cmd, args->prepare, true);
     cmd->callback([args, &exitCode] { exitCode = runApply(*args); });
 });
 

@@ -1,4 +1,4 @@
-// yowlpad-cli check PATH... [--json]
+// yowlpad-cli check PATH... [--json] [--loudness]
 // Tells which sounds the game would not play, and why: a WAV (or any audio file, which the game
 // does not play at all), a fast file (RFFL, or COMMON.FFL by its name), or a game folder, whose
 // fast files are the ones the main window offers: COMMON.FFL and every sound line of the
@@ -10,11 +10,14 @@
 #include "platform/ascii.hpp"
 #include "sound/convert.hpp"
 #include "sound/gameready.hpp"
+#include "sound/incoming.hpp"
+#include "sound/prepare.hpp"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -25,11 +28,29 @@ namespace {
 struct CheckArgs {
     std::vector<std::string> paths;
     bool json = false;
+    bool loudness = false;
 };
+
+// "loudness -23.0 LUFS, peak -1.0 dBFS, true peak -0.7 dBTP, 1.2 s"
+std::string describeMeasure(const prepare::Measure& m) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", m.seconds);
+    return "loudness " + (m.lufs ? prepare::level(*m.lufs, "LUFS") : std::string("unmeasured (under 0.4 s or silent)")) +
+           ", peak " + prepare::level(m.samplePeakDb, "dBFS") + ", true peak " + prepare::level(m.truePeakDb, "dBTP") +
+           ", " + seconds;
+}
+
+nlohmann::ordered_json measureJson(const prepare::Measure& m) {
+    const auto db = [](double v) { return v > -1e8 ? nlohmann::ordered_json(v) : nlohmann::ordered_json(); };
+    return {{"lufs", m.lufs ? nlohmann::ordered_json(*m.lufs) : nlohmann::ordered_json()},
+            {"peak_dbfs", db(m.samplePeakDb)},
+            {"true_peak_dbtp", db(m.truePeakDb)},
+            {"seconds", m.seconds}};
+}
 
 class Checker {
 public:
-    explicit Checker(bool json) : json_(json) {}
+    Checker(bool json, bool loudness) : json_(json), loudness_(loudness) {}
 
     void path(const std::string& path) {
         if (files::isDirectory(path))
@@ -66,8 +87,28 @@ private:
     }
 
     void fastFile(const std::string& path) {
-        for (const gameready::SoundVerdict& s : gameready::checkFastFile(path))
-            report(path, latin1ToUtf8(s.name), textField(s.name), s.index, s.verdict);
+        std::vector<WavRec> recs;
+        if (loudness_) recs = listSounds(path).recs;
+        for (const gameready::SoundVerdict& s : gameready::checkFastFile(path)) {
+            std::optional<prepare::Measure> measure;
+            if (loudness_ && s.index < recs.size())
+                measure = measured([&] {
+                    return incoming::measureListedSound(path, recs[s.index].offset, recs[s.index].length,
+                                                        latin1ToUtf8(s.name));
+                });
+            report(path, latin1ToUtf8(s.name), textField(s.name), s.index, s.verdict, measure);
+        }
+    }
+
+    // A sound whose loudness cannot be measured is still checked; stderr says why.
+    template <class Measure> std::optional<prepare::Measure> measured(Measure&& measure) {
+        try {
+            return measure();
+        } catch (const Error& e) {
+            std::cout.flush();
+            std::cerr << e.what() << '\n';
+            return std::nullopt;
+        }
     }
 
     void wav(const std::string& path) {
@@ -81,7 +122,9 @@ private:
                 // Not audio the decoder knows either: the check's own words stand.
             }
         }
-        report(path, std::nullopt, "", std::nullopt, verdict);
+        std::optional<prepare::Measure> measure;
+        if (loudness_) measure = measured([&] { return prepare::measureFile(path); });
+        report(path, std::nullopt, "", std::nullopt, verdict, measure);
     }
 
     // The fast files the main window offers for a game folder: "Common" first, then each
@@ -126,14 +169,22 @@ private:
     }
 
     void report(const std::string& file, const std::optional<std::string>& sound, const std::string& shownSound,
-                std::optional<std::size_t> index, const gameready::Verdict& verdict) {
+                std::optional<std::size_t> index, const gameready::Verdict& verdict,
+                const std::optional<prepare::Measure>& measure = std::nullopt) {
         if (!verdict.ready()) exitCode_ = std::max(exitCode_, kExitNo);
         if (json_) {
-            results_.push_back({{"file", file},
-                                {"sound", sound ? nlohmann::ordered_json(*sound) : nlohmann::ordered_json()},
-                                {"index", index ? nlohmann::ordered_json(*index) : nlohmann::ordered_json()},
-                                {"ready", verdict.ready()},
-                                {"reasons", verdict.reasons}});
+            nlohmann::ordered_json entry = {{"file", file},
+                                            {"sound", sound ? nlohmann::ordered_json(*sound) : nlohmann::ordered_json()},
+                                            {"index", index ? nlohmann::ordered_json(*index) : nlohmann::ordered_json()},
+                                            {"ready", verdict.ready()},
+                                            {"reasons", verdict.reasons}};
+            if (measure) entry["loudness"] = measureJson(*measure);
+            results_.push_back(std::move(entry));
+        } else if (loudness_) {
+            // Every sound, with its loudness, and why the game would not play it where it would not.
+            std::cout << file << ": " << (sound ? shownSound + ": " : "")
+                      << (measure ? describeMeasure(*measure) : std::string("loudness not measured"))
+                      << (verdict.ready() ? "" : "; " + verdict.text()) << '\n';
         } else if (!verdict.ready()) {
             std::cout << file << ": " << (sound ? shownSound + ": " : "") << verdict.text() << '\n';
         }
@@ -152,12 +203,13 @@ private:
     }
 
     bool json_;
+    bool loudness_;
     int exitCode_ = kExitOk;
     nlohmann::ordered_json results_ = nlohmann::ordered_json::array();
 };
 
 int runCheck(const CheckArgs& args) {
-    Checker checker(args.json);
+    Checker checker(args.json, args.loudness);
     for (const auto& path : args.paths) checker.path(path);
     if (args.json) printJson(checker.json());
     return checker.exitCode();
@@ -182,7 +234,10 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     cmd->add_option("PATH", args->paths, "WAV or audio file, fast file, or game folder")->required();
     cmd->add_flag("--json", args->json,
                   "Print a JSON array with one object per sound checked: file, sound (null for a WAV), index "
-                  "(null for a WAV), ready, reasons");
+                  "(null for a WAV), ready, reasons (and loudness, with --loudness)");
+    cmd->add_flag("--loudness", args->loudness,
+                  "Print every sound with its loudness (EBU R128 integrated, LUFS), sample peak (dBFS), true peak "
+                  "(dBTP) and length; this decodes the samples");
     cmd->callback([args, &exitCode] { exitCode = runCheck(*args); });
 });
 

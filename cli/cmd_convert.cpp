@@ -1,16 +1,21 @@
-// yowlpad-cli convert IN OUT.wav [--rate HZ] [--mono] [--bits 8|16] [--fit]
+// yowlpad-cli convert IN OUT.wav [--rate HZ] [--mono] [--bits 8|16] [--fit] [--match REF] [--loudness LUFS]
+//                             [--trim[=DB]] [--fade[=MS]] [--dc]
 // Turns any audio the decoder reads into a WAV the game plays. OUT appears only once it is
 // complete: a refused or failed conversion leaves no OUT, or the OUT that was there.
 #include "cli/commands.hpp"
+#include "cli/preparing.hpp"
+#include "platform/writing.hpp"
 #include "platform/files.hpp"
 #include "sound/convert.hpp"
 #include "sound/convertedcopy.hpp"
+#include "sound/importer.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace yp::cli {
 namespace {
@@ -24,7 +29,27 @@ struct ConvertArgs {
     bool fit = false;
     CLI::Option* rateOption = nullptr;
     CLI::Option* bitsOption = nullptr;
+    std::string match;                 // --match REF
+    std::optional<double> loudness;    // --loudness LUFS
+    PrepareFlags prepare;
 };
+
+// Converted into a private copy first, then prepared, and only the prepared sound is written to
+// OUT: OUT is written whole or not at all, as a plain conversion writes it.
+convert::Plan convertAndPrepare(const ConvertArgs& args, const convert::Options& options,
+                                const prepare::Options& wanted) {
+    std::optional<prepare::Measure> reference;
+    if (!args.match.empty()) reference = prepare::measureFile(args.match, false);
+    convert::ConvertedCopies copies;
+    const convert::ConvertedCopies::Copy copy = copies.make(args.in, options);
+    const prepare::Prepared prepared =
+        prepare::prepareImage(files::readWholeFile(copy.path), wanted, reference ? &*reference : nullptr);
+    const files::FolderLock lock(files::parentDir(args.out));
+    files::atomicWrite(args.out, prepared.wav);
+    std::cout << args.out << ": " << convert::describePlan(copy.plan) << '\n';
+    std::cout << preparedLine(args.out, prepared.report) << '\n';
+    return copy.plan;
+}
 
 // OUT naming the input itself would replace the user's original with the conversion.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -32,7 +57,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-int runConvert(const ConvertArgs& args) {
+int runConvert(const ConvertArgs& given) {
+    ConvertArgs args = given;
+    // A folder takes the input's name, as a WAV; any other OUT must say it is one.
+    if (files::isDirectory(args.out)) {
+        args.out = files::join(args.out, convert::wavNameFor(args.in));
+    } else if (!importer::isWavFileName(args.out)) {
+        std::cerr << args.out << " does not end in .wav: the converted sound is a WAV; name it so\n";
+        return kExitRefused;
+    }
     convert::Options options;
     if (args.rateOption->count()) options.rate = args.rate;
     if (args.bitsOption->count()) options.bits = args.bits;
@@ -43,6 +76,17 @@ int runConvert(const ConvertArgs& args) {
         return kExitRefused;
     }
     try {
+        prepare::Options wanted = args.prepare.resolved();
+        wanted.matchReference = !args.match.empty();
+        wanted.targetLufs = args.loudness;
+        if (wanted.matchReference && wanted.targetLufs) {
+            std::cerr << "--match and --loudness each set the loudness: give one of them\n";
+            return kExitUsage;
+        }
+        if (wanted.any()) {
+            convertAndPrepare(args, options, wanted);
+            return kExitOk;
+        }
         const convert::Plan plan = convert::convertFile(args.in, args.out, options);
         std::cout << args.out << ": " << convert::describePlan(plan) << '\n';
         return kExitOk;
@@ -70,6 +114,13 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
     args->rateOption = cmd->add_option("--rate", args->rate, "Sample rate of the result, in Hz");
     cmd->add_flag("--mono", args->mono, "Mix down to one channel");
     args->bitsOption = cmd->add_option("--bits", args->bits, "Sample size of the result: 8 or 16");
+    cmd->add_option("--match", args->match,
+                    "Match the result's loudness to the sound in REF (EBU R128 integrated loudness; the sample "
+                    "peak for sounds under 0.4 s), never above -1 dBTP")
+        ->option_text("REF");
+    cmd->add_option("--loudness", args->loudness, "Bring the result to this integrated loudness, never above -1 dBTP")
+        ->option_text("LUFS");
+    addPrepareFlags(*cmd, args->prepare, false);
     cmd->add_flag("--fit", args->fit,
                   "When the result would exceed the game's 250,000 data bytes, choose the best quality that fits "
                   "(mono before lower rates, never below 11,025 Hz)");

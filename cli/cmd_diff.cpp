@@ -3,6 +3,7 @@
 // sound that differs, was added or was removed. A script asks "did anything change?" by the
 // exit code: 0 none, 1 some; trouble is a refusal or a failed read, as for every command.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "sound/backup.hpp"
 #include "sound/importer.hpp"
@@ -96,7 +97,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "no backup to compare with, a file that is not a sound fast file"},
                        {kExitIoError, "a file that cannot be read"}}));
     cmd->group(kGroupPacks);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl) as it is now")->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder) as it is now")->required()->transform(inTheGame());
     cmd->add_option("BACKUP", args->backup,
                     "The state to compare with (default: FILE's backup, <name>.bak in the fast-file folder, any case)");
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder holding the backup (default: FILE's folder)");

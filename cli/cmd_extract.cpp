@@ -7,6 +7,7 @@
 // when it is a plain name (not empty, not "." or "..", no "/" and no NUL), so nothing is ever
 // written outside the chosen folder.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "sound/extract.hpp"
 #include "sound/importer.hpp"
@@ -101,7 +102,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                                       "--all still writes the other sounds"},
                        {kExitIoError, ""}}));
     cmd->group(kGroupSounds);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder)")->required()->transform(inTheGame());
     auto* sound = cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound");
     auto* out = cmd->add_option("-o,--output", args->out, "Output file (default: the sound's name)");
     auto* all = cmd->add_option("--all", args->allDir, "Write every sound, and pack.json, into this folder");

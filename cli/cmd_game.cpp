@@ -3,6 +3,7 @@
 // reads it (beside the programs in a build tree; installed, the user's data folder, then
 // share/yowlpad), the registry store, Wine prefixes, Steam, the config file.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "game/discovery.hpp"
 #include "game/places.hpp"
 #include "platform/files.hpp"
@@ -21,23 +22,15 @@ namespace {
 
 // Where the window looks for the override file: beside the program in a build tree, in the
 // user's data folder and then share/yowlpad when installed.
-std::string overrideFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) return "./";
-    return decidePlaces(exe.string()).folderWith(discovery::kOverrideFile);
-}
-
 int runGame(bool json) {
-    discovery::Discovery found;
+    std::optional<discovery::Discovery> game;
     try {
-        FileRegistry registry(defaultRegistryPath());
-        found = discovery::discover(overrideFolder(), registry, discovery::configFilePath(),
-                                    gameplaces::Environment::fromProcess());
+        game = foundGame();
     } catch (const Error& e) {
         return reportError(e);
     }
-    const bool known = found.source != discovery::Source::None;
+    const bool known = game.has_value();
+    const discovery::Discovery found = game.value_or(discovery::Discovery{});
     if (json) {
         const auto textOrNull = [known](const std::string& s) {
             return known ? nlohmann::ordered_json(s) : nlohmann::ordered_json();

@@ -5,7 +5,9 @@
 // refused before anything is written, backup included, unless --convert or --force says what
 // to do with it.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
+#include "cli/preparing.hpp"
 #include "cli/unready.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
@@ -25,9 +27,12 @@ struct ImportArgs {
     std::string fastFileDir;
     bool yes = false;
     UnreadyPolicy unready;
+    PrepareFlags prepare;
 };
 
 int runImport(const ImportArgs& args) {
+    // Before anything is written, the backup included.
+    if (const std::optional<int> refused = refuseOtherAudio(args.wav, args.unready)) return *refused;
     // Held from the listing to the write: a second writer waits, then finds the file as this
     // one left it.
     std::optional<files::FolderLock> lock;
@@ -64,8 +69,10 @@ int runImport(const ImportArgs& args) {
     hooks.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
     hooks.chooseWav = [&]() -> std::optional<std::string> { return args.wav; };
     hooks.onUnready = [&](const std::string&, const gameready::Verdict&) { return args.unready.choice; };
+    hooks.anyAudio = args.unready.choice == importer::UnreadyChoice::Convert;
 
     try {
+        hooks.prepare = args.prepare.resolved();
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
@@ -73,6 +80,7 @@ int runImport(const ImportArgs& args) {
                       << r.newLength << " bytes";
             if (r.conversion) std::cout << ", converted to " << *r.conversion;
             std::cout << ")\n";
+            if (r.prepared) std::cout << preparedLine(args.wav, *r.prepared) << '\n';
             return kExitOk;
         case importer::ImportOutcome::BackupDeclined:
             return kExitRefused;
@@ -94,19 +102,22 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "sound moved and replaced in one step. Log lines go to stderr. Should the backup fail, the question "
         "\"Cannot Backup <name> Proceed?\" is answered Yes with --yes and No otherwise. A WAV the game would "
         "not play (not 8- or 16-bit PCM, more than two channels, a chunk before \"fmt \", more than 250,000 data "
-        "bytes...) is refused before anything is written, unless --convert or --force is given. " +
+        "bytes...) is refused before anything is written, unless --convert or --force is given. --match-loudness, "
+        "--trim, --fade and --dc prepare the WAV for the game's mix on its way in, and print what they did. " +
             exitCodes({{kExitOk, "imported"},
                        {kExitRefused, "\"Select a WAV file!!\", not a whole WAV, unknown sound, not a sound fast "
                                       "file, backup declined, a WAV the game would not play"},
                        {kExitIoError, ""}}));
     cmd->group(kGroupSounds);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl); a file named COMMON.FFL in any case is the shared-sounds archive")
-        ->required();
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder); a file named COMMON.FFL in any case is the shared-sounds archive")
+        ->required()
+        ->transform(inTheGame());
     cmd->add_option("SOUND", args->sound, "Index (from 0) or name of the sound to replace")->required();
     cmd->add_option("WAV", args->wav, "WAV file (its extension must be .wav in any case); written with its RIFF size matching its bytes, a tag after the data left out")->required();
     cmd->add_option("--fastfile-dir", args->fastFileDir, "Fast-file folder where the backup goes (default: FILE's folder)");
     cmd->add_flag("--yes", args->yes, "Go on without a backup when it cannot be made");
     addUnreadyFlags(*cmd, args->unready);
+    addPrepareFlags(*cmd, args->prepare, true);
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
 });
 

@@ -1,7 +1,9 @@
 // yowlpad-cli list FILE [--json]: one line per sound of a fast file, as the main window and
 // its properties window would show it.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
+#include "sound/gameready.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <CLI/CLI.hpp>
@@ -58,11 +60,19 @@ int runList(const ListArgs& args) {
                                             {"length", r.length},
                                             {"lengthpos", r.lengthpos},
                                             {"path", latin1ToUtf8(r.path)}};
-            const char* keys[] = {"pcm", "rate", "channels", "bits"};
-            for (std::size_t k = 0; k < 4; ++k) {
-                const auto v = line(k);
-                sound[keys[k]] = v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json();
-            }
+            // Numbers a script can use as they are, read from the sound's header; null where it
+            // could not be read.
+            const gameready::HeaderFacts facts =
+                file ? gameready::checkImage(*file, r.offset, r.length).facts : gameready::HeaderFacts{};
+            const auto number = [](auto v) { return v ? nlohmann::ordered_json(v) : nlohmann::ordered_json(); };
+            sound["pcm"] = facts.formatTag ? nlohmann::ordered_json(facts.formatTag == 1) : nlohmann::ordered_json();
+            sound["rate"] = number(facts.rate);
+            sound["channels"] = number(facts.channels);
+            sound["bits"] = number(facts.bits);
+            const std::int64_t frameBytes = std::int64_t(facts.channels) * ((facts.bits + 7) / 8);
+            sound["duration"] = facts.rate && frameBytes && facts.dataBytes >= 0
+                                    ? nlohmann::ordered_json(double(facts.dataBytes / frameBytes) / facts.rate)
+                                    : nlohmann::ordered_json();
             json.push_back(std::move(sound));
         } else {
             out << i << '\t' << textField(r.name) << '\t' << hex8(r.offset) << '\t' << r.length << '\t'
@@ -94,8 +104,11 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                        {kExitRefused, "not a sound fast file"},
                        {kExitIoError, "the sounds read before the failed read are still listed"}}));
     cmd->group(kGroupFastFiles);
-    cmd->add_option("FILE", args->file, "Fast file (.ffl)")->required();
-    cmd->add_flag("--json", args->json, "Print a JSON array, one object per sound");
+    cmd->add_option("FILE", args->file, "Fast file (.ffl; a bare name is looked for in the game's fast-file folder)")->required()->transform(inTheGame());
+    cmd->add_flag("--json", args->json,
+                  "Print a JSON array, one object per sound: index, name, offset, length, lengthpos and path as "
+                  "listed; pcm (true or false), rate (Hz), channels, bits and duration (seconds) from its header, "
+                  "null where the header does not say");
     cmd->callback([args, &exitCode] { exitCode = runList(*args); });
 });
 

@@ -8,6 +8,7 @@
 // Nothing written is a refusal: the reasons are on stderr, as the editor's message boxes would
 // show them, and a question with no --yes/--no is one of them.
 #include "cli/commands.hpp"
+#include "cli/gamefolder.hpp"
 #include "editor/document.hpp"
 #include "editor/registration.hpp"
 #include "platform/files.hpp"
@@ -79,7 +80,7 @@ const CommandRegistration reg([](CLI::App& app, int& exitCode) {
                                       "registered, a changed path not answered with --yes"},
                        {kExitIoError, "the catalogue cannot be read or written"}}));
     cmd->group(kGroupFastFiles);
-    cmd->add_option("FILE", opts->file, "The fast file to register")->required()->check(CLI::ExistingFile);
+    cmd->add_option("FILE", opts->file, "The fast file to register")->required()->transform(inTheGame())->check(CLI::ExistingFile);
     cmd->add_option("--path", opts->path, "Internal path, e.g. sound\\Env\\MyLevel")->required();
     cmd->add_option("--fastfile-dir", opts->fastfileDir, "Folder holding FFINFO.TXT (default: the file's folder)")
         ->check(CLI::ExistingDirectory);

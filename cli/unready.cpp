@@ -2,6 +2,7 @@
 
 #include "cli/commands.hpp"
 #include "platform/files.hpp"
+#include "sound/incoming.hpp"
 #include "sound/wavimage.hpp"
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,14 @@ std::optional<gameready::Verdict> unreadyWav(const std::string& path) {
         // Not a whole WAV, or unreadable: refused as such further on.
     }
     return std::nullopt;
+}
+
+std::optional<int> refuseOtherAudio(const std::string& path, const UnreadyPolicy& policy) {
+    if (policy.choice == importer::UnreadyChoice::Convert) return std::nullopt;
+    const std::optional<gameready::Verdict> other = incoming::otherAudio(path);
+    if (!other) return std::nullopt;
+    std::cerr << path << ": " << other->text() << "\n--convert converts it into a sound the game plays.\n";
+    return kExitRefused;
 }
 
 int refuseUnready(const std::string& path, const gameready::Verdict& verdict) {

@@ -26,4 +26,8 @@ std::optional<gameready::Verdict> unreadyWav(const std::string& path);
 // Prints the refusal of `path` on stderr, with the way round it, and gives kExitRefused.
 int refuseUnready(const std::string& path, const gameready::Verdict& verdict);
 
+// Audio that is no WAV (FLAC, Ogg, MP3...) goes in only with --convert: without it, the refusal,
+// pointing at --convert, and kExitRefused; nothing when it may go on (a WAV, or --convert).
+std::optional<int> refuseOtherAudio(const std::string& path, const UnreadyPolicy& policy);
+
 } // namespace yp::cli

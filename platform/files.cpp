@@ -264,16 +264,17 @@ void syncDir(const std::string& dir) {
 }
 } // namespace
 
-void atomicReplace(const std::string& target, const std::function<void(File&)>& writer) {
+void atomicReplace(const std::string& target, const std::function<void(File&)>& writer, bool scratch) {
     TempFile tmp(target);
     writer(tmp.file());
-    tmp.commitOver(target);
+    tmp.seal(target, scratch);
+    tmp.moveOver(target);
 }
 
 void syncFolder(const std::string& dir) { syncDir(dir); }
 
-void atomicWrite(const std::string& target, std::string_view content) {
-    atomicReplace(target, [&](File& f) { f.append(content); });
+void atomicWrite(const std::string& target, std::string_view content, bool scratch) {
+    atomicReplace(target, [&](File& f) { f.append(content); }, scratch);
 }
 
 std::string readWholeFile(const std::string& path) {

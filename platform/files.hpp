@@ -83,8 +83,9 @@ void syncFolder(const std::string& dir);
 // Writes a whole file safely: `writer` fills a temporary file in the target's folder, which
 // is then fsynced and renamed over `target`. Should the writer or any step fail, the
 // temporary file is removed and the target is left exactly as it was.
-void atomicReplace(const std::string& target, const std::function<void(File&)>& writer);
-void atomicWrite(const std::string& target, std::string_view content);
+// A `scratch` target (a private copy read back by this process and removed) is not synced.
+void atomicReplace(const std::string& target, const std::function<void(File&)>& writer, bool scratch = false);
+void atomicWrite(const std::string& target, std::string_view content, bool scratch = false);
 
 std::string readWholeFile(const std::string& path);  // for small text files only
 std::vector<std::string> listDir(const std::string& dir); // names, sorted; throws IoError

@@ -86,9 +86,9 @@ const std::string& TempFile::named() {
     return path_;
 }
 
-void TempFile::seal(const std::string& like) {
+void TempFile::seal(const std::string& like, bool scratch) {
     file_->takePermissionsOf(like);
-    file_->sync();
+    if (!scratch) file_->sync();
 }
 
 void TempFile::moveOver(const std::string& target) {

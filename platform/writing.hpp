@@ -36,8 +36,10 @@ public:
 
     File& file() { return *file_; }
 
-    // Gives the finished file the permissions of `like` (when there is such a file) and syncs it.
-    void seal(const std::string& like);
+    // Gives the finished file the permissions of `like` (when there is such a file) and syncs it,
+    // unless it is `scratch`: a private copy the process reads back and removes, which no crash
+    // can leave anywhere a user would look.
+    void seal(const std::string& like, bool scratch = false);
     // Moves the sealed file over `target` in one step, then makes the rename durable.
     void moveOver(const std::string& target);
     // seal(target), then moveOver(target).

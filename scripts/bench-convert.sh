@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the converter against sox doing the same conversion (a 48 kHz stereo float WAV to
 # 22,050 Hz mono 16-bit), as whole runs side by side, and reports peak memory and the quality
-# of both outputs.
+# of both outputs; and what preparing the sound for the game's mix (loudness matched to another
+# sound, trimmed, faded, centred) adds to converting it.
 #
 #   scripts/bench-convert.sh [RUNS]        (default 7; medians are reported)
 #
@@ -36,6 +37,8 @@ trap 'rm -rf "$work"' EXIT
 "$tool" tone "$work/long.wav" 60 48000 2 1000
 "$tool" tone "$work/short.wav" 5.5 48000 2 1000
 "$tool" tone "$work/high.wav" 5.5 48000 2 15000   # above 11,025 Hz: must not come through
+# The sound matched to: what an import replaces, a game-ready 5.5 s sound.
+"$tool" convert "$work/high.wav" "$work/ref.wav" 22050 1 16
 cat "$work"/*.wav > /dev/null # every contender reads from the page cache alike
 echo "inputs: 60 s and 5.5 s of a 1 kHz tone at -6 dBFS, 48,000 Hz stereo 32-bit float; $runs runs each, in turn"
 echo "yowlpad-cli convert on the 60 s input says: $("$cli" convert "$work/long.wav" "$work/refused.wav" --rate 22050 --mono 2>&1 || true)"
@@ -62,6 +65,7 @@ names=(
     "converter, 60 s (convert_bench_tool)" "sox, 60 s" "sox + sync, 60 s"
     "yowlpad-cli convert, 5.5 s" "sox, 5.5 s" "sox + sync, 5.5 s" "yowlpad-cli --help (start-up)"
     "converter, 5.5 s (convert_bench_tool)"
+    "yowlpad-cli convert + prepare, 5.5 s"
 )
 # shellcheck disable=SC2016 # expanded by the sh that runs it
 sox_sync='sox "$1" -r 22050 -c 1 -b 16 "$2" && sync "$2"'
@@ -75,6 +79,9 @@ contender() {
     5) timed sh -c "$sox_sync" sh "$work/short.wav" "$work/sync-short.wav" ;;
     6) timed "$cli" --help ;;
     7) timed "$tool" convert "$work/short.wav" "$work/tool-short.wav" 22050 1 16 ;;
+    # The same conversion, then matched to the loudness of another 5.5 s sound, trimmed, faded
+    # and centred: what an import with every preparation asks for costs beyond converting.
+    8) timed "$cli" convert "$work/short.wav" "$work/prep-short.wav" --rate 22050 --mono --match "$work/ref.wav" --trim --fade --dc ;;
     esac
 }
 declare -A secs cpus peaks
@@ -102,6 +109,8 @@ cpuratio() { echo "$(median ${cpus[$1]}) / $(median ${cpus[$2]})" | bc -l; }
 printf 'converter / sox, wall: 60 s %.2f (against sox + sync %.2f); 5.5 s whole yowlpad-cli runs %.2f (against sox + sync %.2f)\n' \
     "$(ratio 0 1)" "$(ratio 0 2)" "$(ratio 3 4)" "$(ratio 3 5)"
 printf 'converter / sox, CPU: 60 s %.2f; 5.5 s whole yowlpad-cli runs %.2f\n' "$(cpuratio 0 1)" "$(cpuratio 3 4)"
+printf 'converting and preparing / converting, 5.5 s whole yowlpad-cli runs: %.2f wall, %.2f CPU (aim: at most 1.5)\n' \
+    "$(ratio 8 3)" "$(cpuratio 8 3)"
 
 echo
 echo "quality (1 kHz tone: signal to noise; 15 kHz tone: what is left of it after the conversion):"

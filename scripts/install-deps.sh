@@ -31,6 +31,8 @@ packages=(
   groff man-db                           # the install test renders the manual pages
   bash-completion zsh fish               # the install test completes in each shell
   appstream                              # the install test validates the AppStream metadata
+  libebur128-dev                         # loudness (EBU R128) and true peak of prepared sounds
+  ffmpeg espeak-ng                       # the loudness tests: another meter (ebur128 filter), real speech
 )
 
 missing=()

@@ -555,7 +555,7 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
         p.frames = frames;
         p.dataBytes = dataBytes;
         out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
-    });
+    }, options.scratch);
     return p;
 }
 
@@ -568,6 +568,28 @@ std::int64_t convertSamples(const std::string& input, const Plan& plan, const Sa
     pump(d, input, plan, std::numeric_limits<std::int64_t>::max(), writer, progress);
     writer.flush();
     return writer.written();
+}
+
+} // namespace yp::convert
+
+namespace yp::convert {
+
+std::string gameReadyWav(std::uint32_t rate, int channels, int bits, const float* interleaved, std::int64_t frames,
+                         bool dither) {
+    Plan p;
+    p.rate = rate;
+    p.channels = channels;
+    p.bits = bits;
+    std::string samples;
+    const SampleSink sink = [&](std::string_view bytes) { samples.append(bytes); };
+    SampleWriter writer(sink, channels, bits, dither);
+    writer.write(interleaved, frames, frames);
+    writer.flush();
+    const std::int64_t dataBytes = std::int64_t(samples.size());
+    std::string out = header(p, dataBytes);
+    out += samples;
+    if (dataBytes & 1) out += '\0';  // the pad byte a RIFF chunk of odd size takes
+    return out;
 }
 
 } // namespace yp::convert

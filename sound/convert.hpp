@@ -28,6 +28,9 @@ struct Options {
     // fits: mono before lower rates, never below kLowestFitRate; what was chosen is said in
     // Plan::choice. Only what the options above leave open is chosen.
     bool fit = false;
+    // The output is a private copy read back by this process (a conversion on the way into a
+    // fast file): it is not synced to the disk.
+    bool scratch = false;
 };
 
 inline constexpr std::uint32_t kLowestFitRate = 11025;
@@ -91,5 +94,11 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
 using SampleSink = std::function<void(std::string_view bytes)>;
 std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,
                             const ProgressFn& progress = {});
+
+// A whole game-ready WAV (the converter's header: PCM, a 16-byte "fmt ", then "data") holding
+// `frames` float frames written as the converter writes them: 8-bit unsigned or 16-bit, rounded,
+// with its triangular dither when `dither`.
+std::string gameReadyWav(std::uint32_t rate, int channels, int bits, const float* interleaved, std::int64_t frames,
+                         bool dither);
 
 } // namespace yp::convert

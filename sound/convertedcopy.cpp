@@ -24,6 +24,8 @@ std::string tempRoot() {
     return "/tmp";
 }
 
+} // namespace
+
 // "roar.flac" -> "roar.wav", "roar" -> "roar.wav", "ROAR.WAV" stays: the entry or row that takes
 // the copy by its file name then reads as the user's sound.
 std::string wavNameFor(const std::string& input) {
@@ -35,8 +37,6 @@ std::string wavNameFor(const std::string& input) {
     return name + ".wav";
 }
 
-} // namespace
-
 ConvertedCopies::ConvertedCopies() = default;
 
 ConvertedCopies::~ConvertedCopies() {
@@ -45,8 +45,7 @@ ConvertedCopies::~ConvertedCopies() {
     std::filesystem::remove_all(dir_, ec); // a copy that cannot be removed is not worth a crash
 }
 
-ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Options& options,
-                                            const ProgressFn& progress) {
+std::string ConvertedCopies::slotFor(const std::string& input) {
     if (dir_.empty()) {
         // mkdtemp makes the folder for the current user only (mode 0700).
         std::string pattern = files::join(tempRoot(), "yowlpad-convert-XXXXXX");
@@ -57,10 +56,23 @@ ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Opti
     // their name without one replacing the other.
     const std::string sub = files::join(dir_, std::to_string(made_++));
     if (::mkdir(sub.c_str(), 0700) != 0) throw IoError::fromErrno("create", sub, errno);
+    return files::join(sub, wavNameFor(input));
+}
+
+ConvertedCopies::Copy ConvertedCopies::make(const std::string& input, const Options& options,
+                                            const ProgressFn& progress) {
     Copy copy;
-    copy.path = files::join(sub, wavNameFor(input));
-    copy.plan = convertFile(input, copy.path, options, progress);
+    copy.path = slotFor(input);
+    Options scratch = options;
+    scratch.scratch = true;
+    copy.plan = convertFile(input, copy.path, scratch, progress);
     return copy;
+}
+
+std::string ConvertedCopies::place(const std::string& input, std::string_view wav) {
+    const std::string path = slotFor(input);
+    files::atomicWrite(path, wav, true);
+    return path;
 }
 
 Options onTheWayOptions() {

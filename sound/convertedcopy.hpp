@@ -12,6 +12,7 @@
 #include "sound/convert.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace yp::convert {
 
@@ -30,11 +31,20 @@ public:
     // name get copies in different sub-folders, so neither replaces the other. Throws what
     // convertFile throws; IoError when the temporary folder cannot be made.
     Copy make(const std::string& input, const Options& options, const ProgressFn& progress = {});
+    // Keeps `wav` (a sound prepared from `input`) as a copy of the same kind; its path.
+    std::string place(const std::string& input, std::string_view wav);
 
 private:
+    // A new, empty place for a copy of `input`: its path.
+    std::string slotFor(const std::string& input);
+
     std::string dir_;   // "" until the first copy
     int made_ = 0;
 };
+
+// The name a converted copy of `input` takes: its own with the extension ".wav" ("roar.flac" ->
+// "roar.wav"; "ROAR.WAV" stays as it is).
+std::string wavNameFor(const std::string& input);
 
 // What a conversion on the way into a fast file asks for: the input's own quality where the
 // game plays it, else the best quality that fits (Options::fit).

@@ -58,17 +58,21 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         return result;
     }
     result.wavPath = *chosen;
-    if (!isWavFileName(*chosen)) {
+    if (!isWavFileName(*chosen) && !(hooks.anyAudio && incoming::otherAudio(*chosen))) {
         result.outcome = ImportOutcome::NotAWav;
         result.message = kSelectAWav;
         return result;
     }
     // Only a whole WAV goes in, and only as the game will walk it: COMMON.FFL is walked by the
     // RIFF size, so a WAV whose RIFF size disagrees with its bytes would break every later sound.
+    incoming::Preparation preparation{hooks.prepare, std::nullopt};
+    if (hooks.prepare.matchReference)
+        preparation.reference = incoming::measureListedSound(request.fastFilePath, request.sound.offset,
+                                                             request.shownLength, request.sound.name);
     incoming::Incoming in;
     std::optional<incoming::Sound> sound;
     try {
-        sound = in.take(*chosen, hooks.onUnready, hooks.conversionProgress);
+        sound = in.take(*chosen, hooks.onUnready, hooks.conversionProgress, &preparation);
     } catch (const FormatError& e) {
         result.outcome = ImportOutcome::NotWholeWav;
         result.message = e.what();
@@ -86,6 +90,7 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
         return result;
     }
     result.conversion = sound->described;
+    result.prepared = sound->prepared;
 
     if (files::isReadOnly(*chosen)) {
         log(readOnlyLogLine(*chosen));

@@ -75,6 +75,11 @@ struct ImportHooks {
     incoming::UnreadyDecider onUnready;
     // Told of the conversion's progress; false cancels it (as Cancel).
     convert::ProgressFn conversionProgress;
+    // How the WAV is prepared for the game's mix; matching takes the sound it replaces.
+    prepare::Options prepare;
+    // Any audio file the converter reads is taken (converted when onUnready says so), not only a
+    // ".wav": the command line's --convert. The window takes WAV files.
+    bool anyAudio = false;
 };
 
 enum class ImportOutcome {
@@ -98,6 +103,8 @@ struct ImportResult {
     std::int64_t newLength = 0;    // N, the sound's new length
     // Converted on the way: what the conversion wrote (its rate, channels, bits, and what --fit chose).
     std::optional<std::string> conversion;
+    // Prepared on the way: what it did.
+    std::optional<prepare::Report> prepared;
 };
 
 // Runs the import. Refusals come back as outcomes; a failed read, write, create, delete or

@@ -175,12 +175,17 @@ ApplyResult applyPack(const ApplyPlan& plan, const ApplyOptions& options) {
         return incoming::UnreadyChoice::Convert;
     };
     for (const PlannedChange& c : plan.changes) {
-        std::optional<incoming::Sound> sound = in.take(c.wavPath, c.verdict, convert);
+        incoming::Preparation preparation{options.prepare, std::nullopt};
+        if (options.prepare.matchReference)
+            preparation.reference =
+                incoming::measureListedSound(path, c.listed.offset, c.listed.length, latin1ToUtf8(c.name));
+        std::optional<incoming::Sound> sound = in.take(c.wavPath, c.verdict, convert, {}, &preparation);
         // Taken after planning: a WAV that changed in between would be written unplanned.
         sound->identity = c.wavIdentity;
         sounds.push_back(std::move(*sound));
         result.newLengths.push_back(sounds.back().image.length);
         result.conversions.push_back(sounds.back().described);
+        result.prepared.push_back(sounds.back().prepared);
     }
 
     replace::Plan write;

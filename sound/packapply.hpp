@@ -20,6 +20,7 @@
 #include "platform/files.hpp"
 #include "sound/backup.hpp"
 #include "sound/gameready.hpp"
+#include "sound/prepare.hpp"
 #include "sound/packfolder.hpp"
 
 #include <cstddef>
@@ -64,6 +65,7 @@ struct ApplyOptions {
     std::string shownName;          // the fast file as the main window shows it (for the backup)
     std::string fastFileDir;        // where the backup goes
     bool convert = false;           // convert sounds the game would not play; else refuse them
+    prepare::Options prepare;       // how each sound is prepared; matching takes the sound it replaces
     backup::LogSink log;            // activity-log lines: the backup's, one per sound replaced
     backup::ProceedQuestion askProceed; // "Cannot Backup <name> Proceed?"; unset means No
     PackProgress progress;          // bytes done of the new file's bytes; false cancels
@@ -81,6 +83,7 @@ struct ApplyResult {
     backup::BackupResult backup;              // once the backup was reached
     std::vector<std::int64_t> newLengths;     // per planned change: the length written
     std::vector<std::optional<std::string>> conversions; // per planned change: what a conversion wrote
+    std::vector<std::optional<prepare::Report>> prepared; // per planned change: what preparing it did
 };
 
 // Carries out `plan`. Throws Refused when the fast file changed since it was planned, when a

@@ -84,6 +84,7 @@ Result write(const Plan& plan, const Options& options) {
         if (options.log) {
             options.log(importer::importingLogLine(sound.source, latin1ToUtf8(in->rec->name), options.shownName));
             if (sound.described) options.log(incoming::convertedLogLine(sound.source, *sound.described));
+            if (sound.prepared) options.log(incoming::preparedLogLine(sound.source, *sound.prepared));
         }
         wavimage::appendImage(out, in->file, sound.image);
         done += sound.image.length;

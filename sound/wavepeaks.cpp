@@ -59,6 +59,8 @@ Samples decode(std::string_view wavImage) {
     Samples out;
     out.channels = info.channels;
     out.rate = std::uint32_t(std::max(info.samplerate, 0));
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    out.eightBit = encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8;
     // The frame count in the header is not trusted for the allocation: the samples grow as
     // they are decoded.
     constexpr sf_count_t kBlockFrames = 4096;

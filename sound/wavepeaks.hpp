@@ -24,6 +24,7 @@ struct Samples {
     int channels = 0;
     std::int64_t frames = 0;
     std::uint32_t rate = 0;
+    bool eightBit = false;   // stored as 8-bit samples
     // frames * channels values, channels interleaved: -1..1, or beyond for a float sound that
     // clips; never NaN or infinite.
     std::vector<float> interleaved;

@@ -47,18 +47,20 @@ TEST(CliFastFile, ListPrintsEverySoundAsTextAndJson) {
 
     const CliRun json = runCli({"list", "--json", f.ffl});
     EXPECT_EQ(json.exitCode, 0) << json.err;
+    // Numbers and booleans a script can use: 100 data bytes of 16-bit stereo at 22,050 Hz are 25
+    // frames; 10 bytes of 8-bit mono at 8,000 Hz are 10.
     const auto sound = [](int index, const char* name, std::int32_t offset, std::size_t length, std::int32_t lengthpos,
-                          const char* path, const char* rate, const char* channels, const char* bits) {
+                          const char* path, int rate, int channels, int bits, double duration) {
         return nlohmann::json{{"index", index},       {"name", name},         {"offset", offset},
                               {"length", length}, {"lengthpos", lengthpos}, {"path", path},
-                              {"pcm", "YES"},          {"rate", rate},         {"channels", channels},
-                              {"bits", bits}};
+                              {"pcm", true},          {"rate", rate},         {"channels", channels},
+                              {"bits", bits},         {"duration", duration}};
     };
     EXPECT_EQ(nlohmann::json::parse(json.out),
               nlohmann::json::array({sound(0, "drip.wav", L.dataPos[0], f.entries[0].data.size(), L.namePos[0] - 4, "sound\\Env\\MyLevel",
-                                           "22050 Hz", "2 Stereo", "16 bit"),
-                                     sound(1, "b\xC3\xA9.wav", L.dataPos[1], f.entries[1].data.size(), L.namePos[1] - 4, "sound\\X", "8000 Hz",
-                                           "1 Mono", "8 bit")}))
+                                           22050, 2, 16, 25.0 / 22050),
+                                     sound(1, "b\xC3\xA9.wav", L.dataPos[1], f.entries[1].data.size(), L.namePos[1] - 4, "sound\\X", 8000,
+                                           1, 8, 10.0 / 8000)}))
         << json.out;
     // The keys in the order the text columns have them.
     EXPECT_LT(json.out.find("\"index\""), json.out.find("\"name\""));

@@ -233,6 +233,11 @@ void HelpTest::helpPagesBesideTheProgramHoldTogether() {
         QStringList anchors;
         for (const auto& m : ids.globalMatch(html)) anchors << m.captured(1);
         QVERIFY(anchors.size() > 5 && html.contains("help.css"));
+        // A caption is quoted as the user reads it on the screen, never with the ampersand that
+        // marks its key: "&OK" reads "OK".
+        const QRegularExpression accelerator(R"re(&amp;[A-Za-z])re");
+        const auto shown = accelerator.match(html);
+        QVERIFY2(!shown.hasMatch(), qPrintable(page + ": " + html.mid(shown.capturedStart() - 30, 60)));
         for (const auto& m : hrefs.globalMatch(html)) {
             const QString target = m.captured(1);
             if (target.startsWith('#'))

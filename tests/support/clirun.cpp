@@ -35,10 +35,15 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int& s
 
 // Starts the program and waits for it until `bound`; at the bound it is killed with its group.
 // A bound that is the caller's chosen moment of the kill marks the run killed, else hung.
-CliRun runUntil(const std::vector<std::string>& args, const std::string& workDir,
-                std::chrono::microseconds bound, bool killIsChosen) {
+std::string builtCli() {
     const char* cli = std::getenv("YOWLPAD_CLI");
     if (!cli || !*cli) throw std::runtime_error("YOWLPAD_CLI is not set");
+    return cli;
+}
+
+CliRun runUntil(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                std::chrono::microseconds bound, bool killIsChosen) {
+    const char* cli = program.c_str();
     TempDir capture;
     const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
 
@@ -58,7 +63,7 @@ CliRun runUntil(const std::vector<std::string>& args, const std::string& workDir
         if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) ::_exit(127);
         keepOrdinaryUserAcrossExec();
-        ::execv(cli, argv.data());
+        ::execvp(cli, argv.data());
         ::_exit(127);
     }
     ::setpgid(pid, pid);  // also here, so the group exists whichever of the two runs first
@@ -103,12 +108,17 @@ CliRun runUntil(const std::vector<std::string>& args, const std::string& workDir
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& workDir, unsigned boundSeconds) {
     if (boundSeconds == 0) boundSeconds = kCliBoundSeconds;
-    return runUntil(args, workDir, std::chrono::seconds(boundSeconds), false);
+    return runUntil(builtCli(), args, workDir, std::chrono::seconds(boundSeconds), false);
+}
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                  unsigned boundSeconds) {
+    return runUntil(program, args, workDir, std::chrono::seconds(boundSeconds), false);
 }
 
 CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
                          const std::string& workDir) {
-    return runUntil(args, workDir, after, true);
+    return runUntil(builtCli(), args, workDir, after, true);
 }
 
 CliCopy::CliCopy() {

@@ -31,6 +31,11 @@ inline constexpr unsigned kCliBoundSeconds = 60;
 CliRun runCli(const std::vector<std::string>& args, const std::string& workDir = "",
               unsigned boundSeconds = kCliBoundSeconds);
 
+// Another program (found on PATH, as a shell would) run the same way: a real tool that makes a
+// test's input or measures its output. Exit code 127 when it cannot be started.
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = "",
+                  unsigned boundSeconds = kCliBoundSeconds);
+
 // The same run, killed with SIGKILL (with anything it started) `after` its start, as a crash or
 // a user's kill would end it wherever it is. A program that ends before then is left alone.
 CliRun runCliKilledAfter(const std::vector<std::string>& args, std::chrono::microseconds after,
