@@ -1,5 +1,7 @@
-// The main window finds the game: from the override file, the game's registry key (the store's,
-// a Wine prefix's or a Steam install), or the config file, and failing all three from the user, through the directory dialog.
+// The main window finds the game through its discovery part, then takes the interface sounds and
+// the catalogue; and Options "&Avp Paths".
+#include "ui/mainwindow/discovery.hpp"
+
 #include "game/discovery.hpp"
 #include "platform/files.hpp"
 #include "ui/app/appcontext.hpp"
@@ -10,46 +12,59 @@
 
 namespace yp {
 
-void Tmainform::runGameDirectoryDiscovery() {
+GameDiscovery::GameDiscovery(AppContext& ctx, QWidget* window, std::function<void()> overrideFound,
+                             std::function<void()> askUser)
+    : ctx_(ctx), window_(window), overrideFound_(std::move(overrideFound)), askUser_(std::move(askUser)) {}
+
+GameDiscovery::Outcome GameDiscovery::run() {
+    GameSession& session = ctx_.session();
     discovery::Discovery found;
     // An override or config file that is there but cannot be read: nothing is guessed.
-    if (!guarded(ctx_.dialogs(), this, [this, &found] {
+    if (!guarded(ctx_.dialogs(), window_, [this, &found] {
             found = discovery::discover(ctx_.places().folderWith(discovery::kOverrideFile), ctx_.registry(),
                                         discovery::configFilePath(), gameplaces::Environment::fromProcess());
         }))
-        return;
-    const auto take = [this, &found] {
-        session().setGameDirectory(found.directory);
-        session().setFastFileFolder(found.fastFileFolder);
-        directoryKnown_ = true;
+        return Outcome::Stopped;
+    const auto take = [&session, &found] {
+        session.setGameDirectory(found.directory);
+        session.setFastFileFolder(found.fastFileFolder);
+        return Outcome::Found;
     };
     switch (found.source) {
     case discovery::Source::Override:
         ctx_.AppendLog(QString::fromLatin1(discovery::kOverrideLoaded));
         // The override decides; the dialog offers the user's own choice instead of the registry.
-        emit overrideFound();
-        take();
-        break;
+        if (overrideFound_) overrideFound_();
+        return take();
     case discovery::Source::Registry:
-        take();
-        break;
+        return take();
     case discovery::Source::Wine:
     case discovery::Source::Steam:
         // Found without the program's own key: the log says where, so a wrong pick can be traced.
         ctx_.AppendLog(fromPath(discovery::foundThroughLine(found)));
-        take();
-        break;
+        return take();
     case discovery::Source::ConfigFile:
-        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
-        take();
-        break;
+        ctx_.dialogs().message(window_, QString::fromLatin1(discovery::kRegistryMissing));
+        return take();
     case discovery::Source::None:
-        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kRegistryMissing));
-        ctx_.dialogs().message(this, QString::fromLatin1(discovery::kNothingFound));
-        emit gameDirectoryNeeded();
-        // The dialog is left with a game directory, or the program is ending.
-        if (session().gameDirectory().empty()) return;
         break;
+    }
+    ctx_.dialogs().message(window_, QString::fromLatin1(discovery::kRegistryMissing));
+    ctx_.dialogs().message(window_, QString::fromLatin1(discovery::kNothingFound));
+    if (askUser_) askUser_();
+    // The dialog is left with a game directory, or the program is ending.
+    return session.gameDirectory().empty() ? Outcome::Stopped : Outcome::ChosenByUser;
+}
+
+void Tmainform::runGameDirectoryDiscovery() {
+    switch (discovery_->run()) {
+    case GameDiscovery::Outcome::Found:
+        directoryKnown_ = true;
+        break;
+    case GameDiscovery::Outcome::ChosenByUser:
+        break;
+    case GameDiscovery::Outcome::Stopped:
+        return;
     }
     ctx_.interfaceSounds().setFolderFromProgramFolder(ctx_.places().folderWith("snd"));
     ctx_.PlayInterfaceSound(QStringLiteral("zoom2.wav"));

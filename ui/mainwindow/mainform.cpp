@@ -3,9 +3,12 @@
 #include "platform/error.hpp"
 #include "platform/registry.hpp"
 #include "ui/app/appcontext.hpp"
-#include "ui/sound/propform.hpp"
+#include "ui/mainwindow/discovery.hpp"
+#include "ui/mainwindow/packs.hpp"
+#include "ui/mainwindow/soundactions.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,6 +37,10 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     buildMenus();
     observeSession();
     buildSoundFilter();
+    sounds_ = std::make_unique<SoundActions>(ctx_, this, status, progressbar, wavlist, [this] { return props_.get(); });
+    packs_ = std::make_unique<PackActions>(ctx_, this, status);
+    discovery_ = std::make_unique<GameDiscovery>(ctx_, this, [this] { emit overrideFound(); },
+                                                 [this] { emit gameDirectoryNeeded(); });
 
     FormCreate();
 }
@@ -43,6 +50,13 @@ Tmainform::~Tmainform() = default;
 GameSession& Tmainform::session() const { return ctx_.session(); }
 
 void Tmainform::adoptPropertiesWindow(std::unique_ptr<Tpropform> window) { props_ = std::move(window); }
+
+void Tmainform::wavlistDblClick() { sounds_->play(); }
+void Tmainform::extractClick() { sounds_->extract(); }
+void Tmainform::importClick() { sounds_->importOver(); }
+void Tmainform::ConvertAudio1Click() { sounds_->convertAudio(); }
+void Tmainform::ExtractAll1Click() { packs_->extractAll(); }
+void Tmainform::ApplyPack1Click() { packs_->applyPack(); }
 
 void Tmainform::FormCreate() {
     openProgramKey();

@@ -32,6 +32,9 @@ struct SessionListing;
 class ImageButton;
 class ImagePanel;
 class PictureControl;
+class GameDiscovery;
+class PackActions;
+class SoundActions;
 class SoundFilterModel;
 class SoundList;
 class SoundListModel;
@@ -155,12 +158,24 @@ public:
     // Options "&Avp Paths": the game directory dialog.
     void AvpPath1Click();
 
-    // Commands of the buttons and menus that open the other windows; each lives with the
-    // window it belongs to (editor/, sound/, patch/, skin/, info/).
-    void NewFastFile1Click();
+    // --- Sound actions (the SoundActions part, soundactions.cpp) ---------------------------
+    void wavlistDblClick();
     void extractClick();
     void importClick();
-    void wavlistDblClick();
+    // Action "Con&vert Audio...": any audio file into a WAV the game plays.
+    void ConvertAudio1Click();
+
+    // --- Sound packs (the PackActions part, packs.cpp) --------------------------------------
+    // Action "Extract &All Sounds..." and the sound list's "Extract &All...": every sound of the
+    // open fast file into a chosen folder, with the pack.json that applies it back.
+    void ExtractAll1Click();
+    // Action "Appl&y Sound Pack...": a folder of WAVs over the open fast file in one pass, after
+    // the list of what it changes.
+    void ApplyPack1Click();
+
+    // --- The other windows, the companions and the help (otherwindows.cpp, companions.cpp) ---
+    // The window asks for another through its signals below; the application opens it.
+    void NewFastFile1Click();
     void createpatchClick();
     void instpatchClick();
     void Texelgraft1Click();
@@ -169,16 +184,6 @@ public:
     void Contents2Click();
     void ZentrovaOnTheWeb1Click();
     void About1Click();
-    // Action "Con&vert Audio...": any audio file into a WAV the game plays.
-    void ConvertAudio1Click();
-
-    // --- Sound packs (sound/packs_gui.cpp) -------------------------------------------------
-    // Action "Extract &All Sounds..." and the sound list's "Extract &All...": every sound of the
-    // open fast file into a chosen folder, with the pack.json that applies it back.
-    void ExtractAll1Click();
-    // Action "Appl&y Sound Pack...": a folder of WAVs over the open fast file in one pass, after
-    // the list of what it changes.
-    void ApplyPack1Click();
 
 signals:
     // The other windows, opened by the application when the main window asks. Those shown
@@ -286,6 +291,10 @@ private:
     bool directoryKnown_ = false;
     std::function<void(QMenu*, const QPoint&)> popupHook_;
     std::unique_ptr<Tpropform> props_;
+    // The parts the window hands its commands to.
+    std::unique_ptr<SoundActions> sounds_;
+    std::unique_ptr<PackActions> packs_;
+    std::unique_ptr<GameDiscovery> discovery_;
     // A drag by the window's surface where the window system cannot move it itself.
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -31,4 +31,10 @@ void Tmainform::About1Click() {
     emit aboutRequested();
 }
 
+void Tmainform::PatchManager1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    emit restoreRequested();
+    hide();
+}
+
 } // namespace yp

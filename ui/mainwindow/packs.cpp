@@ -1,10 +1,12 @@
-// The main window's sound-pack commands: Extract All writes every sound of the open fast file
+// The main window's sound-pack part: Extract All writes every sound of the open fast file
 // into a folder with the manifest that applies it back; Apply Sound Pack shows what a folder of
 // WAVs would change and puts every changed sound in at once.
 #include "platform/files.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
 #include "sound/packfolder.hpp"
+#include "ui/mainwindow/packs.hpp"
+
 #include "ui/app/appcontext.hpp"
 #include "ui/fastfile/openfastfile.hpp"
 #include "ui/mainwindow/displays.hpp"
@@ -64,30 +66,33 @@ QString replaceQuestion(const std::vector<std::string>& names, const std::string
 
 } // namespace
 
-void Tmainform::ExtractAll1Click() {
-    if (!session().isOpen()) {
-        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
+PackActions::PackActions(AppContext& ctx, QWidget* window, Caption* status)
+    : ctx_(ctx), window_(window), status_(status) {}
+
+void PackActions::extractAll() {
+    if (!ctx_.session().isOpen()) {
+        ctx_.dialogs().message(window_, QString::fromLatin1(importer::kNoFastFileOpen));
         return;
     }
-    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), this, QStringLiteral("Extract All Sounds To"));
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Extract All Sounds To"));
     if (!dir) return;
 
-    const SessionListing& listing = session().listing();
+    const SessionListing& listing = ctx_.session().listing();
     const QString shown = fromPath(listing.shownName);
     // COMMON.FFL's empty records after its last sound have no file name, so they replace nothing.
     std::vector<std::string> replaced;
-    if (!guarded(ctx_.dialogs(), this, [&] { replaced = pack::filesToReplace(listing.wavrec, *dir); })) return;
-    if (!replaced.empty() && !ctx_.dialogs().warningYesNo(this, replaceQuestion(replaced, *dir))) return;
+    if (!guarded(ctx_.dialogs(), window_, [&] { replaced = pack::filesToReplace(listing.wavrec, *dir); })) return;
+    if (!replaced.empty() && !ctx_.dialogs().warningYesNo(window_, replaceQuestion(replaced, *dir))) return;
 
     pack::ExtractAllResult result;
-    status->setText(QStringLiteral("Extracting"));
-    status->repaint();
-    const bool done = guarded(ctx_.dialogs(), this, [&] {
-        WorkProgress progress(this, QStringLiteral("packprogress"), QStringLiteral("Extracting Sounds"),
+    status_->setText(QStringLiteral("Extracting"));
+    status_->repaint();
+    const bool done = guarded(ctx_.dialogs(), window_, [&] {
+        WorkProgress progress(window_, QStringLiteral("packprogress"), QStringLiteral("Extracting Sounds"),
                               QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
-        result = session().extractAll(*dir, packProgress(progress));
+        result = ctx_.session().extractAll(*dir, packProgress(progress));
     });
-    status->setText(QStringLiteral("Ready"));
+    status_->setText(QStringLiteral("Ready"));
     if (!done) return;
 
     const std::size_t written = result.manifest.sounds.size();
@@ -106,30 +111,30 @@ void Tmainform::ExtractAll1Click() {
         text << QString() << QStringLiteral("Not written:");
         appendSome(text, result.skipped);
     }
-    ctx_.dialogs().message(this, text.join(QLatin1Char('\n')));
+    ctx_.dialogs().message(window_, text.join(QLatin1Char('\n')));
 }
 
-void Tmainform::ApplyPack1Click() {
-    if (!session().isOpen()) {
-        ctx_.dialogs().message(this, QString::fromLatin1(importer::kNoFastFileOpen));
+void PackActions::applyPack() {
+    if (!ctx_.session().isOpen()) {
+        ctx_.dialogs().message(window_, QString::fromLatin1(importer::kNoFastFileOpen));
         return;
     }
-    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), this, QStringLiteral("Apply Sound Pack From"));
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Apply Sound Pack From"));
     if (!dir) return;
-    const QString shown = fromPath(session().listing().shownName);
+    const QString shown = fromPath(ctx_.session().listing().shownName);
     const QString where = fromPath(*dir);
 
     pack::ApplyPlan plan;
-    if (!guarded(ctx_.dialogs(), this, [&] { plan = session().planPack(*dir); })) return;
+    if (!guarded(ctx_.dialogs(), window_, [&] { plan = ctx_.session().planPack(*dir); })) return;
     if (plan.changes.empty()) {
-        ctx_.dialogs().message(this, QStringLiteral("Nothing to apply: no sound in %1 differs from its sound in %2.")
+        ctx_.dialogs().message(window_, QStringLiteral("Nothing to apply: no sound in %1 differs from its sound in %2.")
                                          .arg(where, shown));
         return;
     }
 
     bool convert = false;
     {
-        Tapplypack changes(ctx_.dialogs(), plan, where, shown, this);
+        Tapplypack changes(ctx_.dialogs(), plan, where, shown, window_);
         if (changes.exec() != QDialog::Accepted) return;
         convert = changes.convert();
     }
@@ -138,34 +143,34 @@ void Tmainform::ApplyPack1Click() {
     const backup::LogSink log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
     // The same question, in the same box, as the import asks when its backup fails.
     const backup::ProceedQuestion askProceed = [this](const std::string& question) {
-        return ctx_.dialogs().errorYesNo(this, fromPath(question));
+        return ctx_.dialogs().errorYesNo(window_, fromPath(question));
     };
     // The session lists the rebuilt file afresh, as after an import.
-    RelistHooks relist = openingHooks(ctx_, this);
+    RelistHooks relist = openingHooks(ctx_, window_);
     relist.before = [this] {
-        status->setText(QString::fromLatin1(kReloadingStatus));
-        status->repaint();
+        status_->setText(QString::fromLatin1(Tmainform::kReloadingStatus));
+        status_->repaint();
     };
     pack::ApplyResult result;
-    status->setText(QStringLiteral("Applying Pack"));
-    status->repaint();
-    const bool done = guarded(ctx_.dialogs(), this, [&] {
-        WorkProgress progress(this, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
+    status_->setText(QStringLiteral("Applying Pack"));
+    status_->repaint();
+    const bool done = guarded(ctx_.dialogs(), window_, [&] {
+        WorkProgress progress(window_, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
                               QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") + shown +
                                   QStringLiteral("..."));
-        result = session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist);
+        result = ctx_.session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist);
     });
     if (!done || result.outcome != pack::ApplyOutcome::Applied) {
-        status->setText(QStringLiteral("Ready"));
+        status_->setText(QStringLiteral("Ready"));
         if (done && result.outcome == pack::ApplyOutcome::Cancelled)
             ctx_.AppendLog(QStringLiteral("Apply Of ") + where + QStringLiteral(" Cancelled, ") + shown +
                            QStringLiteral(" Unchanged"));
         return;
     }
 
-    status->setText(QStringLiteral("Ready"));
+    status_->setText(QStringLiteral("Ready"));
     ctx_.AppendLog(QStringLiteral("Applied ") + soundsInLog(plan.changes.size()) + QStringLiteral(" To ") + shown);
-    ctx_.dialogs().message(this, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));
+    ctx_.dialogs().message(window_, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));
 }
 
 } // namespace yp
