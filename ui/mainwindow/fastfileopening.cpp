@@ -1,7 +1,10 @@
-// Opening a fast file through the session and showing it in the main window: from the
-// fast-file box, the Open dialog, a file dropped on the window and the reload after an import;
+// Opening a fast file through the session (the FastFileOpening part) and showing it in the main
+// window: from the fast-file box, the Open dialog, a file dropped on the window and the reload
+// after an import;
 // the destination picker and the fast-file editor open through the same session call
 // (openFastFileInSession, ui/fastfile/), and the main window, observing the session, shows those too.
+#include "ui/mainwindow/fastfileopening.hpp"
+
 #include "fastfile/catalogue.hpp"
 #include "fastfile/listing.hpp"
 #include "platform/files.hpp"
@@ -40,6 +43,87 @@ QString extensionOf(const QString& path) {
 }
 
 } // namespace
+
+FastFileOpening::FastFileOpening(AppContext& ctx, QWidget* window, QComboBox* fflcombo, QProgressBar* progressbar,
+                                 std::function<bool(const QString&)> open)
+    : ctx_(ctx), window_(window), fflcombo_(fflcombo), progressbar_(progressbar), open_(std::move(open)) {}
+
+void FastFileOpening::loadCatalogue() {
+    try {
+        ctx_.session().loadCatalogue();
+    } catch (const IoError& e) {
+        fflcombo_->clear();
+        fflcombo_->addItem(QStringLiteral("Common"));
+        fflcombo_->setCurrentIndex(-1);
+        ctx_.dialogs().ioError(window_, e);
+        return;
+    }
+    if (ctx_.session().catalogueMissing()) {
+        ctx_.dialogs().message(window_, QString::fromLatin1(kCatalogueMissingQuitting));
+        ctx_.terminate();
+    }
+}
+
+void FastFileOpening::chooseInBox() {
+    const int chosen = fflcombo_->currentIndex();
+    if (chosen < 0) return;
+    if (chosen == 0) {
+        ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
+        const std::string name = kCommonFileName;
+        const std::string folder = ctx_.session().fastFileFolder();
+        const auto found = files::findCaseInsensitive(folder, name);
+        open_(fromPath(found ? *found : files::join(folder, name)));
+    } else {
+        // Every catalogue line with window_ internal path is opened in turn; the last one stays.
+        const std::vector<FflUp> lines = ctx_.session().catalogue();
+        const std::size_t line = std::size_t(chosen - 1);
+        const std::optional<std::string> chosenPath =
+            line < lines.size() ? std::optional<std::string>(lines[line].path) : std::nullopt;
+        for (const FflUp& entry : lines) {
+            if (entry.path != chosenPath) continue;
+            ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
+            // The catalogue is outside input: a name may only lead to a file of window_ folder.
+            const auto resolved = resolveCatalogueFile(ctx_.session().fastFileFolder(), entry.filename);
+            if (!resolved) {
+                ctx_.dialogs().message(window_, QStringLiteral("FFINFO.TXT gives the fast file name \"%1\", which is "
+                                                            "not a file inside the fastfile folder. Not Opened.")
+                                                 .arg(fromGame(entry.filename)));
+                continue;
+            }
+            open_(fromPath(*resolved));
+        }
+    }
+    progressbar_->hide();
+}
+
+void FastFileOpening::chooseInDialog() {
+    FileDialogOptions options;
+    options.title = QStringLiteral("Open a Fast File");
+    options.folder = fromPath(ctx_.session().fastFileFolder());
+    options.fileName = fromPath(ctx_.session().openPath());
+    options.filter = QStringLiteral("Fast Files (*.ffl)|*.ffl");
+    options.defaultExt = QStringLiteral("ffl");
+    const std::optional<QString> chosen = ctx_.dialogs().openFile(window_, options);
+    if (!chosen) return;
+    openChosen(*chosen);
+}
+
+void FastFileOpening::openChosen(const QString& path) {
+    open_(path);
+    fflcombo_->setCurrentIndex(-1);
+    progressbar_->hide();
+}
+
+void FastFileOpening::dropped(const QStringList& paths) {
+    if (paths.size() >= 2) {
+        ctx_.dialogs().message(window_, QStringLiteral("Only Drop ONE FILE!!"));
+        return;
+    }
+    if (paths.isEmpty() || extensionOf(paths.front()).toUpper() != QLatin1String(".FFL")) return;
+    ctx_.AppendLog(QStringLiteral("FFL Dropped"));
+    open_(paths.front());
+    progressbar_->hide();
+}
 
 void Tmainform::showSoundLabels(const WavRec& rec) {
     wavlabel->setText(fromGame(rec.name));
@@ -141,21 +225,6 @@ void Tmainform::showListingFinished(const SessionListing& listing) {
     ffldesc->setText(fromGame(listing.description));
 }
 
-void Tmainform::LoadCatalogue() {
-    try {
-        session().loadCatalogue();
-    } catch (const IoError& e) {
-        fflcombo->clear();
-        fflcombo->addItem(QStringLiteral("Common"));
-        fflcombo->setCurrentIndex(-1);
-        ctx_.dialogs().ioError(this, e);
-        return;
-    }
-    if (session().catalogueMissing()) {
-        ctx_.dialogs().message(this, QString::fromLatin1(kCatalogueMissingQuitting));
-        ctx_.terminate();
-    }
-}
 
 void Tmainform::showCatalogue() {
     fflcombo->clear();
@@ -164,66 +233,15 @@ void Tmainform::showCatalogue() {
     fflcombo->setCurrentIndex(-1);
 }
 
-void Tmainform::fflcomboChange() {
-    const int chosen = fflcombo->currentIndex();
-    if (chosen < 0) return;
-    if (chosen == 0) {
-        ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
-        const std::string name = kCommonFileName;
-        const std::string folder = session().fastFileFolder();
-        const auto found = files::findCaseInsensitive(folder, name);
-        OpenFastFile(fromPath(found ? *found : files::join(folder, name)));
-    } else {
-        // Every catalogue line with this internal path is opened in turn; the last one stays.
-        const std::vector<FflUp> lines = session().catalogue();
-        const std::size_t line = std::size_t(chosen - 1);
-        const std::optional<std::string> chosenPath =
-            line < lines.size() ? std::optional<std::string>(lines[line].path) : std::nullopt;
-        for (const FflUp& entry : lines) {
-            if (entry.path != chosenPath) continue;
-            ctx_.PlayInterfaceSound(QStringLiteral("click2.wav"));
-            // The catalogue is outside input: a name may only lead to a file of this folder.
-            const auto resolved = resolveCatalogueFile(session().fastFileFolder(), entry.filename);
-            if (!resolved) {
-                ctx_.dialogs().message(this, QStringLiteral("FFINFO.TXT gives the fast file name \"%1\", which is "
-                                                            "not a file inside the fastfile folder. Not Opened.")
-                                                 .arg(fromGame(entry.filename)));
-                continue;
-            }
-            OpenFastFile(fromPath(*resolved));
-        }
-    }
-    progressbar->hide();
-}
 
-void Tmainform::openClick() {
-    FileDialogOptions options;
-    options.title = QStringLiteral("Open a Fast File");
-    options.folder = fromPath(session().fastFileFolder());
-    options.fileName = fromPath(session().openPath());
-    options.filter = QStringLiteral("Fast Files (*.ffl)|*.ffl");
-    options.defaultExt = QStringLiteral("ffl");
-    const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
-    if (!chosen) return;
-    openChosenFile(*chosen);
-}
 
-void Tmainform::openChosenFile(const QString& path) {
-    OpenFastFile(path);
-    fflcombo->setCurrentIndex(-1);
-    progressbar->hide();
-}
 
-void Tmainform::filesDropped(const QStringList& paths) {
-    if (paths.size() >= 2) {
-        ctx_.dialogs().message(this, QStringLiteral("Only Drop ONE FILE!!"));
-        return;
-    }
-    if (paths.isEmpty() || extensionOf(paths.front()).toUpper() != QLatin1String(".FFL")) return;
-    ctx_.AppendLog(QStringLiteral("FFL Dropped"));
-    OpenFastFile(paths.front());
-    progressbar->hide();
-}
+
+void Tmainform::LoadCatalogue() { opening_->loadCatalogue(); }
+void Tmainform::fflcomboChange() { opening_->chooseInBox(); }
+void Tmainform::openClick() { opening_->chooseInDialog(); }
+void Tmainform::openChosenFile(const QString& path) { opening_->openChosen(path); }
+void Tmainform::filesDropped(const QStringList& paths) { opening_->dropped(paths); }
 
 void Tmainform::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();

@@ -4,6 +4,7 @@
 #include "platform/registry.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/discovery.hpp"
+#include "ui/mainwindow/fastfileopening.hpp"
 #include "ui/mainwindow/packs.hpp"
 #include "ui/mainwindow/soundactions.hpp"
 #include "ui/platform/dialogs.hpp"
@@ -39,6 +40,8 @@ Tmainform::Tmainform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     buildSoundFilter();
     sounds_ = std::make_unique<SoundActions>(ctx_, this, status, progressbar, wavlist, [this] { return props_.get(); });
     packs_ = std::make_unique<PackActions>(ctx_, this, status);
+    opening_ = std::make_unique<FastFileOpening>(ctx_, this, fflcombo, progressbar,
+                                                 [this](const QString& path) { return OpenFastFile(path); });
     discovery_ = std::make_unique<GameDiscovery>(ctx_, this, [this] { emit overrideFound(); },
                                                  [this] { emit gameDirectoryNeeded(); });
 

@@ -32,6 +32,7 @@ struct SessionListing;
 class ImageButton;
 class ImagePanel;
 class PictureControl;
+class FastFileOpening;
 class GameDiscovery;
 class PackActions;
 class SoundActions;
@@ -295,6 +296,7 @@ private:
     std::unique_ptr<SoundActions> sounds_;
     std::unique_ptr<PackActions> packs_;
     std::unique_ptr<GameDiscovery> discovery_;
+    std::unique_ptr<FastFileOpening> opening_;
     // A drag by the window's surface where the window system cannot move it itself.
     bool dragging_ = false;
     QPoint dragOffset_;
