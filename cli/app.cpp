@@ -1,7 +1,7 @@
 #include "cli/app.hpp"
 
-#include "app/helptext.hpp"
 #include "cli/commands.hpp"
+#include "info/helptext.hpp"
 
 #include <CLI/CLI.hpp>
 

@@ -1,6 +1,6 @@
 #include "cli/commands.hpp"
 
-#include "app/helptext.hpp"
+#include "info/helptext.hpp"
 #include "platform/files.hpp"
 
 #include <array>

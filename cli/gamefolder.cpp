@@ -1,6 +1,6 @@
 #include "cli/gamefolder.hpp"
 
-#include "app/places.hpp"
+#include "game/places.hpp"
 #include "platform/files.hpp"
 #include "platform/registry.hpp"
 

@@ -2,7 +2,7 @@
 // The game as yowlpad-cli finds it, the way the main window finds it (an override file beside
 // the program, the registry store, Wine prefixes, Steam libraries), so that a command can name a
 // fast file the way the player knows it: "Colony.ffl" rather than its full path.
-#include "app/discovery.hpp"
+#include "game/discovery.hpp"
 
 #include <optional>
 #include <string>
