@@ -2,11 +2,11 @@
 // and where they came from. Runs the window's own discovery: the override file where the window
 // reads it (beside the programs in a build tree; installed, the user's data folder, then
 // share/yowlpad), the registry store, Wine prefixes, Steam, the config file.
-#include "app/discovery.hpp"
-#include "app/places.hpp"
 #include "cli/commands.hpp"
 #include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
+#include "game/discovery.hpp"
+#include "game/places.hpp"
 #include "platform/files.hpp"
 #include "platform/quoting.hpp"
 #include "platform/registry.hpp"

@@ -9,6 +9,7 @@
 #include "cli/listing.hpp"
 #include "cli/preparing.hpp"
 #include "cli/unready.hpp"
+#include "mods/record.hpp"
 #include "platform/quoting.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
@@ -74,9 +75,12 @@ int runImport(const ImportArgs& args) {
 
     try {
         hooks.prepare = args.prepare.resolved();
+        const auto warn = [](const std::string& message) { std::cerr << message << '\n'; };
+        const std::unique_ptr<mods::Recording> recording = mods::Recording::begin(args.file, {*index}, warn);
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
+            if (recording) recording->finish("import " + files::fileName(args.wav) + " into " + request.shownName);
             std::cout << escapedText(args.file) << ": " << textField(request.sound.name) << " replaced by "
                       << escapedText(args.wav) << " ("
                       << r.newLength << " bytes";

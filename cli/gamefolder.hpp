@@ -2,7 +2,7 @@
 // The game as yowlpad-cli finds it, the way the main window finds it (an override file beside
 // the program, the registry store, Wine prefixes, Steam libraries), so that a command can name a
 // fast file the way the player knows it: "Colony.ffl" rather than its full path.
-#include "app/discovery.hpp"
+#include "game/discovery.hpp"
 
 #include <optional>
 #include <string>
@@ -21,5 +21,10 @@ std::string fastFileArgument(const std::string& given);
 
 // fastFileArgument as a CLI11 transform for a FILE argument.
 CLI::Validator inTheGame();
+
+// The fast-file folder of the game a command works on: that of `gameDir` when one is given
+// (--game), else that of the game found. Throws Refused when `gameDir` holds no game or no game
+// is found.
+std::string fastFileFolderOf(const std::string& gameDir);
 
 } // namespace yp::cli

@@ -2,7 +2,7 @@
 // The one family of errors the engines throw. Each carries its whole message, ready for a box
 // or for stderr: IoError (files.hpp) for a failed read, write, create, delete or rename,
 // FormatError for bytes that are not what they claim to be, and Refused for a rule of the
-// program or the game saying no. The windows show them through showError (errorbox_gui.hpp),
+// program or the game saying no. The windows show them through showError (ui/platform/errorbox.hpp),
 // yowlpad-cli through reportError (cli/commands.hpp).
 #include <stdexcept>
 #include <string>

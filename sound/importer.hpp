@@ -28,13 +28,9 @@
 
 namespace yp::importer {
 
-inline constexpr const char* kNoFflOpened = "No FFL Opened"; // what fflname shows with no fast file
 inline constexpr const char* kNoWavSelected = "No Wav Selected";
 inline constexpr const char* kNoFastFileOpen = "No Fast File Open";
 inline constexpr const char* kSelectAWav = "Select a WAV file!!";
-inline constexpr const char* kReloadingStatus = "Reloading";
-inline constexpr const char* kReloadingMessage = "reloading";
-inline constexpr const char* kReloadedMessage = "reloaded";
 
 // The name the main window shows for a fast file: its file name, or "Common.ffl" for the
 // shared-sounds archive whatever its case on disk.

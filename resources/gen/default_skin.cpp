@@ -2,8 +2,8 @@
 // the pictures compiled into the program. The build runs it on its own folder, so the program
 // ships with its own look as a skin the user can always go back to.
 #include "platform/files.hpp"
-#include "skin/builtinskin_gui.hpp"
 #include "skin/skinfile.hpp"
+#include "ui/skin/builtinskin.hpp"
 
 #include <QCoreApplication>
 

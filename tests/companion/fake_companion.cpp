@@ -8,8 +8,8 @@
 //   YP_FAKE_RESULT       the u32 answer to a frame (default 1); "none" never answers
 //   YP_FAKE_DELAY_MS     wait this long before listening (default 0)
 //   YP_FAKE_LIFETIME_MS  end after this long (default 20000); SIGTERM or SIGINT end it at once
-#include "platform/companion_gui.hpp"
 #include "platform/copydata.hpp"
+#include "ui/platform/companion.hpp"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -25,13 +25,6 @@ std::string buildFolder() {
     return dir;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);

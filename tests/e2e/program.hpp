@@ -6,6 +6,7 @@
 // store, the config folder, the runtime and socket folder, and the sound device's output.
 // The user's own files are never looked at.
 #include "tests/support/tempdir.hpp"
+#include "tests/support/readfile.hpp"
 
 #include <optional>
 #include <string>
@@ -72,8 +73,7 @@ private:
     std::optional<int> status_;
 };
 
-// A whole file's bytes; empty when it cannot be read.
-std::string readFile(const std::string& path);
+using test::readFile;
 bool fileExists(const std::string& path);
 
 } // namespace yp::e2e

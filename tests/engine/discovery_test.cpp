@@ -1,4 +1,4 @@
-#include "app/discovery.hpp"
+#include "game/discovery.hpp"
 
 #include "fastfile/catalogue.hpp"
 

@@ -10,6 +10,7 @@
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/prerequisite.hpp"
 #include "tests/support/snapshot.hpp"
+#include "tests/support/systemtext.hpp"
 #include "tests/support/tempdir.hpp"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,6 @@ using namespace yp;
 using namespace yp::test;
 
 namespace {
-
-std::string systemText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 constexpr std::int64_t kPage = 4096;
 

@@ -2,9 +2,9 @@
 // $WINEPREFIX, Proton), Steam libraries (a second library, the Flatpak Steam), and damaged files
 // that must give nothing rather than a wrong folder. Each fake home is checked through the engine
 // and through `yowlpad-cli game --json`.
-#include "app/discovery.hpp"
-#include "app/gameplaces.hpp"
-#include "app/vdf.hpp"
+#include "game/discovery.hpp"
+#include "game/gameplaces.hpp"
+#include "game/vdf.hpp"
 
 #include "platform/registry.hpp"
 #include "tests/support/clirun.hpp"

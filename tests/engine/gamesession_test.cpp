@@ -1,7 +1,7 @@
-#include "app/gamesession.hpp"
 #include "editor/document.hpp"
 #include "editor/loader.hpp"
 #include "fastfile/catalogue.hpp"
+#include "game/gamesession.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/ordinaryuser.hpp"
 #include "tests/support/prerequisite.hpp"

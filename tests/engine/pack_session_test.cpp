@@ -1,4 +1,4 @@
-#include "app/gamesession.hpp"
+#include "game/gamesession.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"

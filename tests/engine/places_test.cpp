@@ -1,4 +1,4 @@
-#include "app/places.hpp"
+#include "game/places.hpp"
 #include "skin/skinfile.hpp"
 #include "tests/support/tempdir.hpp"
 

@@ -1,6 +1,6 @@
 // Steam's key-value text on any bytes: it ends (no hang, no deep recursion), and whatever it
 // accepts, written back fully quoted, reads back to the same pairs.
-#include "app/vdf.hpp"
+#include "game/vdf.hpp"
 
 #include <cstdint>
 #include <string>

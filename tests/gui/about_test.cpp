@@ -2,13 +2,13 @@
 // scrolling credits and what of them shows, the close spot, the closing sound and the Help
 // menu's "&About".
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
-#include "info/aboutform.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/info/aboutform.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,9 +25,9 @@ namespace {
 // An about window with its main window and the interface sound folder set.
 struct AboutFixture {
     AboutFixture() : main(*h.ctx), about(*h.ctx) {
-        h.ctx->windows.mainform = &main;
-        h.ctx->windows.about = &about;
-        h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.ProgramFolder));
+        // Help > About, as the application wires it.
+        QObject::connect(&main, &Tmainform::aboutRequested, &about, &Tabout::showCredits);
+        h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.programFolder()));
         about.beep = [this] { ++beeps; };
     }
     Harness h;

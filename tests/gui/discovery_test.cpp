@@ -2,15 +2,15 @@
 // "Select AVP Directory" dialog, with their messages in order; the Avp Paths command; the
 // dialog's file list, OK and Cancel rules.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/avpdirdlgform.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/game/avpdirdlgform.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,26 +237,26 @@ void DiscoveryTest::routes() {
 
     Application app(*h.ctx, false);
     app.start();
-    Tmainform* main = h.ctx->windows.mainform;
+    Tmainform* main = app.window<Tmainform>();
 
     QCOMPARE(h.dialogs.texts(), messages);
     for (const auto& shown : h.dialogs.shown()) QCOMPARE(shown.kind, QString("message"));
     QVERIFY(h.dialogs.unanswered().isEmpty());
     QStringList log{"Program Startup"};
     if (logged) log << kOverrideLoaded;
-    QCOMPARE(h.ctx->windows.logform->lines(), log);
+    QCOMPARE(app.window<Tlogform>()->lines(), log);
     QCOMPARE(reg.reads > 0, registryRead);
 
     QString expected = directory;
     expected.replace("GAME", game);
     QCOMPARE(fromPath(main->session().gameDirectory()), expected);
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
-    QVERIFY(main->directoryKnown);
+    QVERIFY(main->directoryKnown());
     // The override leaves the dialog offering the user's own choice; otherwise it keeps its design.
-    QCOMPARE(control<QCheckBox>(*h.ctx->windows.avpdirdlg, "usereg")->isChecked(), !logged);
-    QVERIFY(!h.ctx->windows.avpdirdlg->isVisible());
+    QCOMPARE(control<QCheckBox>(*app.window<Tavpdirdlg>(), "usereg")->isChecked(), !logged);
+    QVERIFY(!app.window<Tavpdirdlg>()->isVisible());
 
-    QCOMPARE(h.ctx->InterfaceSoundFolder(), main->ProgramFolder + "snd/");
+    QCOMPARE(h.ctx->InterfaceSoundFolder(), main->programFolder() + "snd/");
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
     QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
     QCOMPARE(h.terminations, 0);
@@ -276,7 +276,7 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
         h.uninstallGame();
         h.writeProgramFile("snd/zoom2.wav");
         Application app(*h.ctx, false);
-        Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+        Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
         WhileShown script(dlg, [&] {
             // Both messages came first, in order, each a plain box.
             QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
@@ -296,13 +296,13 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
         });
         app.start();
         QCOMPARE(script.runs, 1);
-        Tmainform* main = h.ctx->windows.mainform;
+        Tmainform* main = app.window<Tmainform>();
 
         QCOMPARE(readText(configFile()), game + "/\n");
         QCOMPARE(fromPath(main->session().gameDirectory()), game + "/");
         QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
         // The dialog's choice is taken, but only a later discovery marks the directory known.
-        QVERIFY(!main->directoryKnown);
+        QVERIFY(!main->directoryKnown());
         QCOMPARE(h.dialogs.texts(), (QStringList{kRegistryMissing, kNothingFound}));
         QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
         QCOMPARE(h.terminations, 0);
@@ -311,13 +311,13 @@ void DiscoveryTest::dialogWritesConfigFileThatALaterStartReads() {
     Harness h;
     h.uninstallGame();
     Application app(*h.ctx, false);
-    WhileShown never(h.ctx->windows.avpdirdlg, [] {});
+    WhileShown never(app.window<Tavpdirdlg>(), [] {});
     app.start();
     QCOMPARE(never.runs, 0);
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
     QCOMPARE(fromPath(h.ctx->session().gameDirectory()), game + "/");
     QCOMPARE(fromPath(h.ctx->session().fastFileFolder()), game + "/fastfile");
-    QVERIFY(h.ctx->windows.mainform->directoryKnown);
+    QVERIFY(app.window<Tmainform>()->directoryKnown());
 }
 
 void DiscoveryTest::leavingTheDialogWithoutADirectory_data() {
@@ -336,7 +336,7 @@ void DiscoveryTest::leavingTheDialogWithoutADirectory() {
     h.uninstallGame();
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
     const auto attempt = [&] {
         if (how == "ok") {
             QVERIFY(control<QCheckBox>(*dlg, "usereg")->isChecked());
@@ -394,7 +394,7 @@ void DiscoveryTest::missingCatalogueEndsTheProgram() {
     if (!fromDialog) setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
-    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), fromDialog ? 1 : 0);
+    QCOMPARE(startPickingInDialog(app, app.window<Tavpdirdlg>(), game), fromDialog ? 1 : 0);
     QStringList expected{"Error FFINFO.TXT not found!..Quitting"};
     if (fromDialog) expected = QStringList{kRegistryMissing, kNothingFound} + expected;
     QCOMPARE(h.dialogs.texts(), expected);
@@ -431,8 +431,8 @@ void DiscoveryTest::fastFileFolderInAnyCase() {
     if (route == "registry") setGameKey(h.memoryRegistry, "\"Install Path\"=\"" + game + "\"\n");
     if (route == "config") configHome_->write("yowlpad/avp.ovr", toPath(game) + "/\n");
     Application app(*h.ctx, false);
-    QCOMPARE(startPickingInDialog(app, h.ctx->windows.avpdirdlg, game), route == "dialog" ? 1 : 0);
-    Tmainform* main = h.ctx->windows.mainform;
+    QCOMPARE(startPickingInDialog(app, app.window<Tavpdirdlg>(), game), route == "dialog" ? 1 : 0);
+    Tmainform* main = app.window<Tmainform>();
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/" + folder);
     QVERIFY(!h.dialogs.texts().contains("Error FFINFO.TXT not found!..Quitting"));
     QCOMPARE(h.terminations, 0);
@@ -443,7 +443,7 @@ void DiscoveryTest::dialogDesign() {
     Harness h;
     h.uninstallGame();
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
     QCOMPARE(dlg->windowTitle(), QString("Select AVP Directory"));
     QCOMPARE(dlg->size(), QSize(311, 195));
     QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
@@ -496,12 +496,12 @@ void DiscoveryTest::fileListAndOkButton() {
     Harness h;
     h.uninstallGame();
     Application app(*h.ctx, false);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
-    Tmainform* main = h.ctx->windows.mainform;
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
+    Tmainform* main = app.window<Tmainform>();
 
-    main->directoryKnown = true;
+    main->setDirectoryKnown(true);
     dlg->setDirectory(folder);
-    QVERIFY(!main->directoryKnown);
+    QVERIFY(!main->directoryKnown());
     QListWidget* const FileListBox1 = control<QListWidget>(*dlg, "FileListBox1");
     QCOMPARE(FileListBox1->count(), listed ? 1 : 0);
     if (listed) QCOMPARE(FileListBox1->item(0)->text(), entry);
@@ -516,9 +516,9 @@ void DiscoveryTest::fileListAndOkButton() {
     QVERIFY(Button1->isEnabled());
     // Another folder, picked by the user: the button goes with the lost selection.
     FileListBox1->item(0)->setSelected(true);
-    main->directoryKnown = true;
+    main->setDirectoryKnown(true);
     pickFolder(dlg, other, false);
-    QVERIFY(!main->directoryKnown);
+    QVERIFY(!main->directoryKnown());
     QCOMPARE(FileListBox1->count(), 0);
     QVERIFY(!Button1->isEnabled());
     // And back, by the user: listed again but not selected.
@@ -537,12 +537,12 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     h.writeProgramFile("snd/zoom2.wav");
     h.writeProgramFile("snd/zoom.wav");
     Application app(*h.ctx, false);
-    Tmainform* main = h.ctx->windows.mainform;
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    Tmainform* main = app.window<Tmainform>();
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
     app.start();
     QCOMPARE(h.dialogs.texts(), QStringList{kRegistryMissing});
     QCOMPARE(fromPath(main->session().gameDirectory()), game + "/");
-    QVERIFY(main->directoryKnown);
+    QVERIFY(main->directoryKnown());
     h.dialogs.clear();
     h.sound.played.clear();
 
@@ -555,7 +555,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
             QVERIFY(control<QPushButton>(*dlg, "Button1")->isEnabled());
             QCOMPARE(dlg->drive(), QStorageInfo(game).rootPath());
             QCOMPARE(control<QComboBox>(*dlg, "DriveComboBox1")->currentData().toString(), dlg->drive());
-            QVERIFY(!main->directoryKnown);
+            QVERIFY(!main->directoryKnown());
             // The user takes the other game folder.
             control<QCheckBox>(*dlg, "usereg")->setChecked(false);
             pickFolder(dlg, game2, true);
@@ -570,7 +570,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(readText(configFile()), game2 + "/\n");
     QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
     QCOMPARE(fromPath(main->session().fastFileFolder()), game2 + "/fastfile");
-    QVERIFY(!main->directoryKnown);
+    QVERIFY(!main->directoryKnown());
     // The box keeps the old catalogue until discovery runs again.
     QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 
@@ -581,7 +581,7 @@ void DiscoveryTest::avpPathsThenShowingAgainRepeatsDiscovery() {
     QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "sound\\Env\\Other"}));
     QCOMPARE(h.sound.fileNames(), (QStringList{"zoom.wav", "zoom2.wav"}));
     QCOMPARE(fromPath(main->session().gameDirectory()), game2 + "/");
-    QVERIFY(main->directoryKnown);
+    QVERIFY(main->directoryKnown());
 
     // Cancel with a directory known just closes; "Use Registry" with OK deletes the config file.
     {
@@ -633,7 +633,7 @@ void DiscoveryTest::givingUpEndsTheRunningProgram() {
     ctx.activationName = uniqueActivationName();
     h.writeProgramFile("snd/zoom2.wav");
     Application app(ctx, false);
-    Tavpdirdlg* dlg = ctx.windows.avpdirdlg;
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
     h.dialogs.answerButton(false);
     WhileShown script(dlg, [&] {
         QTest::mouseClick(control<QPushButton>(*dlg, "Button2"), Qt::LeftButton);
@@ -665,16 +665,16 @@ void DiscoveryTest::foundUnderWineOrSteam() {
     h.uninstallGame();
     h.writeProgramFile("snd/zoom2.wav");
     Application app(*h.ctx, false);
-    WhileShown never(h.ctx->windows.avpdirdlg, [] {});
+    WhileShown never(app.window<Tavpdirdlg>(), [] {});
     app.start();
     QCOMPARE(never.runs, 0);
     QVERIFY(h.dialogs.texts().isEmpty());
-    Tmainform* main = h.ctx->windows.mainform;
+    Tmainform* main = app.window<Tmainform>();
     QCOMPARE(fromPath(main->session().gameDirectory()), game);
     QCOMPARE(fromPath(main->session().fastFileFolder()), game + "/fastfile");
-    QVERIFY(main->directoryKnown);
+    QVERIFY(main->directoryKnown());
     const QString line = QStringLiteral("Game found in the %1 %2: %3").arg(wine ? "Wine prefix" : "Steam library", origin, game);
-    QCOMPARE(h.ctx->windows.logform->lines(), (QStringList{"Program Startup", line}));
+    QCOMPARE(app.window<Tlogform>()->lines(), (QStringList{"Program Startup", line}));
     QCOMPARE(h.sound.fileNames(), QStringList{"zoom2.wav"});
     QCOMPARE(comboLines(control<QComboBox>(*main, "fflcombo")), (QStringList{"Common", "SOUND\\ENV\\COLONY"}));
 }
@@ -691,9 +691,9 @@ void DiscoveryTest::avpPathsOffersThePlacesFound() {
     setGameKey(reg, "\"Install Path\"=\"" + stored + "\"\n");
     Application app(*h.ctx, false);
     app.start();
-    Tmainform* main = h.ctx->windows.mainform;
+    Tmainform* main = app.window<Tmainform>();
     QCOMPARE(fromPath(main->session().gameDirectory()), stored);
-    Tavpdirdlg* dlg = h.ctx->windows.avpdirdlg;
+    Tavpdirdlg* dlg = app.window<Tavpdirdlg>();
     WhileShown script(dlg, [&] {
         auto* places = control<QListWidget>(*dlg, "places");
         QVERIFY(places->isVisible());

@@ -3,19 +3,19 @@
 // saving with its guards, registration in the catalogue, and the hand-over between the editor
 // and the main window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
-#include "editor/newfflform.hpp"
 #include "fastfile/catalogue.hpp"
 #include "fastfile/rffl.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/patchmgrform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/patchmgrform.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,7 +46,7 @@ const QString kPrefix = QStringLiteral("Yowlpad Fastfile Editor - ");
 // A main window fixture with the editor, a catalogue and a folder of WAV files.
 struct EditorFixture : MainWindowFixture {
     explicit EditorFixture(const std::string& catalogue = "sound\\Env\\Colony;colony.ffl\r\n") {
-        editor = h.ctx->windows.newffl;
+        editor = app->window<Tnewffl>();
         writeCatalogue(catalogue);
         wavDir = h.dir.mkdir("wavs");
     }
@@ -999,7 +999,7 @@ void EditorTest::toldOfAWriteToItsFile() {
     } else {
         const std::string name = writer == "restore" ? "colony" : "other";
         f.h.dir.write("game/fastfile/" + name + ".bak", rewritten);
-        Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+        Tpatchmgr* restore = f.app->window<Tpatchmgr>();
         restore->show();
         QListWidget* const baklistdir = control<QListWidget>(*restore, "baklistdir");
         const QList<QListWidgetItem*> found = baklistdir->findItems(QString::fromStdString(name + ".bak"), Qt::MatchExactly);

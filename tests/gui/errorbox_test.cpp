@@ -1,9 +1,9 @@
 // The one place where an engine's error becomes a box: each kind reaches its box, with its text
 // exactly as the engine wrote it, and a handler wrapped in guarded() stops after the box.
-#include "platform/errorbox_gui.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/doubles.hpp"
+#include "ui/platform/errorbox.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QtTest>
 #include <exception>

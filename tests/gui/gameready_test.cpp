@@ -2,19 +2,20 @@
 // import and the editor's Add take one (Convert, Use As Is, Cancel), the marks in the sound
 // list, the Wav Properties window's verdict, and the Action menu's Convert Audio.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
-#include "editor/newfflform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
 #include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QLabel>
@@ -60,21 +61,10 @@ std::vector<FflEntry> asEntries(const std::vector<Listed>& sounds) {
     return out;
 }
 
-std::vector<FflEntry> readyEntries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
-
 // The seconds a game-ready WAV lasts, read by the game's rules.
 double secondsOf(const GameWav& w) { return double(w.frames) / w.rate; }
 
 SoundList* wavlistOf(const MainWindowFixture& f) { return control<SoundList>(*f.main, "wavlist"); }
-
-void select(Tmainform* m, int row) {
-    control<SoundList>(*m, "wavlist")->setCurrentRow(row);
-    m->wavlistClick();
-}
 
 bool tmpLeft(const MainWindowFixture& f) { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 
@@ -114,7 +104,7 @@ void GameReadyTest::importAsksFirst() {
     QFETCH(double, seconds);
     const bool fits = seconds * 11025 * 2 <= 250000;
     MainWindowFixture f;
-    const RfflLayout layout = rfflLayout(readyEntries());
+    const RfflLayout layout = rfflLayout(snd12Entries());
     const QString fast = f.writeFastFile("Snd12.ffl", layout.bytes);
     f.main->OpenFastFile(fast);
     select(f.main, 1);
@@ -153,16 +143,16 @@ void GameReadyTest::importAsksFirst() {
     const auto sounds = readByTable(after);
     QVERIFY(sounds.has_value());
     QCOMPARE(sounds->size(), std::size_t(3));
-    QCOMPARE((*sounds)[0].data, readyEntries()[0].data);
-    QCOMPARE((*sounds)[2].data, readyEntries()[2].data);
+    QCOMPARE((*sounds)[0].data, snd12Entries()[0].data);
+    QCOMPARE((*sounds)[2].data, snd12Entries()[2].data);
     QCOMPARE(f.logLinesStarting("Importing "), QStringList{importing});
-    QListWidgetItem* line = wavlistOf(f)->item(1);
-    QCOMPARE(line->text(), QString("hum.wav"));
+    const SoundLine line = soundLine(wavlistOf(f), 1);
+    QCOMPARE(line.text, QString("hum.wav"));
     if (answer == "Use As Is") {
         QCOMPARE((*sounds)[1].data, wav);
         QVERIFY(f.logLinesStarting("Converted ").isEmpty());
-        QVERIFY(!line->icon().isNull());
-        QVERIFY2(line->toolTip().contains(kFloatReason), qPrintable(line->toolTip()));
+        QVERIFY(!line.icon.isNull());
+        QVERIFY2(line.toolTip.contains(kFloatReason), qPrintable(line.toolTip));
         return;
     }
     const GameWav converted = readGameWav((*sounds)[1].data);
@@ -174,8 +164,8 @@ void GameReadyTest::importAsksFirst() {
     QCOMPARE(convertedLines.size(), 1);
     QVERIFY2(convertedLines[0].startsWith("Converted " + fromPath(wavPath) + " To 16-bit mono at 48,000 Hz"),
              qPrintable(convertedLines[0]));
-    QVERIFY(line->icon().isNull());
-    QVERIFY(line->toolTip().isEmpty());
+    QVERIFY(line.icon.isNull());
+    QVERIFY(line.toolTip.isEmpty());
 }
 
 // Each sound the game refuses gets a warning icon and a tooltip with its reasons; every line
@@ -191,19 +181,19 @@ void GameReadyTest::soundListMarksWhatTheGameWillNotPlay() {
         QVERIFY(f.main->OpenFastFile(path));
         SoundList* list = wavlistOf(f);
         for (std::size_t i = 0; i < sounds.size(); ++i) {
-            const QListWidgetItem* line = list->item(int(i));
-            QCOMPARE(line->text(), QString(sounds[i].name));
+            const SoundLine line = soundLine(list, int(i));
+            QCOMPARE(line.text, QString(sounds[i].name));
             const bool marked = !sounds[i].reason.isEmpty();
-            QVERIFY2(line->icon().isNull() != marked, sounds[i].name);
-            QVERIFY2(line->toolTip().contains(sounds[i].reason) && line->toolTip().isEmpty() != marked,
-                     qPrintable(line->toolTip()));
+            QVERIFY2(line.icon.isNull() != marked, sounds[i].name);
+            QVERIFY2(line.toolTip.contains(sounds[i].reason) && line.toolTip.isEmpty() != marked,
+                     qPrintable(line.toolTip));
         }
         // COMMON.FFL's empty records after its last sound are no sounds, and carry no mark.
-        for (int i = int(sounds.size()); i < list->count(); ++i) QVERIFY(list->item(i)->icon().isNull());
+        for (int i = int(sounds.size()); i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
 
         // Listing another file drops the marks of the first.
-        QVERIFY(f.main->OpenFastFile(f.writeFastFile("Snd13.ffl", rfflBytes(readyEntries()))));
-        for (int i = 0; i < list->count(); ++i) QVERIFY(list->item(i)->icon().isNull());
+        QVERIFY(f.main->OpenFastFile(f.writeFastFile("Snd13.ffl", rfflBytes(snd12Entries()))));
+        for (int i = 0; i < list->count(); ++i) QVERIFY(list->lineIcon(i).isNull());
     }
 }
 
@@ -260,7 +250,7 @@ void GameReadyTest::editorAddAsksFirst() {
     QFETCH(QStringList, boxes);
     QFETCH(bool, added);
     MainWindowFixture f;
-    Tnewffl* editor = f.h.ctx->windows.newffl;
+    Tnewffl* editor = f.app->window<Tnewffl>();
     const std::string wav = makeWav(floatExport(seconds));
     const std::string wavPath = f.h.dir.write("wavs/roar.wav", wav);
     f.h.dialogs.answerPath(fromPath(wavPath));

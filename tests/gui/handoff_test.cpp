@@ -1,11 +1,11 @@
 // The hand-off to the companion patch editor and the starting of companions, against the
 // test companion (tests/companion/fake_companion.cpp) running as a real separate program.
 #include "patch/handoff.hpp"
-#include "platform/companion_gui.hpp"
 #include "platform/files.hpp"
 #include "tests/gui/support/companion.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/tempdir.hpp"
+#include "ui/platform/companion.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -1,24 +1,24 @@
 // Help and web links: F1 in the windows that have help, the Help menu's commands, and what
 // the desktop is handed.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/avpdirdlgform.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "app/splashform.hpp"
-#include "editor/newfflform.hpp"
-#include "info/aboutform.hpp"
-#include "info/help_gui.hpp"
-#include "patch/crpatchform.hpp"
-#include "platform/shell_gui.hpp"
-#include "platform/text_gui.hpp"
-#include "skin/skinform.hpp"
-#include "sound/patchmgrform.hpp"
-#include "sound/propform.hpp"
-#include "sound/replaceform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/app/splashform.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/game/avpdirdlgform.hpp"
+#include "ui/info/aboutform.hpp"
+#include "ui/info/help.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/patch/crpatchform.hpp"
+#include "ui/platform/qtshell.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/skin/skinform.hpp"
+#include "ui/sound/patchmgrform.hpp"
+#include "ui/sound/propform.hpp"
+#include "ui/sound/replaceform.hpp"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -87,9 +87,10 @@ void HelpTest::f1OpensTheMainHelp() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     Harness h;
     Application app(*h.ctx, false);
-    const Windows& w = h.ctx->windows;
     const QString help = h.ctx->programFolder() + "yowlpad.html";
-    const QList<QWidget*> windows{w.mainform, w.skinform, w.avpdirdlg, w.logform, w.patchmgr, w.replaceform, w.crpatchform};
+    const QList<QWidget*> windows{app.window<Tmainform>(), app.window<TSkinform>(),   app.window<Tavpdirdlg>(),
+                                  app.window<Tlogform>(),  app.window<Tpatchmgr>(),   app.window<Treplaceform>(),
+                                  app.window<Tcrpatchform>()};
     for (QWidget* window : windows) {
         for (QWidget* control : windowAndControls(window)) {
             h.shell.opened.clear();
@@ -114,8 +115,8 @@ void HelpTest::f1OpensTheMainHelp() {
 void HelpTest::windowsWithoutHelpKeepF1() {
     Harness h;
     Application app(*h.ctx, true);
-    const Windows& w = h.ctx->windows;
-    const QList<QWidget*> windows{w.about, w.propform, w.newffl, w.splash};
+    const QList<QWidget*> windows{app.window<Tabout>(), app.window<Tpropform>(), app.window<Tnewffl>(),
+                                  app.window<Tsplash>()};
     for (QWidget* window : windows)
         for (QWidget* control : windowAndControls(window)) pressKey(control, Qt::Key_F1, Qt::NoModifier);
     QVERIFY(h.shell.opened.isEmpty());
@@ -146,7 +147,6 @@ void HelpTest::helpMenuCommands() {
     Harness h;
     Tmainform main(*h.ctx);
     TSkinform skins(*h.ctx);
-    h.ctx->windows.mainform = &main;
     h.shell.succeed = shellTakesIt;
     if (command == "contents") main.Contents2Click();
     else if (command == "web") main.ZentrovaOnTheWeb1Click();
@@ -164,7 +164,7 @@ void HelpTest::missingHelpFileWithTheDesktopShell() {
     ctx.onTerminate = [] {};
     ctx.activationName = uniqueActivationName();
     Application app(ctx, false);
-    pressKey(ctx.windows.mainform, Qt::Key_F1, Qt::NoModifier);
+    pressKey(app.window<Tmainform>(), Qt::Key_F1, Qt::NoModifier);
     QCOMPARE(h.dialogs.texts(), QStringList{"Helpfile Missing..cannot execute"});
 }
 
@@ -191,7 +191,6 @@ void HelpTest::helpWithoutAProgramToOpenIt() {
     ctx.activationName = uniqueActivationName();
     Tmainform main(ctx);
     Tnewffl editor(ctx);
-    ctx.windows.mainform = &main;
     if (window == "main") main.Contents2Click();
     else editor.helpbClick();
     qputenv("PATH", oldPath);

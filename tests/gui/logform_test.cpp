@@ -1,14 +1,15 @@
 // The activity log: appending, the size limit, clearing, saving, and opening it from the
 // main window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "tests/support/systemtext.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,10 +22,6 @@
 
 using namespace yp;
 using namespace yp::test;
-
-namespace {
-QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
-} // namespace
 
 class LogformTest : public QObject {
     Q_OBJECT
@@ -182,7 +179,7 @@ void LogformTest::saveWithTheDiskFullAtEveryStep() {
         ++failures;
         QCOMPARE(h.dialogs.shown().size(), std::size_t(2));
         QCOMPARE(h.dialogs.shown().back().kind, QString("ioerror"));
-        QCOMPARE(h.dialogs.shown().back().text, systemText(ENOSPC));
+        QCOMPARE(h.dialogs.shown().back().text, QString::fromStdString(systemText(ENOSPC)));
         QCOMPARE(files::listDir(h.dir.file("logs")), names);
         if (overExisting) QCOMPARE(h.dir.read("logs/saved.log"), std::string("an older log\r\n"));
     }
@@ -211,14 +208,14 @@ void LogformTest::saveRefusedByTheFolder() {
         readOnly.emplace(h.dir.file("logs"));
         if (!readOnly->effective()) QSKIP("this process writes into any folder (root with neither chattr nor a way to put its capabilities aside)");
         h.dialogs.answerPath(fromPath(h.dir.file("logs/saved.log")));
-        expected << systemText(EACCES) << systemText(EPERM);
+        expected << QString::fromStdString(systemText(EACCES)) << QString::fromStdString(systemText(EPERM));
     } else if (fault == "vanished") {
         h.dialogs.answerPath(fromPath(h.dir.file("logs/saved.log")),
                              [&] { std::filesystem::remove_all(h.dir.file("logs")); });
-        expected << systemText(ENOENT);
+        expected << QString::fromStdString(systemText(ENOENT));
     } else {
         h.dialogs.answerPath(fromPath(h.dir.file("no-such-folder/saved.log")));
-        expected << systemText(ENOENT);
+        expected << QString::fromStdString(systemText(ENOENT));
     }
     QTest::mouseClick(control<QPushButton>(log, "Button4"), Qt::LeftButton);
 
@@ -240,8 +237,9 @@ void LogformTest::logMenuPlaysZoomThenShowsModally() {
     h.writeProgramFile("snd/zoom.wav");
     Tmainform main(*h.ctx);
     Tlogform log(*h.ctx);
-    h.ctx->windows.logform = &log;
-    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.ProgramFolder));
+    // View > Log, as the application wires it.
+    QObject::connect(&main, &Tmainform::logRequested, &log, &QDialog::exec);
+    h.ctx->interfaceSounds().setFolderFromProgramFolder(toPath(main.programFolder()));
     log.AppendLog("while hidden");
 
     bool wasModal = false;

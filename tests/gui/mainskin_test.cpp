@@ -2,15 +2,15 @@
 // buttons and image menu titles with their sounds and order, the popup menus and their
 // thresholds, and dragging the window by its own surface.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/imagebutton_gui.hpp"
-#include "app/mainform.hpp"
 #include "skin/skinfile.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/imagebutton.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QComboBox>
@@ -344,7 +344,7 @@ void MainSkinTest::menuThresholds() {
         bool held;
     };
     std::vector<Opened> opened;
-    f.main->popupHook = [&](QMenu* menu, const QPoint& at) { opened.push_back({menu, at, b->isHeld()}); };
+    f.main->setPopupHook([&](QMenu* menu, const QPoint& at) { opened.push_back({menu, at, b->isHeld()}); });
     f.main->move(windowX, 40);
 
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));

@@ -2,19 +2,20 @@
 // drop), the catalogue in the box, refusals, COMMON.FFL, and the selected sound's details in
 // the main window and the Wav Properties window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -583,7 +584,7 @@ void OpenFastFileTest::selectingASound() {
 
     // A click with the left button, then a key, each show the sound they select.
     SoundList* const wavlist = control<SoundList>(*f.main, "wavlist");
-    const QRect second = wavlist->visualItemRect(wavlist->item(1));
+    const QRect second = wavlist->lineRect(1);
     QTest::mouseClick(wavlist->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(wavlist->currentRow(), 1);
     Caption* const wavlabel = control<Caption>(*f.main, "wavlabel");
@@ -707,12 +708,12 @@ void OpenFastFileTest::soundListPopup() {
     MainWindowFixture f;
     std::vector<std::pair<QMenu*, QPoint>> opened;
     QStringList enabled;
-    f.main->popupHook = [&](QMenu* menu, const QPoint& at) {
+    f.main->setPopupHook([&](QMenu* menu, const QPoint& at) {
         opened.emplace_back(menu, at);
         enabled.clear();
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
-    };
+    });
     QStringList items;
     for (QAction* a : control<QMenu>(*f.main, "PopupMenu1")->actions()) items << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(items, (QStringList{"&Play Sound", "-", "&Extract", "Extract &All...", "&Import", "-", "&Properties"}));

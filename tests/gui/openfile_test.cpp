@@ -2,19 +2,21 @@
 // Yowlpad already running through its activation endpoint: what is opened, when, and what
 // the endpoint ignores.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "app/splashform.hpp"
-#include "app/zentrovaform.hpp"
 #include "fastfile/catalogue.hpp"
-#include "platform/activation_gui.hpp"
 #include "platform/copydata.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/app/splashform.hpp"
+#include "ui/app/zentrovaform.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/activation.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,12 +43,7 @@ std::string colonyBytes() {
                       {"sound\\Env\\Colony\\hum.wav", wavBytes(11025, 1, 8, 60)}});
 }
 
-QStringList listed(Tmainform* main) {
-    QStringList out;
-    const auto* list = control<QListWidget>(*main, "wavlist");
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
+QStringList listed(Tmainform* main) { return listLines(control<SoundList>(*main, "wavlist")); }
 
 QByteArray frame(quint32 tag, const QByteArray& block) {
     return QByteArray::fromStdString(copydata::encodeFrame(tag, block.toStdString()));
@@ -78,7 +75,7 @@ struct Running {
     Running() : app(*h.ctx, false) {
         colony = fromPath(h.dir.write("installed/fastfile/Colony.ffl", colonyBytes()));
         app.start();
-        main = h.ctx->windows.mainform;
+        main = app.window<Tmainform>();
         main->showMinimized();
     }
     Harness h;
@@ -167,7 +164,7 @@ void OpenFileTest::handedPathIsChecked() {
 void OpenFileTest::handOverOpensTheFileInTheRunningWindow() {
     Running r;
     QVERIFY(r.main->isMinimized());
-    QSignalSpy activated(r.h.ctx->windows.marker->endpoint(), &ActivationEndpoint::activated);
+    QSignalSpy activated(r.app.window<TZentrova_Yowlpad>()->endpoint(), &ActivationEndpoint::activated);
 
     // The sender blocks while it waits for the answer, as a second start does: it runs on its
     // own thread so that this one can receive.
@@ -181,7 +178,7 @@ void OpenFileTest::handOverOpensTheFileInTheRunningWindow() {
     QTRY_COMPARE(listed(r.main), kColonySounds);
     QCOMPARE(activated.count(), 1);
     QVERIFY(!r.main->isMinimized());
-    QVERIFY(r.h.ctx->windows.logform->lines().contains("Attempting to open " + r.colony));
+    QVERIFY(r.app.window<Tlogform>()->lines().contains("Attempting to open " + r.colony));
     QCOMPARE(fromPath(r.main->session().openPath()), r.colony);
     // As after the Open dialog: no line of the box chosen, no progress left showing.
     QCOMPARE(control<QComboBox>(*r.main, "fflcombo")->currentIndex(), -1);
@@ -209,7 +206,7 @@ void OpenFileTest::ignoredConnectionsOpenNothing() {
     Running r;
     r.h.dir.write("installed/fastfile/\xff.ffl", colonyBytes());
     sent.replace("@", r.h.gameFolder.toUtf8());
-    QSignalSpy activated(r.h.ctx->windows.marker->endpoint(), &ActivationEndpoint::activated);
+    QSignalSpy activated(r.app.window<TZentrova_Yowlpad>()->endpoint(), &ActivationEndpoint::activated);
 
     QCOMPARE(exchange(r.h.ctx->activationName, sent), reply);
     // Still an activation: the window comes forward, and no file is opened.
@@ -220,7 +217,7 @@ void OpenFileTest::ignoredConnectionsOpenNothing() {
     QVERIFY(r.main->session().openPath().empty());
     QVERIFY(r.h.dialogs.shown().empty());
     // The endpoint goes on serving.
-    QVERIFY(r.h.ctx->windows.marker->endpoint()->isListening());
+    QVERIFY(r.app.window<TZentrova_Yowlpad>()->endpoint()->isListening());
     QCOMPARE(exchange(r.h.ctx->activationName, frame(kOpenFileTag, r.colony.toUtf8())), QByteArray("\1\0\0\0", 4));
     QTRY_COMPARE(listed(r.main), kColonySounds);
 }
@@ -239,7 +236,7 @@ void OpenFileTest::startsWithTheFileOpen() {
     Harness h;
     const QString path = fromPath(h.dir.write("elsewhere/" + toPath(name), colonyBytes()));
     Application app(*h.ctx, withSplash);
-    Tmainform* main = h.ctx->windows.mainform;
+    Tmainform* main = app.window<Tmainform>();
     app.openWhenReady(path);
     QVERIFY(main->session().openPath().empty());
 
@@ -247,7 +244,7 @@ void OpenFileTest::startsWithTheFileOpen() {
     if (withSplash) {
         // Not while the splash shows: the main window and its game directory come first.
         QVERIFY(main->session().openPath().empty());
-        while (control<QTimer>(*h.ctx->windows.splash, "Timer1")->isActive()) h.ctx->windows.splash->Timer1Timer();
+        while (control<QTimer>(*app.window<Tsplash>(), "Timer1")->isActive()) app.window<Tsplash>()->Timer1Timer();
     }
     QVERIFY(main->isVisible());
     QCOMPARE(listed(main), kColonySounds);
@@ -256,11 +253,11 @@ void OpenFileTest::startsWithTheFileOpen() {
     QCOMPARE(fromPath(main->session().gameDirectory()), h.gameFolder);
     QVERIFY(h.dialogs.shown().empty());
     // Opened once: showing the main window again opens nothing more.
-    const QStringList log = h.ctx->windows.logform->lines();
+    const QStringList log = app.window<Tlogform>()->lines();
     QCOMPARE(log.count("Attempting to open " + path), 1);
     main->hide();
     main->show();
-    QCOMPARE(h.ctx->windows.logform->lines(), log);
+    QCOMPARE(app.window<Tlogform>()->lines(), log);
 }
 
 void OpenFileTest::startupThatEndsOpensNothing() {
@@ -273,8 +270,8 @@ void OpenFileTest::startupThatEndsOpensNothing() {
     app.start();
     QCOMPARE(h.dialogs.texts(), QStringList{QString::fromLatin1(kCatalogueMissingQuitting)});
     QCOMPARE(h.terminations, 1);
-    QVERIFY(h.ctx->windows.mainform->session().openPath().empty());
-    QCOMPARE(listed(h.ctx->windows.mainform), QStringList{});
+    QVERIFY(app.window<Tmainform>()->session().openPath().empty());
+    QCOMPARE(listed(app.window<Tmainform>()), QStringList{});
 }
 
 void OpenFileTest::missingFileAtStartShowsTheUsualBox() {

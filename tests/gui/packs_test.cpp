@@ -2,19 +2,20 @@
 // Apply Sound Pack with its list of what changes, and the Restore Fastfiles window's list of
 // what changed since the selected backup.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/applypackform.hpp"
-#include "sound/patchmgrform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamerules.hpp"
+#include "tests/support/readfile.hpp"
 #include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/applypackform.hpp"
+#include "ui/sound/patchmgrform.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -37,19 +38,11 @@ namespace {
 
 const QString kFloatReason = "32-bit float samples; the game plays 8- or 16-bit PCM";
 
-// Three sounds whose bytes differ everywhere, so a sound put in the wrong place shows.
-std::vector<FflEntry> snd12Entries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
 const char* const kNames[] = {"drip.wav", "hum.wav", "roar.wav"};
 
 // The two new sounds a modder put in the pack for drip.wav and roar.wav.
 const std::string kNewDrip = wavBytes({22050, 1, 16, 300, 1, 'x'});
 const std::string kNewRoar = wavBytes({22050, 2, 16, 40, 1, 'y'});
-
-std::string readFile(const std::string& path) { return files::readWholeFile(path); }
 
 QString grouped(std::size_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 
@@ -515,7 +508,7 @@ void PacksTest::restoreWindowListsWhatChanged() {
     o.f.h.dir.write("game/fastfile/Other.bak", "other");
     o.f.h.dialogs.clear();
 
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     control<QAction>(*o.f.main, "RestoreFastfiles1")->trigger();
     QListWidget* baklistdir = control<QListWidget>(*restore, "baklistdir");
     QTreeWidget* changes = control<QTreeWidget>(*restore, "changes");
@@ -545,7 +538,7 @@ void PacksTest::restoreWindowSaysWhatItCannotCompare() {
     o.f.h.dir.write("game/fastfile/Snd12.bak", o.layout.bytes);            // equal to the fast file
     o.f.h.dir.write("game/fastfile/Cut.bak", "RFFL");                      // the backup is cut short
     o.f.h.dir.write("game/fastfile/Cut.ffl", o.layout.bytes);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     QListWidget* baklistdir = control<QListWidget>(*restore, "baklistdir");
     QTreeWidget* changes = control<QTreeWidget>(*restore, "changes");

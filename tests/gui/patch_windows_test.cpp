@@ -1,19 +1,19 @@
 // The patch builder, the destination picker and the main window's companion commands, with
 // the test companion (tests/companion/fake_companion.cpp) standing in for the maker's programs.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "patch/companions.hpp"
-#include "patch/crpatchform.hpp"
 #include "patch/handoff.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/replaceform.hpp"
 #include "tests/gui/support/companion.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/patch/crpatchform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/replaceform.hpp"
 
 #include <QComboBox>
 #include <QDir>
@@ -77,8 +77,8 @@ struct PatchGame {
         f.writeFastFile("FFINFO.TXT",
                         "sound\\Env\\MyLevel;MyLevel.ffl\r\nsound\\Env\\Twin;twin1.ffl\r\nsound\\Env\\Twin;twin2.ffl\r\n");
         f.main->LoadCatalogue();
-        builder = f.h.ctx->windows.crpatchform;
-        picker = f.h.ctx->windows.replaceform;
+        builder = f.app->window<Tcrpatchform>();
+        picker = f.app->window<Treplaceform>();
         companionDir = f.h.dir.mkdir("companions");
     }
 

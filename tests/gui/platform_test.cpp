@@ -1,16 +1,16 @@
 // The desktop services behind the windows: interface sounds, SDL playback, shell open and
 // the file dialog filters.
 
-#include "app/appcontext_gui.hpp"
-#include "platform/activation_gui.hpp"
-#include "platform/dialogs_gui.hpp"
 #include "platform/files.hpp"
 #include "platform/localsocket.hpp"
-#include "platform/sdlsound_gui.hpp"
-#include "platform/shell_gui.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/interfacesound.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/platform/activation.hpp"
+#include "ui/platform/qtdialogs.hpp"
+#include "ui/platform/qtshell.hpp"
+#include "ui/platform/sdlsound.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

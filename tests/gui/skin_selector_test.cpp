@@ -2,17 +2,18 @@
 // Cancel on a program folder holding the default skin and the shipped Metal skin, and the
 // Options menu's "&Skins".
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
-#include "skin/skinform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/reach.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
+#include "tests/support/systemtext.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/skin/skinform.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,6 @@ namespace {
 
 QStringList rows(const QListWidget* list) { return listLines(list); }
 
-QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 const QStringList kDefaultRows{"Default", "MyName", "MyName@example.com", "www.zentrova.example", "The Default Skin"};
 const QStringList kMetalRows{"Metal", "Yowlpad Art Desk", "skins@example.com", "http://www.example.com",
@@ -53,9 +53,11 @@ struct Selector {
         form.reset();
         main.reset();
         main = std::make_unique<Tmainform>(*h.ctx);
-        h.ctx->windows.mainform = main.get();
         form = std::make_unique<TSkinform>(*h.ctx);
-        h.ctx->windows.skinform = form.get();
+        // Options > Skins opens the selector, and Preview and OK dress the main window, as the
+        // application wires them.
+        QObject::connect(main.get(), &Tmainform::skinSelectorRequested, form.get(), &QDialog::exec);
+        QObject::connect(form.get(), &TSkinform::previewRequested, main.get(), &Tmainform::LoadSkin);
     }
     QStringList differsFromMetal() const {
         return picturesDiffering(*main, [&](std::size_t i) { return skinFolderPicture(metal, i); });
@@ -218,7 +220,7 @@ void SkinSelectorTest::startedWithDefaultStaysOnDefault() {
     // Within the same run the selector still opens on the skin the program started with.
     s.form->show();
     QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentItem()->text(), QString("[default]"));
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("default"));
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
 }
 
@@ -228,7 +230,7 @@ void SkinSelectorTest::previewThenCancelRestores() {
     s.form->show();
     s.choose("[default]");
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), kDefaultRows);
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("default"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("default"));
     QCOMPARE(s.differsFromMetal(), QStringList{});  // choosing alone changes no picture
     pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "preview")));  // where Preview shows
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});
@@ -237,7 +239,7 @@ void SkinSelectorTest::previewThenCancelRestores() {
     pressAt(s.form.get(), centreIn(s.form.get(), control<QPushButton>(*s.form, "Button5")));  // where Cancel shows
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.differsFromMetal(), QStringList{});
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Metal"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("Metal"));
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QVERIFY(s.h.dialogs.shown().empty());
 }
@@ -251,7 +253,7 @@ void SkinSelectorTest::okWritesOneLine() {
     QCOMPARE(s.currentSkinFile(), std::string("default\r\n"));
     QCOMPARE(s.differsFromBuiltIn(), QStringList{});  // OK applies the chosen skin too
     // StartedWithDefaultSkin stays as start-up set it.
-    QVERIFY(!s.main->skin.StartedWithDefaultSkin);
+    QVERIFY(!s.h.ctx->skin().StartedWithDefaultSkin);
 }
 
 // The disk fills up at the n-th write of "&OK", n = 1, 2, ... until it runs through: each time
@@ -283,7 +285,7 @@ void SkinSelectorTest::okWithTheDiskFullAtEveryStep() {
         ++failures;
         QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
         QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
-        QCOMPARE(s.h.dialogs.shown()[0].text, systemText(ENOSPC));
+        QCOMPARE(s.h.dialogs.shown()[0].text, QString::fromStdString(systemText(ENOSPC)));
         QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     }
 }
@@ -302,7 +304,7 @@ void SkinSelectorTest::okInAReadOnlyProgramFolder() {
     QCOMPARE(s.h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(s.h.dialogs.shown()[0].kind, QString("ioerror"));
     const QString text = s.h.dialogs.shown()[0].text;
-    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QVERIFY2(text == QString::fromStdString(systemText(EACCES)) || text == QString::fromStdString(systemText(EPERM)), qPrintable(text));
     QCOMPARE(s.currentSkinFile(), std::string("Metal\r\n"));
     QCOMPARE(files::listDir(s.h.dir.path()), names);
 }
@@ -317,7 +319,7 @@ void SkinSelectorTest::folderWithoutSkinFile() {
     QCOMPARE(s.h.dialogs.texts(), QStringList{"Skin.cfg in that dir not found or incorrect!"});
     QCOMPARE(rows(control<QListWidget>(*s.form, "skindata")), QStringList{"SKIN FILE ERROR"});
     QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
-    QCOMPARE(s.main->skin.CurrentSkinName, std::string("Bare"));
+    QCOMPARE(s.h.ctx->skin().CurrentSkinName, std::string("Bare"));
     // OK only closes: nothing is written or loaded.
     control<QPushButton>(*s.form, "Button4")->click();
     QVERIFY(!s.form->isVisible());
@@ -355,7 +357,6 @@ void SkinSelectorTest::nothingMatchesAtOpening() {
     Harness bare;
     Tmainform main(*bare.ctx);
     TSkinform form(*bare.ctx);
-    bare.ctx->windows.mainform = &main;
     form.show();
     QCOMPARE(control<QListWidget>(form, "skinlist")->count(), 0);
     QCOMPARE(bare.dialogs.texts(), QStringList{"Skin Loading Error..Check cfg files and dirs"});
@@ -381,7 +382,7 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
     Selector s(currentSkin);
     const std::string before = currentSkin == "-" ? std::string() : s.currentSkinFile();
     const auto names = files::listDir(s.h.dir.path());
-    const std::string nameAtStart = s.main->skin.CurrentSkinName;
+    const std::string nameAtStart = s.h.ctx->skin().CurrentSkinName;
 
     for (int opening = 1; opening <= 2; ++opening) {
         s.showActive();
@@ -391,7 +392,7 @@ void SkinSelectorTest::nothingChosenUntilTheUserPicks() {
         QCOMPARE(control<QListWidget>(*s.form, "skinlist")->currentRow(), -1);
         QVERIFY(control<QListWidget>(*s.form, "skinlist")->selectedItems().isEmpty());
         QVERIFY(!control<QPushButton>(*s.form, "preview")->isEnabled());
-        QCOMPARE(s.main->skin.CurrentSkinName, nameAtStart);
+        QCOMPARE(s.h.ctx->skin().CurrentSkinName, nameAtStart);
         if (opening == 1) {
             control<QPushButton>(*s.form, "Button4")->click();
         } else {

@@ -1,15 +1,16 @@
 // Skins on the main window: loading a skin's bitmaps, stopping at a bad one, the default skin
 // folder written from the built-in pictures, and the skin chosen at start-up.
 
-#include "app/appcontext_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "tests/gui/support/harness.hpp"
 #include "tests/gui/support/skinfixture.hpp"
 #include "tests/support/readonlyfolder.hpp"
 #include "tests/support/snapshot.hpp"
+#include "tests/support/systemtext.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -30,7 +31,6 @@ QStringList controlsFrom(std::size_t first) {
     return names;
 }
 
-QString systemText(int err) { return QString::fromStdString(std::error_code(err, std::generic_category()).message()); }
 
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
@@ -193,8 +193,8 @@ void SkinLoadTest::startupSkin() {
                                                       : std::function<QImage(std::size_t)>(builtInPicture)),
              QStringList{});
     QCOMPARE(files::isDirectory(h.dir.file("skins/default")), defaultFolder);
-    QCOMPARE(QString::fromStdString(main.skin.CurrentSkinName), name);
-    QCOMPARE(main.skin.StartedWithDefaultSkin, startedWithDefault);
+    QCOMPARE(QString::fromStdString(h.ctx->skin().CurrentSkinName), name);
+    QCOMPARE(h.ctx->skin().StartedWithDefaultSkin, startedWithDefault);
     // The default folder is made from the built-in pictures, whatever skin the window shows.
     if (defaultFolder)
         QCOMPARE(picturesDiffering(fromPath(h.dir.file("skins/default")), builtInPicture), QStringList{});
@@ -228,7 +228,7 @@ void SkinLoadTest::defaultSkinFolderInAReadOnlyProgramFolder() {
     QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
     QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
     const QString text = h.dialogs.shown()[0].text;
-    QVERIFY2(text == systemText(EACCES) || text == systemText(EPERM), qPrintable(text));
+    QVERIFY2(text == QString::fromStdString(systemText(EACCES)) || text == QString::fromStdString(systemText(EPERM)), qPrintable(text));
     QVERIFY(snapshotTree(h.dir.path(), true) == before);
     QCOMPARE(picturesDiffering(main, builtInPicture), QStringList{});
 }
@@ -262,7 +262,7 @@ void SkinLoadTest::defaultSkinFolderWithTheDiskFullPartWay() {
         ++failures;
         QCOMPARE(h.dialogs.shown().size(), std::size_t(1));
         QCOMPARE(h.dialogs.shown()[0].kind, QString("ioerror"));
-        QCOMPARE(h.dialogs.shown()[0].text, systemText(ENOSPC));
+        QCOMPARE(h.dialogs.shown()[0].text, QString::fromStdString(systemText(ENOSPC)));
         // Whatever is there is a whole shipped file; the rest is simply not there yet.
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
             QVERIFY2(shipped.contains(name), qPrintable("step " + QString::number(n) + ": left " + name));

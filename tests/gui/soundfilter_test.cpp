@@ -1,15 +1,15 @@
 // The filter box over the main window's sound list: it narrows the list as one types, keeps
 // every line at its sound's index, and the sound operations act on the sound shown selected.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/imagebutton_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/imagebutton.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,11 +54,11 @@ struct Listed {
     QStringList shown() const {
         QStringList out;
         for (int i = 0; i < wavlist->count(); ++i)
-            if (!wavlist->isRowHidden(i)) out << wavlist->item(i)->text();
+            if (!wavlist->isRowHidden(i)) out << wavlist->lineText(i);
         return out;
     }
     void clickLine(int row) {
-        const QRect line = wavlist->visualItemRect(wavlist->item(row));
+        const QRect line = wavlist->lineRect(row);
         QTest::mouseClick(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     }
 };
@@ -109,7 +109,7 @@ void SoundFilterTest::linesKeepTheirIndexes() {
     l.type("r");  // Drip, ROAR, drum_loop, alarm
     QCOMPARE(l.shown(), (QStringList{"Drip.wav", "ROAR.wav", "drum_loop.wav", "alarm.wav"}));
     for (int i = 0; i < l.wavlist->count(); ++i)
-        QCOMPARE(toPath(l.wavlist->item(i)->text()), l.f.main->session().listing().wavrec[std::size_t(i)].name);
+        QCOMPARE(toPath(l.wavlist->lineText(i)), l.f.main->session().listing().wavrec[std::size_t(i)].name);
     l.clickLine(3);
     QCOMPARE(l.f.main->session().selected(), std::optional<std::size_t>(3));
     QCOMPARE(control<Caption>(*l.f.main, "wavlabel")->text(), QString("drum_loop.wav"));
@@ -196,7 +196,7 @@ void SoundFilterTest::keyboardSkipsHiddenLines() {
 void SoundFilterTest::playAndImportActOnTheShownLine() {
     Listed l;
     l.type("r");  // hides hum (1); ROAR is the second line shown, the third listed
-    const QRect line = l.wavlist->visualItemRect(l.wavlist->item(2));
+    const QRect line = l.wavlist->lineRect(2);
     QTest::mousePress(l.wavlist->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(l.wavlist->viewport(), Qt::LeftButton, {}, line.center());
     QCOMPARE(l.f.h.sound.played.size(), std::size_t(1));

@@ -1,19 +1,20 @@
 // The main window's sound operations: playing, extracting, importing a WAV over a sound, and
 // the Restore Fastfiles window with the main window hidden while it is open.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/imagebutton_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/patchmgrform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/heldfolder.hpp"
+#include "tests/support/readfile.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/imagebutton.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/patchmgrform.hpp"
 
 #include <QAction>
 #include <QListWidget>
@@ -29,16 +30,7 @@ using namespace yp::test;
 
 namespace {
 
-// Three sounds whose bytes differ everywhere, so a wrong range shows.
-std::vector<FflEntry> snd12Entries() {
-    return {{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 100, 1, 'a'})},
-            {"sound\\Env\\Colony\\hum.wav", wavBytes({11025, 1, 8, 60, 1, 'b'})},
-            {"sound\\Env\\Colony\\roar.wav", wavBytes({22050, 2, 16, 80, 1, 'c'})}};
-}
-
 std::string rangeOf(const std::string& bytes, std::int32_t at, std::size_t n) { return bytes.substr(std::size_t(at), n); }
-
-std::string readFile(const std::string& path) { return files::readWholeFile(path); }
 
 struct Opened {
     MainWindowFixture f;
@@ -55,11 +47,6 @@ struct Opened {
     std::string folderFile(const std::string& name) const { return files::join(f.fastfileDir, name); }
     bool tmpLeft() const { return files::findCaseInsensitive(f.fastfileDir, "tmp.ffl").has_value(); }
 };
-
-void select(Tmainform* m, int row) {
-    control<SoundList>(*m, "wavlist")->setCurrentRow(row);
-    m->wavlistClick();
-}
 
 } // namespace
 
@@ -101,7 +88,7 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
     // A left double click on the second line, then the popup's item on the third.
     select(o.f.main, 1);
     SoundList* const wavlist = control<SoundList>(*o.f.main, "wavlist");
-    const QRect line = wavlist->visualItemRect(wavlist->item(1));
+    const QRect line = wavlist->lineRect(1);
     QTest::mousePress(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(wavlist->viewport(), Qt::LeftButton, {}, line.center());
     select(o.f.main, 2);
@@ -464,7 +451,7 @@ void SoundOpsTest::restoreWindowAndMainWindow() {
     QFETCH(QString, how);
     MainWindowFixture f;
     f.main->show();
-    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = f.app->window<Tpatchmgr>();
     control<QAction>(*f.main, "RestoreFastfiles1")->trigger();
 
     QCOMPARE(f.h.sound.fileNames().back(), QString("zoom.wav"));
@@ -492,7 +479,7 @@ void SoundOpsTest::restoreFlow() {
     o.f.h.dir.write("game/fastfile/Other.BAK", "other");
     o.f.h.dir.write("game/fastfile/notes.txt", "x");
     files::atomicWrite(o.disk, "changed");
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
 
     QStringList listed;
@@ -526,7 +513,7 @@ void SoundOpsTest::restoreRefusesABackupThatIsNotWhole() {
     Opened o;
     const std::string cut = o.layout.bytes.substr(0, o.layout.bytes.size() / 2);
     o.f.h.dir.write("game/fastfile/Snd12.bak", cut);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     control<QPushButton>(*restore, "rest")->click();
@@ -543,7 +530,7 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
     Opened o;
     const std::string backup = rfflBytes({{"sound\\Env\\Colony\\drip.wav", wavBytes({22050, 1, 16, 40, 1, 'z'})}});
     o.f.h.dir.write("game/fastfile/Snd12.bak", backup);
-    Tpatchmgr* restore = o.f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = o.f.app->window<Tpatchmgr>();
     o.f.main->PatchManager1Click();
     control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
     faults::failStep(1);
@@ -560,7 +547,7 @@ void SoundOpsTest::restoreFailureKeepsTheBackup() {
 void SoundOpsTest::restoreWindowF1OpensTheHelp() {
     MainWindowFixture f;
     f.main->show();
-    Tpatchmgr* restore = f.h.ctx->windows.patchmgr;
+    Tpatchmgr* restore = f.app->window<Tpatchmgr>();
     f.main->PatchManager1Click();
     // The help is whatever the main window's help command does: a dialog or the shell opening a file.
     const auto helpRequests = [&] { return f.h.dialogs.shown().size() + std::size_t(f.h.shell.opened.size()); };

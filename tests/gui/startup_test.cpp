@@ -1,24 +1,24 @@
 // Start-up: the splash switch, the windows and their order, the splash animation and its
 // hand-over, the program's registry key, the main window's life and the marker window.
 
-#include "app/appcontext_gui.hpp"
-#include "app/application_gui.hpp"
-#include "app/logform.hpp"
-#include "app/mainform.hpp"
-#include "app/splashform.hpp"
-#include "app/zentrovaform.hpp"
-#include "app/avpdirdlgform.hpp"
-#include "editor/newfflform.hpp"
-#include "info/aboutform.hpp"
-#include "patch/crpatchform.hpp"
-#include "skin/skinform.hpp"
-#include "sound/patchmgrform.hpp"
-#include "sound/propform.hpp"
-#include "sound/replaceform.hpp"
-#include "platform/activation_gui.hpp"
-#include "platform/text_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/app/logform.hpp"
+#include "ui/app/splashform.hpp"
+#include "ui/app/zentrovaform.hpp"
+#include "ui/editor/newfflform.hpp"
+#include "ui/game/avpdirdlgform.hpp"
+#include "ui/info/aboutform.hpp"
+#include "ui/mainwindow/application.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/patch/crpatchform.hpp"
+#include "ui/platform/activation.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/skin/skinform.hpp"
+#include "ui/sound/patchmgrform.hpp"
+#include "ui/sound/propform.hpp"
+#include "ui/sound/replaceform.hpp"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -90,42 +90,41 @@ void StartupTest::windowsAreCreatedOnceInOrder() {
     if (withSplash) expected.prepend("Tsplash");
     QCOMPARE(app.creationOrder(), expected);
 
-    const Windows& w = h.ctx->windows;
     const struct { QWidget* window; const char* caption; } captions[] = {
-        {static_cast<QWidget*>(w.mainform), "Yowlpad"},
-        {static_cast<QWidget*>(w.crpatchform), "Create Sound Patch"},
-        {static_cast<QWidget*>(w.replaceform), "Select WAV To Replace"},
-        {static_cast<QWidget*>(w.avpdirdlg), "Select AVP Directory"},
-        {static_cast<QWidget*>(w.about), "About Yowlpad"},
-        {static_cast<QWidget*>(w.logform), "LOG"},
-        {static_cast<QWidget*>(w.patchmgr), "Restore Fastfiles"},
-        {static_cast<QWidget*>(w.skinform), "Skin Selector:"},
-        {static_cast<QWidget*>(w.newffl), "Yowlpad Fastfile Editor - (Untitled.ffl)"},
-        {static_cast<QWidget*>(w.propform), "Wav Properties"},
+        {static_cast<QWidget*>(app.window<Tmainform>()), "Yowlpad"},
+        {static_cast<QWidget*>(app.window<Tcrpatchform>()), "Create Sound Patch"},
+        {static_cast<QWidget*>(app.window<Treplaceform>()), "Select WAV To Replace"},
+        {static_cast<QWidget*>(app.window<Tavpdirdlg>()), "Select AVP Directory"},
+        {static_cast<QWidget*>(app.window<Tabout>()), "About Yowlpad"},
+        {static_cast<QWidget*>(app.window<Tlogform>()), "LOG"},
+        {static_cast<QWidget*>(app.window<Tpatchmgr>()), "Restore Fastfiles"},
+        {static_cast<QWidget*>(app.window<TSkinform>()), "Skin Selector:"},
+        {static_cast<QWidget*>(app.window<Tnewffl>()), "Yowlpad Fastfile Editor - (Untitled.ffl)"},
+        {static_cast<QWidget*>(app.window<Tpropform>()), "Wav Properties"},
     };
     for (const auto& c : captions) {
         QVERIFY(c.window);
         QCOMPARE(c.window->windowTitle(), QString::fromLatin1(c.caption));
         QVERIFY2(!c.window->isVisible(), c.caption);
     }
-    QCOMPARE(bool(w.splash), withSplash);
-    QVERIFY(w.marker->windowTitle().isEmpty());
-    QCOMPARE(w.marker->size(), QSize(0, 0));
+    QCOMPARE(bool(app.window<Tsplash>()), withSplash);
+    QVERIFY(app.window<TZentrova_Yowlpad>()->windowTitle().isEmpty());
+    QCOMPARE(app.window<TZentrova_Yowlpad>()->size(), QSize(0, 0));
 
     // The message loop shows the principal window, and only that one.
     app.start();
-    QWidget* principal = withSplash ? static_cast<QWidget*>(w.splash) : static_cast<QWidget*>(w.mainform);
+    QWidget* principal = withSplash ? static_cast<QWidget*>(app.window<Tsplash>()) : static_cast<QWidget*>(app.window<Tmainform>());
     QVERIFY(principal->isVisible());
     int visible = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) visible += top->isVisible() && top->isWindow();
     QCOMPARE(visible, 1);
-    QCOMPARE(w.logform->lines(), QStringList{"Program Startup"});
+    QCOMPARE(app.window<Tlogform>()->lines(), QStringList{"Program Startup"});
 }
 
 void StartupTest::splashGrowsThenHandsOver() {
     Harness h;
     Application app(*h.ctx, true);
-    Tsplash* splash = h.ctx->windows.splash;
+    Tsplash* splash = app.window<Tsplash>();
     QCOMPARE(splash->windowTitle(), QString("splash"));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -150,7 +149,7 @@ void StartupTest::splashGrowsThenHandsOver() {
         QCOMPARE(splash->size(), s.size);
         QCOMPARE(splash->pos(), centre - QPoint(10 * grown, 5 * grown));
         QVERIFY(splash->isVisible());
-        QVERIFY(!h.ctx->windows.mainform->isVisible());
+        QVERIFY(!app.window<Tmainform>()->isVisible());
         // While it animates the splash refuses to close.
         QVERIFY(!splash->close());
         QVERIFY(splash->isVisible());
@@ -158,7 +157,7 @@ void StartupTest::splashGrowsThenHandsOver() {
     splash->Timer1Timer();  // the 45th tick
     QVERIFY(!Timer1->isActive());
     QVERIFY(!splash->isVisible());
-    QVERIFY(h.ctx->windows.mainform->isVisible());
+    QVERIFY(app.window<Tmainform>()->isVisible());
     QVERIFY(splash->close());
     QCOMPARE(h.terminations, 0);
 }
@@ -169,7 +168,7 @@ void StartupTest::splashSoundOnlyWhenPresent() {
         Application app(*h.ctx, true);
         app.start();
         QVERIFY(h.sound.played.empty());
-        QCOMPARE(h.ctx->windows.splash->width(), 5);
+        QCOMPARE(app.window<Tsplash>()->width(), 5);
     }
     Harness h;
     const QString scream = h.writeProgramFile("snd/Scream.WAV");
@@ -232,7 +231,7 @@ void StartupTest::programKeyFailures() {
         QCOMPARE(h.dialogs.shown()[0].text, QString("error opening created yowlpad key"));
         QCOMPARE(h.dialogs.shown()[0].buttons, QStringList{"OK"});
         QVERIFY(h.memoryRegistry.writes.isEmpty());
-        QCOMPARE(main.ProgramFolder, h.ctx->programFolder());
+        QCOMPARE(main.programFolder(), h.ctx->programFolder());
     }
     // A damaged store file gets the same message and is left alone.
     TempDir d;
@@ -251,9 +250,9 @@ void StartupTest::mainWindowFrameAndTermination() {
     QVERIFY(main.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(main.size(), QSize(641, 346));
     QCOMPARE(main.x(), screenRect().x() + screenRect().width() / 10);
-    QVERIFY(main.ProgramFolder.endsWith('/'));
-    QCOMPARE(main.ProgramFolder, fromPath(h.dir.path()) + "/");
-    QVERIFY(!main.directoryKnown);
+    QVERIFY(main.programFolder().endsWith('/'));
+    QCOMPARE(main.programFolder(), fromPath(h.dir.path()) + "/");
+    QVERIFY(!main.directoryKnown());
 
     // Closing by any means, the exit button and "E&xit" each end the program.
     main.show();
@@ -270,8 +269,8 @@ void StartupTest::markerActivationRestoresMainWindow() {
     Harness h;
     h.ctx->AppendLog("before the log window");
     Application app(*h.ctx, true);
-    QCOMPARE(h.ctx->windows.logform->lines(), (QStringList{"Program Startup", "before the log window"}));
-    TZentrova_Yowlpad* marker = h.ctx->windows.marker;
+    QCOMPARE(app.window<Tlogform>()->lines(), (QStringList{"Program Startup", "before the log window"}));
+    TZentrova_Yowlpad* marker = app.window<TZentrova_Yowlpad>();
     QVERIFY(marker->endpoint()->isListening());
     app.start();
 
@@ -280,10 +279,10 @@ void StartupTest::markerActivationRestoresMainWindow() {
     QSignalSpy handled(marker->endpoint(), &ActivationEndpoint::activated);
     QVERIFY(ActivationEndpoint::activate(h.ctx->activationName));
     QTRY_COMPARE(handled.count(), 1);
-    QVERIFY(!h.ctx->windows.mainform->isVisible());
+    QVERIFY(!app.window<Tmainform>()->isVisible());
 
-    while (control<QTimer>(*h.ctx->windows.splash, "Timer1")->isActive()) h.ctx->windows.splash->Timer1Timer();
-    Tmainform* main = h.ctx->windows.mainform;
+    while (control<QTimer>(*app.window<Tsplash>(), "Timer1")->isActive()) app.window<Tsplash>()->Timer1Timer();
+    Tmainform* main = app.window<Tmainform>();
     main->showMinimized();
     QVERIFY(main->isMinimized());
     QVERIFY(ActivationEndpoint::activate(h.ctx->activationName));

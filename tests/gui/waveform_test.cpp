@@ -1,15 +1,15 @@
 // The waveform in Wav Properties: drawn from the selected sound's samples, a lane per channel,
 // fitted to its width; and the play position that follows the sound the main window plays.
 
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
-#include "sound/propform.hpp"
-#include "sound/waveform_gui.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/fflbuilder.hpp"
 #include "tests/support/wavgen.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/sound/propform.hpp"
+#include "ui/sound/waveform.hpp"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the hostile inputs afresh with generate.py into a scratch folder and compares them
 # with the committed ones byte for byte: a case changed in one place and not the other fails.
+# The tests that feed these inputs to the program (*_test.cpp) live beside them.
 # Without python3 the comparison is reported skipped (exit 77), or fails under CI, where
 # scripts/install-deps.sh provides it.
 set -euo pipefail
@@ -17,7 +18,7 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 PYTHONDONTWRITEBYTECODE=1 python3 "$here/generate.py" "$scratch"
-if ! diff -rq --exclude=generate.py --exclude="$(basename "$0")" --exclude=__pycache__ "$here" "$scratch"; then
+if ! diff -rq --exclude=generate.py --exclude="$(basename "$0")" --exclude='*_test.cpp' --exclude=__pycache__ "$here" "$scratch"; then
   echo "the committed inputs in $here differ from what generate.py writes (lines above)" >&2
   exit 1
 fi

@@ -3,17 +3,17 @@
 // list of changes a sound pack brings. Drawn by the program's own windows, as a user sees them.
 //   make_screenshots OUT_FOLDER
 // scripts/screenshots.sh runs it under Xvfb and writes resources/screenshots/.
-#include "app/appcontext_gui.hpp"
-#include "app/displays_gui.hpp"
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
-#include "sound/applypackform.hpp"
-#include "sound/propform.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/demogame.hpp"
 #include "tests/support/wavgen.hpp"
+#include "ui/app/appcontext.hpp"
+#include "ui/mainwindow/displays.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/applypackform.hpp"
+#include "ui/sound/propform.hpp"
 
 #include <QAction>
 #include <QComboBox>

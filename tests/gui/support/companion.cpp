@@ -1,5 +1,8 @@
 #include "tests/gui/support/companion.hpp"
 
+#include "tests/support/readfile.hpp"
+#include "ui/platform/text.hpp"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
@@ -10,10 +13,7 @@ namespace yp::test {
 
 QString fakeCompanionPath() { return qEnvironmentVariable("YOWLPAD_FAKE_COMPANION"); }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readFile(const QString& path) { return QByteArray::fromStdString(readFile(toPath(path))); }
 
 QList<QByteArray> launchRecordLines(const QString& path) {
     QList<QByteArray> lines = readFile(path).split('\n');

@@ -2,10 +2,10 @@
 // Doubles of the desktop services for window tests: message boxes and file dialogs answered
 // from a script, and sound, shell and registry that record what the windows asked of them.
 
-#include "platform/dialogs.hpp"
 #include "platform/registry.hpp"
-#include "platform/shell.hpp"
 #include "platform/soundservice.hpp"
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/shell.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "tests/gui/support/harness.hpp"
 
-#include "platform/text_gui.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -5,9 +5,9 @@
 // its key names `gameFolder` (avp.exe and an empty catalogue in fastfile/), so showing the
 // main window finds it without asking anyone.
 
-#include "app/appcontext_gui.hpp"
 #include "tests/gui/support/doubles.hpp"
 #include "tests/support/tempdir.hpp"
+#include "ui/app/appcontext.hpp"
 
 #include <QString>
 #include <memory>

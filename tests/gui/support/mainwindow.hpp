@@ -2,13 +2,15 @@
 // The program's windows around a main window whose game folder is a temporary fixture
 // folder, with the interface sounds present so the recording sound service hears them.
 
-#include "app/application_gui.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "tests/support/fflbuilder.hpp"
+#include "ui/mainwindow/application.hpp"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace yp {
 class Tmainform;
@@ -16,6 +18,13 @@ class Tpropform;
 }
 
 namespace yp::test {
+
+// Three sounds of a level's fast file (drip, hum, roar) whose bytes differ everywhere, so a
+// sound read from or put in the wrong place shows; all three are sounds the game plays.
+std::vector<FflEntry> snd12Entries();
+
+// Selects line `row` of the main window's sound list as a click on it would.
+void select(Tmainform* main, int row);
 
 struct MainWindowFixture {
     MainWindowFixture();

@@ -1,4 +1,5 @@
 #include "tests/gui/support/reach.hpp"
+#include "ui/mainwindow/displays.hpp"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +42,16 @@ QStringList listLines(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
+}
+
+QStringList listLines(const SoundList* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->lineText(i);
+    return out;
+}
+
+SoundLine soundLine(const SoundList* list, int row) {
+    return {list->lineText(row), list->lineIcon(row), list->lineToolTip(row)};
 }
 
 QStringList comboLines(const QComboBox* box) {

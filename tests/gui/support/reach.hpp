@@ -10,8 +10,12 @@
 //                                 alignment, fits inside it: nothing is cut off
 //   textFits(w, text, flags)      the same for any control that draws `text` inside its rect
 //   listLines(list), comboLines(box)
-//                                 the lines a list or a drop-down list shows, in order
+//                                 the lines a list or a drop-down list shows, in order; for
+//                                 the main window's sound list, every line listed, shown or
+//                                 hidden by the filter
+//   soundLine(list, row)          what line `row` of the sound list shows: text, icon, tooltip
 
+#include <QIcon>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -21,7 +25,17 @@ class QLabel;
 class QListWidget;
 class QWidget;
 
+namespace yp {
+class SoundList;
+}
+
 namespace yp::test {
+
+struct SoundLine {
+    QString text;
+    QIcon icon;
+    QString toolTip;
+};
 
 QWidget* pressTarget(QWidget* window, QPoint at);
 void pressAt(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton);
@@ -29,6 +43,8 @@ QPoint centreIn(const QWidget* window, const QWidget* w);
 bool textFits(const QWidget* w, const QString& text, int flags);
 bool captionFits(const QLabel* label);
 QStringList listLines(const QListWidget* list);
+QStringList listLines(const SoundList* list);
+SoundLine soundLine(const SoundList* list, int row);
 QStringList comboLines(const QComboBox* box);
 
 } // namespace yp::test

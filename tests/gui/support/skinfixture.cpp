@@ -1,10 +1,10 @@
 #include "tests/gui/support/skinfixture.hpp"
 
-#include "app/mainform.hpp"
 #include "platform/files.hpp"
-#include "platform/text_gui.hpp"
 #include "skin/skinfile.hpp"
 #include "tests/gui/support/harness.hpp"
+#include "ui/mainwindow/mainform.hpp"
+#include "ui/platform/text.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -1,1 +1,0 @@
-#include "platform/text_gui.hpp"

@@ -1,0 +1,130 @@
+#include "ui/sound/applypackform.hpp"
+
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/text.hpp"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace yp {
+
+namespace {
+
+enum Column { kSound, kOldLength, kNewLength, kGameReady, kColumns };
+
+} // namespace
+
+QString Tapplypack::lengthText(std::int64_t bytes) {
+    // Grouped digits: lengths of whole sounds run to six or seven figures.
+    return QLocale(QLocale::English).toString(qlonglong(bytes));
+}
+
+Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QString& packFolder,
+                       const QString& shownName, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("applypack"));
+    setWindowTitle(QStringLiteral("Apply Sound Pack"));
+    setModal(true);
+
+    const std::size_t n = plan.changes.size();
+    intro = new QLabel(this);
+    intro->setObjectName(QStringLiteral("intro"));
+    intro->setWordWrap(true);
+    QString introText = QStringLiteral("Applying %1 replaces %2 of %3:")
+                            .arg(packFolder, n == 1 ? QStringLiteral("1 sound") : QStringLiteral("%1 sounds").arg(n),
+                                 shownName);
+    if (plan.unchanged > 0)
+        introText += QStringLiteral(" %1 more %2 already as in the pack.")
+                         .arg(plan.unchanged)
+                         .arg(plan.unchanged == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    intro->setText(introText);
+
+    changelist = new QTreeWidget(this);
+    changelist->setObjectName(QStringLiteral("changelist"));
+    changelist->setColumnCount(kColumns);
+    changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Old Length"), QStringLiteral("New Length"),
+                                 QStringLiteral("Game-Ready")});
+    changelist->setRootIsDecorated(false);
+    changelist->setUniformRowHeights(true);
+    changelist->setSelectionMode(QAbstractItemView::NoSelection);
+    changelist->setAlternatingRowColors(true);
+    // A list to read, not to pick from: Enter goes to OK.
+    changelist->setFocusPolicy(Qt::NoFocus);
+
+    // The same mark the sound list gives a sound the game will not play; a sound it plays gets a
+    // tick, which also keeps its "Yes" clear of the lengths beside it.
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (const pack::PlannedChange& change : plan.changes) {
+        auto* row = new QTreeWidgetItem(changelist);
+        row->setText(kSound, fromGame(change.name));
+        const QString internal = change.path.empty() ? fromGame(change.name)
+                                                     : fromGame(change.path) + QLatin1Char('\\') + fromGame(change.name);
+        row->setToolTip(kSound, internal + QStringLiteral("\nfrom ") + fromPath(change.wavPath));
+        row->setText(kOldLength, lengthText(change.oldLength));
+        row->setText(kNewLength, lengthText(change.newLength));
+        row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
+        if (change.verdict.ready()) {
+            row->setIcon(kGameReady, ready);
+            row->setText(kGameReady, QStringLiteral("Yes"));
+        } else {
+            ++unready_;
+            QStringList reasons;
+            for (const std::string& reason : change.verdict.reasons) reasons << QString::fromStdString(reason);
+            row->setIcon(kGameReady, warning);
+            row->setText(kGameReady, reasons.join(QStringLiteral("; ")));
+            row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
+        }
+    }
+    // Room beside each column's widest text, so right-aligned lengths do not touch the next column.
+    for (int c = 0; c < kColumns; ++c) {
+        changelist->resizeColumnToContents(c);
+        changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
+    }
+    // A long reason is not cut to fit: the list scrolls sideways instead.
+    changelist->header()->setStretchLastSection(true);
+
+    convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
+    convertbox->setObjectName(QStringLiteral("convertbox"));
+    convertbox->setChecked(true);
+    convertbox->setVisible(unready_ > 0);
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &Tapplypack::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &Tapplypack::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(changelist, 1);
+    layout->addWidget(convertbox);
+    layout->addWidget(buttons);
+
+    // Wide enough for the four columns of a typical row; as tall as a dozen rows.
+    const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
+    resize(std::clamp(wanted, 560, 900), 380);
+}
+
+bool Tapplypack::convert() const { return unready_ > 0 && convertbox->isChecked(); }
+
+void Tapplypack::accept() {
+    if (unready_ > 0 && !convertbox->isChecked()) {
+        const QString count = unready_ == 1 ? QStringLiteral("1 sound of the pack is not a sound the game plays")
+                                            : QStringLiteral("%1 sounds of the pack are not sounds the game plays").arg(unready_);
+        dialogs_.error(this, count + QStringLiteral(": tick \"Convert sounds the game would not play\" to put them in "
+                                                     "converted, or Cancel. Nothing was written."));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace yp
