@@ -90,15 +90,20 @@ public:
     }
 
     // A command in full: its usage, its description, then each argument and option.
+    // A command of commands ("pack install") is written out in full after the command it belongs to.
     std::string make_expanded(const CLI::App* command) const override {
-        std::string usage = make_usage(command, command->get_parent()->get_name() + " " + command->get_name());
+        std::string path = command->get_name();
+        for (const CLI::App* up = command->get_parent(); up; up = up->get_parent()) path = up->get_name() + " " + path;
+        std::string usage = make_usage(command, path);
         usage = usage.substr(usage.find(':') + 2);
         std::string out = "  " + usage + helptext::wrap(command->get_description(), 6, 6) + "\n";
         const auto options = command->get_options([command](const CLI::Option* opt) {
             return !opt->get_group().empty() && opt != command->get_help_ptr() && opt != command->get_help_all_ptr();
         });
         for (const CLI::Option* opt : options) out += option(opt, opt->get_positional(), 4);
-        return out + "\n";
+        out += "\n";
+        for (const CLI::App* sub : command->get_subcommands({})) out += make_expanded(sub);
+        return out;
     }
 
 private:
@@ -125,7 +130,14 @@ private:
                "  $ yowlpad-cli diff SND12.FFL\n"
                "  $ yowlpad-cli check ~/Games/AvP\n\n"
                "Convert any audio into a WAV the game plays.\n"
-               "  $ yowlpad-cli convert --fit howl.flac howl.wav\n";
+               "  $ yowlpad-cli convert --fit howl.flac howl.wav\n\n"
+               "Install two sound mods, see which wins a sound both change, take one off, and go back.\n"
+               "  $ yowlpad-cli pack install marine-voices.zip\n"
+               "  $ yowlpad-cli pack install alien-hiss.7z\n"
+               "  $ yowlpad-cli pack conflicts\n"
+               "  $ yowlpad-cli pack remove \"Marine Voices\"\n"
+               "  $ yowlpad-cli history\n"
+               "  $ yowlpad-cli vanilla\n";
     }
 };
 

@@ -8,6 +8,7 @@
 #include "cli/gamefolder.hpp"
 #include "cli/listing.hpp"
 #include "cli/preparing.hpp"
+#include "mods/record.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
 #include "sound/packapply.hpp"
@@ -73,9 +74,18 @@ int runApply(const ApplyArgs& args) {
         options.log = [](const std::string& line) { std::cerr << line << '\n'; };
         options.askProceed = [&](const std::string& question) { return answerProceed(question, args.yes); };
 
+        std::vector<std::size_t> indices;
+        for (const pack::PlannedChange& c : plan.changes) indices.push_back(c.index);
+        const auto warn = [](const std::string& message) { std::cerr << message << '\n'; };
+        const std::unique_ptr<mods::Recording> recording = mods::Recording::begin(args.file, indices, warn);
         const pack::ApplyResult r = pack::applyPack(plan, options);
         switch (r.outcome) {
         case pack::ApplyOutcome::Applied:
+            if (recording) {
+                std::string dir = args.dir;
+                while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+                recording->finish("apply " + files::fileName(dir) + " to " + options.shownName);
+            }
             std::cout << args.file << ": " << plan.changes.size() << (plan.changes.size() == 1 ? " sound" : " sounds")
                       << " replaced from " << args.dir << '\n';
             for (std::size_t k = 0; k < r.prepared.size(); ++k)

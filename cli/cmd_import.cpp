@@ -9,6 +9,7 @@
 #include "cli/listing.hpp"
 #include "cli/preparing.hpp"
 #include "cli/unready.hpp"
+#include "mods/record.hpp"
 #include "platform/writing.hpp"
 #include "sound/importer.hpp"
 
@@ -73,9 +74,12 @@ int runImport(const ImportArgs& args) {
 
     try {
         hooks.prepare = args.prepare.resolved();
+        const auto warn = [](const std::string& message) { std::cerr << message << '\n'; };
+        const std::unique_ptr<mods::Recording> recording = mods::Recording::begin(args.file, {*index}, warn);
         const importer::ImportResult r = importer::importWav(request, hooks);
         switch (r.outcome) {
         case importer::ImportOutcome::Imported:
+            if (recording) recording->finish("import " + files::fileName(args.wav) + " into " + request.shownName);
             std::cout << args.file << ": " << latin1ToUtf8(request.sound.name) << " replaced by " << args.wav << " ("
                       << r.newLength << " bytes";
             if (r.conversion) std::cout << ", converted to " << *r.conversion;

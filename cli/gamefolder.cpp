@@ -42,6 +42,24 @@ std::string fastFileArgument(const std::string& given) {
     return given;
 }
 
+std::string fastFileFolderOf(const std::string& gameDir) {
+    if (!gameDir.empty()) {
+        if (!files::isDirectory(gameDir)) throw Refused(gameDir + " is not a folder: --game names the game's folder.");
+        std::string dir = gameDir;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        const std::string folder = discovery::fastFileFolderOf(dir);
+        if (!files::isDirectory(folder))
+            throw Refused(gameDir + " holds no fast-file folder (" + discovery::kFastFileFolder +
+                          "): --game names the game's folder.");
+        return folder;
+    }
+    const std::optional<discovery::Discovery> found = foundGame();
+    if (!found) throw Refused(std::string(discovery::kNothingFound) + " Name the game's folder with --game DIR.");
+    if (!files::isDirectory(found->fastFileFolder))
+        throw Refused("The game found at " + found->directory + " has no fast-file folder (" + found->fastFileFolder + ").");
+    return found->fastFileFolder;
+}
+
 CLI::Validator inTheGame() {
     return CLI::Validator(
         [](std::string& value) {

@@ -22,4 +22,9 @@ std::string fastFileArgument(const std::string& given);
 // fastFileArgument as a CLI11 transform for a FILE argument.
 CLI::Validator inTheGame();
 
+// The fast-file folder of the game a command works on: that of `gameDir` when one is given
+// (--game), else that of the game found. Throws Refused when `gameDir` holds no game or no game
+// is found.
+std::string fastFileFolderOf(const std::string& gameDir);
+
 } // namespace yp::cli

@@ -3,12 +3,24 @@
 // command line as a whole is built in cli/app.cpp.
 #include "cli/app.hpp"
 #include "cli/commands.hpp"
+#include "mods/transaction.hpp"
 #include "platform/error.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 int main(int argc, char** argv) {
     using namespace yp::cli;
+    // A change to several fast files that a crash cut short is completed before any command
+    // reads or writes them. A failure here stops no command: the mods commands try again, and
+    // say why they cannot go on.
+    try {
+        for (const std::string& line : yp::mods::recoverAtStart()) std::cerr << line << '\n';
+    } catch (const yp::Error& e) {
+        std::cerr << "A change to the game's fast files that was cut short could not be completed yet: " << e.what()
+                  << '\n';
+    }
     CLI::App app{kProgramDescription, "yowlpad-cli"};
     int exitCode = kExitOk;
     buildApp(app, exitCode);

@@ -18,9 +18,10 @@ namespace {
 
 constexpr const char* kMark = ".yp-";
 constexpr const char* kEnd = ".tmp";
+constexpr const char* kJournalledEnd = ".txn";
 constexpr std::size_t kHexDigits = 16;
 
-std::string randomTemporaryName(const std::string& base) {
+std::string randomTemporaryName(const std::string& base, const char* end = kEnd) {
     static std::mt19937_64 rng{std::random_device{}()};
     static std::mutex guard;
     unsigned long long value;
@@ -30,7 +31,7 @@ std::string randomTemporaryName(const std::string& base) {
     }
     char hex[kHexDigits + 1];
     std::snprintf(hex, sizeof hex, "%016llx", value);
-    return "." + base + kMark + hex + kEnd;
+    return "." + base + kMark + hex + end;
 }
 
 std::string folderOf(const std::string& path) {
@@ -40,15 +41,23 @@ std::string folderOf(const std::string& path) {
 
 } // namespace
 
-bool isOurTemporaryName(const std::string& name) {
-    const std::size_t tail = std::string(kMark).size() + kHexDigits + std::string(kEnd).size();
+namespace {
+
+bool hasOurPattern(const std::string& name, const char* end) {
+    const std::size_t tail = std::string(kMark).size() + kHexDigits + std::string(end).size();
     if (name.size() < 2 + tail || name[0] != '.') return false;
     const std::size_t at = name.size() - tail;
-    if (name.compare(at, 4, kMark) != 0 || name.compare(name.size() - 4, 4, kEnd) != 0) return false;
+    if (name.compare(at, 4, kMark) != 0 || name.compare(name.size() - 4, 4, end) != 0) return false;
     for (std::size_t i = at + 4; i < at + 4 + kHexDigits; ++i)
         if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
     return true;
 }
+
+} // namespace
+
+bool isOurTemporaryName(const std::string& name) { return hasOurPattern(name, kEnd); }
+
+bool isJournalledName(const std::string& name) { return hasOurPattern(name, kJournalledEnd); }
 
 TempFile::TempFile(const std::string& target) : dir_(folderOf(target)), base_(fileName(target)) {
     faults::step("create", target);
@@ -73,16 +82,37 @@ TempFile::TempFile(const std::string& target) : dir_(folderOf(target)), base_(fi
     file_.emplace(File(fd, path_));
 }
 
-const std::string& TempFile::named() {
+const std::string& TempFile::named(const char* end) {
     if (!unnamed_) return path_;
+    path_ = join(dir_, randomTemporaryName(base_, end));
     const std::string self = "/proc/self/fd/" + std::to_string(file_->descriptor());
     for (int tries = 0;; ++tries) {
         faults::step("create", path_);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
         if (errno != EEXIST || tries > 100) throw IoError::fromErrno("create", path_, errno);
-        path_ = join(dir_, randomTemporaryName(base_));
+        path_ = join(dir_, randomTemporaryName(base_, end));
     }
     unnamed_ = false;
+    return path_;
+}
+
+const std::string& TempFile::nameForJournal() {
+    if (journalled_) return path_;
+    if (unnamed_) {
+        named(kJournalledEnd);
+    } else {
+        // Made with a name of the leftover kind: renamed, so that no writer taking the folder's
+        // lock removes it while its rename is still due.
+        std::string to = join(dir_, randomTemporaryName(base_, kJournalledEnd));
+        for (int tries = 0;; ++tries) {
+            faults::step("rename", path_);
+            if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) break;
+            if (errno != EEXIST || tries > 100) throw IoError::fromErrno("rename", path_, errno);
+            to = join(dir_, randomTemporaryName(base_, kJournalledEnd));
+        }
+        path_ = to;
+    }
+    journalled_ = true;
     return path_;
 }
 
@@ -94,6 +124,7 @@ void TempFile::seal(const std::string& like, bool scratch) {
 void TempFile::moveOver(const std::string& target) {
     renameFile(named(), target);
     path_.clear();
+    journalled_ = kept_ = false;
     syncFolder(folderOf(target));
     try {
         file_->close();
@@ -108,7 +139,7 @@ void TempFile::commitOver(const std::string& target) {
     moveOver(target);
 }
 
-void TempFile::publishAs(const std::string& name) {
+void TempFile::publishAs(const std::string& name, bool durable) {
     faults::step("link", name);
     const int fault = faults::linkFault();
     if (unnamed_ && fault == 0) {
@@ -132,15 +163,17 @@ void TempFile::publishAs(const std::string& name) {
             path_.clear();
         }
     }
-    syncFolder(folderOf(name));
+    if (durable) syncFolder(folderOf(name));
     discard();
 }
 
 void TempFile::discard() noexcept {
     file_.reset();
-    if (!unnamed_ && !path_.empty()) ::unlink(path_.c_str());
+    // A journalled file is its transaction's to complete or remove, even when this process
+    // stops short of renaming it.
+    if (!unnamed_ && !kept_ && !path_.empty()) ::unlink(path_.c_str());
     path_.clear();
-    unnamed_ = false;
+    unnamed_ = journalled_ = kept_ = false;
 }
 
 std::chrono::milliseconds lockWait() {

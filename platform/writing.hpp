@@ -25,6 +25,10 @@ namespace yp::files {
 
 // The name a temporary file of ours carries beside `target`: ".<target name>.yp-<16 hex>.tmp".
 bool isOurTemporaryName(const std::string& name);
+// The name of a finished new file that a transaction's journal lists before it is renamed into
+// place: ".<target name>.yp-<16 hex>.txn". Taking a folder's lock never removes such a file (its
+// rename may still be due after a crash); the transaction that wrote it completes or removes it.
+bool isJournalledName(const std::string& name);
 
 class TempFile {
 public:
@@ -44,21 +48,31 @@ public:
     void moveOver(const std::string& target);
     // seal(target), then moveOver(target).
     void commitOver(const std::string& target);
+    // Gives the sealed file its journalled name (isJournalledName) in the target's folder and
+    // gives that path. The caller makes the folder durable (syncFolder) before it records the
+    // name in a journal.
+    const std::string& nameForJournal();
+    // The journal naming this file is durable: from now on the file outlives this object (and
+    // this process) until moveOver() puts it in place or its transaction removes it.
+    void keepForJournal() { kept_ = true; }
     // Puts the sealed file in place as `name`, which must not exist: an existing file of that
     // name is never replaced (IoError EEXIST). The name holds the whole content or nothing.
-    void publishAs(const std::string& name);
+    // Unless `durable` is off (the caller makes many files durable at once), the folder is synced.
+    void publishAs(const std::string& name, bool durable = true);
     // Removes the file; nothing is left of it.
     void discard() noexcept;
 
 private:
-    // Gives the unnamed file its unique name in the folder; the path of that name.
-    const std::string& named();
+    // Gives the unnamed file its unique name in the folder, ending in `end`; the path of that name.
+    const std::string& named(const char* end = ".tmp");
 
     std::string dir_;
     std::string base_;          // the target's file name
     std::string path_;          // its unique name, once it has one
     std::optional<File> file_;
     bool unnamed_ = false;      // made with O_TMPFILE and not yet named
+    bool journalled_ = false;   // named for a journal
+    bool kept_ = false;         // listed in a durable journal: never removed by this object
 };
 
 // How long a writer waits for another to finish: $YOWLPAD_LOCK_WAIT seconds (fractions

@@ -14,6 +14,10 @@ packages=(
   libsndfile1-dev                        # decoding any audio (WAV encodings, FLAC, Ogg, Opus, MP3)
   libsoxr-dev                            # resampling
   nlohmann-json3-dev                     # JSON output and pack manifests
+  libarchive-dev                         # sound packs as downloaded: .zip, .7z, .rar
+  libsqlite3-dev                         # the installed mods, their history and journal
+  libssl-dev                             # SHA-256 of sounds (libcrypto's EVP)
+  zip p7zip-full libarchive-tools        # the tests make packs as real tools do (zip, 7z, bsdtar)
   sox                                    # the conversion benchmark's yardstick (scripts/bench-convert.sh)
   time                                   # whole-process timing and peak memory (scripts/bench-list.sh)
   xvfb xauth imagemagick                 # headless X server and screenshots

@@ -37,13 +37,11 @@ std::string changedSinceRead(const std::string& path) {
     return path + " changed after it was read: nothing was written. Open it again.";
 }
 
-Result write(const Plan& plan, const Options& options) {
-    Result result;
+std::unique_ptr<files::TempFile> build(const Plan& plan, const Options& options) {
     const std::string& path = plan.fastFilePath;
     const auto changed = [&](const std::string& which) {
         return Refused(options.changedMessage ? options.changedMessage(which) : changedSinceRead(which));
     };
-    const files::FolderLock lock(files::parentDir(path));
     std::optional<File> source(std::in_place, path, File::Mode::Read);
     if (files::identityOf(path) != plan.identity) throw changed(path);
 
@@ -70,16 +68,14 @@ Result write(const Plan& plan, const Options& options) {
     std::vector<const Input*> byOffset;
     for (const Input& in : inputs) byOffset.push_back(&in);
     std::sort(byOffset.begin(), byOffset.end(), [](const Input* a, const Input* b) { return a->rec->offset < b->rec->offset; });
-    files::TempFile tmp(path);
-    File& out = tmp.file();
+    auto tmp = std::make_unique<files::TempFile>(path);
+    File& out = tmp->file();
     std::int64_t pos = 0, done = 0;
     for (const Input* in : byOffset) {
         // Two sounds over the same bytes cannot each get their own.
         if (in->rec->offset < pos) throw extract::damagedFastFile(path, "Invalid sound offset " + std::to_string(in->rec->offset));
-        if (!copyTold(out, *source, pos, in->rec->offset - pos, done, total, options.progress)) {
-            result.outcome = Outcome::Cancelled;
-            return result; // the temporary file goes with `tmp`
-        }
+        // A cancel drops the temporary file with `tmp`.
+        if (!copyTold(out, *source, pos, in->rec->offset - pos, done, total, options.progress)) return nullptr;
         const incoming::Sound& sound = *in->change->sound;
         if (options.log) {
             options.log(importer::importingLogLine(sound.source, latin1ToUtf8(in->rec->name), options.shownName));
@@ -88,16 +84,10 @@ Result write(const Plan& plan, const Options& options) {
         }
         wavimage::appendImage(out, in->file, sound.image);
         done += sound.image.length;
-        if (options.progress && !options.progress(done, total)) {
-            result.outcome = Outcome::Cancelled;
-            return result;
-        }
+        if (options.progress && !options.progress(done, total)) return nullptr;
         pos = std::int64_t(in->rec->offset) + in->rec->length;
     }
-    if (!copyTold(out, *source, pos, source->size() - pos, done, total, options.progress)) {
-        result.outcome = Outcome::Cancelled;
-        return result;
-    }
+    if (!copyTold(out, *source, pos, source->size() - pos, done, total, options.progress)) return nullptr;
     source.reset();
 
     if (plan.kind == FastFileKind::Common) {
@@ -109,7 +99,19 @@ Result write(const Plan& plan, const Options& options) {
     }
     // The file must still be the one read: a change made meanwhile would be lost by the rename.
     if (files::identityOf(path) != plan.identity) throw changed(path);
+    tmp->seal(path);
+    return tmp;
+}
 
+Result write(const Plan& plan, const Options& options) {
+    Result result;
+    const std::string& path = plan.fastFilePath;
+    const files::FolderLock lock(files::parentDir(path));
+    const std::unique_ptr<files::TempFile> tmp = build(plan, options);
+    if (!tmp) {
+        result.outcome = Outcome::Cancelled;
+        return result; // the temporary file went with it
+    }
     if (options.backupBeforeRename) {
         result.backup = backup::backupBeforeReplace(path, options.shownName, options.backupDir, options.log,
                                                     options.askProceed);
@@ -118,7 +120,7 @@ Result write(const Plan& plan, const Options& options) {
             return result;
         }
     }
-    tmp.commitOver(path);
+    tmp->moveOver(path);
     result.outcome = Outcome::Written;
     return result;
 }

@@ -18,9 +18,14 @@
 //    allows it), then syncs the new file and renames it over the old one in one step.
 // Whenever it stops, the fast file is exactly as before or exactly the finished result, and no
 // temporary file is left behind.
+//
+// A change to several fast files at once (a sound mod) builds each file's new content with
+// build(), sealed in its temporary file beside it, before any of them is put in place; its
+// transaction (mods/transaction.hpp) then renames them all.
 #include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 #include "sound/backup.hpp"
 #include "sound/incoming.hpp"
 
@@ -28,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +85,15 @@ struct Result {
 
 // "<path> changed after it was read: nothing was written. Open it again."
 std::string changedSinceRead(const std::string& path);
+
+// Builds the new file of `plan` beside the fast file: every change in place, every field
+// completed, checked against the game's rules, with the fast file's permissions, synced. Nothing
+// is put in place: the caller holds the fast-file folder's lock (files::FolderLock) from before
+// the plan was made until the file is renamed, and renames it (TempFile::moveOver). Nothing
+// comes back when it was cancelled through options.progress. Throws as write() does; the
+// temporary file is then gone. options.backupBeforeRename is not looked at: a backup is the
+// caller's to make.
+std::unique_ptr<files::TempFile> build(const Plan& plan, const Options& options);
 
 // Writes `plan`. Throws Refused (a changed file, another writer holding the folder),
 // FormatError for a fast file whose fields do not describe its bytes, IoError for a failed read

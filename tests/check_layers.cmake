@@ -3,7 +3,7 @@
 #   ui/        every window, model and Qt adapter                     (top)
 #   cli/       yowlpad-cli
 #   game/      the session: GameSession, discovery
-#   editor/ patch/                                                    engines
+#   editor/ patch/ mods/                                              engines
 #   sound/ skin/                                                      engines
 #   fastfile/ info/                                                   engines
 #   platform/  files, locks, registry store, the desktop's interfaces (bottom)
@@ -24,7 +24,7 @@ set(outside tests resources docs scripts)
 
 # The floors, bottom first; floor_<folder> is a folder's height.
 set(height 0)
-foreach(folders "platform" "fastfile info" "sound skin" "editor patch" "game" "cli" "ui")
+foreach(folders "platform" "fastfile info" "sound skin" "editor patch mods" "game" "cli" "ui")
   separate_arguments(folders)
   foreach(folder IN LISTS folders)
     set(floor_${folder} ${height})

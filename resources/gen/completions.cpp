@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 namespace {
 
 // What a word is completed with.
-enum class Kind { Nothing, FastFile, Backup, Wav, Audio, Folder, AnyFile, Bits };
+enum class Kind { Nothing, FastFile, Backup, Wav, Audio, Folder, AnyFile, Bits, Archive, InstalledPack };
 
 // The kind of a command's argument or option, by the name the program gives it: the names say
 // what they hold (FILE is a fast file, DIR a folder, WAV a WAV file, IN any audio).
@@ -27,13 +28,26 @@ Kind kindOf(const std::string& command, const std::string& name) {
     if (name == "WAV") return Kind::Wav;
     if (name == "IN") return Kind::Audio;
     if (name == "OUT") return command == "build" ? Kind::FastFile : Kind::Wav;
-    if (name == "DIR" || name == "--fastfile-dir" || name == "--all") return Kind::Folder;
+    if (name == "--output" && command == "pack create") return Kind::Archive;
+    if (name == "DIR" || name == "--fastfile-dir" || name == "--all" || name == "--game") return Kind::Folder;
+    if (name == "PACK") return Kind::Archive;
+    if (name == "NAME" && command == "pack remove") return Kind::InstalledPack;
     if (name == "PATH" || name == "--output") return Kind::AnyFile;
     if (name == "--bits") return Kind::Bits;
     return Kind::Nothing;  // a sound's name or index, an internal path, a rate
 }
 
 const char* const kAudioExtensions[] = {"wav", "flac", "ogg", "oga", "opus", "mp3", "aif", "aiff"};
+// A pack as downloaded; a folder is one too.
+const char* const kArchiveExtensions[] = {"zip", "7z", "rar"};
+// The installed packs' names, as pack list prints them (the second column).
+constexpr const char* kInstalledPacks = "yowlpad-cli pack list 2>/dev/null | cut -f2";
+
+std::string alternatives(const char* const* begin, const char* const* end) {
+    std::string alts;
+    for (const char* const* e = begin; e != end; ++e) alts += (alts.empty() ? "" : "|") + std::string(*e);
+    return alts;
+}
 
 struct Opt {
     std::vector<std::string> names;  // "-o", "--output"
@@ -50,10 +64,12 @@ struct Arg {
 };
 
 struct Command {
-    std::string name;
+    std::string name;      // "pack install" for a command of a command
     std::string summary;
     std::vector<Opt> opts;
     std::vector<Arg> args;
+    std::vector<std::pair<std::string, std::string>> subs;  // its own commands: name, summary
+    int depth = 1;         // words from the program's name to this command's
 };
 
 std::string firstSentence(const std::string& text) {
@@ -81,10 +97,12 @@ Opt optOf(const std::string& command, const CLI::Option* opt) {
     return o;
 }
 
-Command commandOf(const CLI::App* app) {
+Command commandOf(const CLI::App* app, const std::string& parent = {}) {
     Command c;
-    c.name = app->get_name();
+    c.name = parent.empty() ? app->get_name() : parent + " " + app->get_name();
+    c.depth = parent.empty() ? 1 : 2;
     c.summary = firstSentence(app->get_description());
+    for (const CLI::App* sub : app->get_subcommands({})) c.subs.push_back({sub->get_name(), firstSentence(sub->get_description())});
     for (const CLI::Option* opt : app->get_options()) {
         if (opt->get_positional()) {
             c.args.push_back({opt->get_name(true, false), kindOf(c.name, opt->get_name(true, false)),
@@ -111,6 +129,10 @@ std::string bashCompletes(Kind kind) {
     case Kind::Folder: return "_filedir -d";
     case Kind::AnyFile: return "_filedir";
     case Kind::Bits: return "COMPREPLY=($(compgen -W '8 16' -- \"$cur\"))";
+    case Kind::Archive:
+        return "_filedir '@(" + alternatives(std::begin(kArchiveExtensions), std::end(kArchiveExtensions)) + ")'";
+    case Kind::InstalledPack:
+        return std::string("local IFS=$'\\n'; COMPREPLY=($(compgen -W \"$(") + kInstalledPacks + ")\" -- \"$cur\"))";
     case Kind::Nothing: return ":";
     }
     return ":";
@@ -118,7 +140,8 @@ std::string bashCompletes(Kind kind) {
 
 std::string bash(const std::vector<Opt>& top, const std::vector<Command>& commands) {
     std::string names, topNames;
-    for (const Command& c : commands) names += (names.empty() ? "" : " ") + c.name;
+    for (const Command& c : commands)
+        if (c.depth == 1) names += (names.empty() ? "" : " ") + c.name;
     for (const Opt& o : top)
         for (const auto& n : o.names) topNames += (topNames.empty() ? "" : " ") + n;
     std::string out =
@@ -153,6 +176,28 @@ std::string bash(const std::vector<Opt>& top, const std::vector<Command>& comman
         "        return\n"
         "    fi\n\n"
         "    case $command in\n";
+    // A command of commands: the first word after it that is no option nor an option's value
+    // names the command meant.
+    for (const Command& c : commands) {
+        if (c.subs.empty()) continue;
+        std::string valued;
+        for (const Opt& o : c.opts)
+            if (o.takesValue)
+                for (const auto& n : o.names) valued += " " + n;
+        out += "        " + c.name + ")\n"
+               "            local j valued=\"" + valued + " \"\n"
+               "            for ((j = at + 1; j < cword; j++)); do\n"
+               "                if [[ ${words[j]} == -* ]]; then\n"
+               "                    [[ ${words[j]} != *=* && $valued == *\" ${words[j]} \"* ]] && ((j++))\n"
+               "                else\n"
+               "                    command=\"$command ${words[j]}\" at=$j\n"
+               "                    break\n"
+               "                fi\n"
+               "            done\n"
+               "            ;;\n";
+    }
+    out += "    esac\n\n"
+           "    case $command in\n";
     for (const Command& c : commands) {
         std::string valued, all, prevCases;
         for (const Opt& o : c.opts) {
@@ -164,12 +209,17 @@ std::string bash(const std::vector<Opt>& top, const std::vector<Command>& comman
             }
             if (o.takesValue) prevCases += "                " + alts + ") " + bashCompletes(o.kind) + "; return ;;\n";
         }
-        out += "        " + c.name + ")\n";
+        out += "        " + (c.depth > 1 ? "\"" + c.name + "\"" : c.name) + ")\n";
         if (!prevCases.empty()) out += "            case $prev in\n" + prevCases + "            esac\n";
         out += "            if [[ $cur == -* ]]; then\n"
                "                COMPREPLY=($(compgen -W '" + all + "' -- \"$cur\"))\n"
                "                return\n"
                "            fi\n";
+        if (!c.subs.empty()) {
+            std::string subs;
+            for (const auto& [name, summary] : c.subs) subs += (subs.empty() ? "" : " ") + name;
+            out += "            COMPREPLY=($(compgen -W '" + subs + "' -- \"$cur\"))\n";
+        }
         if (!c.args.empty()) {
             out += "            case $(_yowlpad_cli_position $at" + valued + ") in\n";
             for (std::size_t i = 0; i < c.args.size(); ++i)
@@ -215,6 +265,9 @@ std::string zshCompletes(Kind kind) {
     case Kind::Folder: return "_files -/";
     case Kind::AnyFile: return "_files";
     case Kind::Bits: return "(8 16)";
+    case Kind::Archive:
+        return "_files -g \"*.(#i)(" + alternatives(std::begin(kArchiveExtensions), std::end(kArchiveExtensions)) + ")(-.)\"";
+    case Kind::InstalledPack: return std::string("{local -a packs; packs=(${(f)\"$(") + kInstalledPacks + ")\"}); compadd -a packs}";
     case Kind::Nothing: return " ";
     }
     return " ";
@@ -243,7 +296,8 @@ std::string zsh(const std::vector<Opt>& top, const std::vector<Command>& command
                       "# zsh completion for yowlpad-cli, written by the build from the program's own commands.\n\n"
                       "_yowlpad-cli_commands() {\n"
                       "  local -a commands=(\n";
-    for (const Command& c : commands) out += "    '" + c.name + ":" + zshText(c.summary) + "'\n";
+    for (const Command& c : commands)
+        if (c.depth == 1) out += "    '" + c.name + ":" + zshText(c.summary) + "'\n";
     out += "  )\n"
            "  _describe -t commands 'yowlpad-cli command' commands\n"
            "}\n\n"
@@ -263,14 +317,36 @@ std::string zsh(const std::vector<Opt>& top, const std::vector<Command>& command
            "    args)\n"
            "      curcontext=${curcontext%:*:*}:yowlpad-cli-$words[1]:\n"
            "      case $words[1] in\n";
-    for (const Command& c : commands) {
-        out += "        " + c.name + ")\n          _arguments";
-        for (const Opt& o : c.opts) out += " \\\n            " + zshOption(o);
+    // One command's completion, `indent` deep: its options and arguments, or for a command of
+    // commands, its commands and then each of theirs.
+    const std::function<void(const Command&, const std::string&)> command = [&](const Command& c, const std::string& indent) {
+        const std::string word = c.name.substr(c.name.rfind(' ') + 1);
+        out += indent + word + ")\n";
+        if (!c.subs.empty()) {
+            const std::string state = "args_" + word;
+            out += indent + "  local -a " + word + "_commands=(\n";
+            for (const auto& [name, summary] : c.subs) out += indent + "    '" + name + ":" + zshText(summary) + "'\n";
+            out += indent + "  )\n" + indent + "  _arguments -C";
+            for (const Opt& o : c.opts) out += " \\\n" + indent + "    " + zshOption(o);
+            out += " \\\n" + indent + "    '1: :{_describe -t commands \"yowlpad-cli " + word + " command\" " + word +
+                   "_commands}' \\\n" + indent + "    '*:: :->" + state + "' && ret=0\n";
+            out += indent + "  case $state in\n" + indent + "    " + state + ")\n" + indent +
+                   "      curcontext=${curcontext%:*:*}:yowlpad-cli-" + word + "-$words[1]:\n" + indent +
+                   "      case $words[1] in\n";
+            for (const Command& nested : commands)
+                if (nested.depth == 2 && nested.name.rfind(c.name + " ", 0) == 0) command(nested, indent + "        ");
+            out += indent + "      esac\n" + indent + "      ;;\n" + indent + "  esac\n" + indent + ";;\n";
+            return;
+        }
+        out += indent + "  _arguments";
+        for (const Opt& o : c.opts) out += " \\\n" + indent + "    " + zshOption(o);
         for (std::size_t i = 0; i < c.args.size(); ++i)
-            out += " \\\n            '" + (c.args[i].many ? std::string("*") : std::to_string(i + 1)) + ":" +
+            out += " \\\n" + indent + "    '" + (c.args[i].many ? std::string("*") : std::to_string(i + 1)) + ":" +
                    c.args[i].name + ":" + zshCompletes(c.args[i].kind) + "'";
-        out += " && ret=0\n          ;;\n";
-    }
+        out += " && ret=0\n" + indent + "  ;;\n";
+    };
+    for (const Command& c : commands)
+        if (c.depth == 1) command(c, "        ");
     out += "      esac\n"
            "      ;;\n"
            "  esac\n"
@@ -305,6 +381,12 @@ std::string fishCompletes(Kind kind) {
     case Kind::Folder: return "-a '(__fish_complete_directories)'";
     case Kind::AnyFile: return "-F";
     case Kind::Bits: return "-a '8 16'";
+    case Kind::Archive: {
+        std::string exts;
+        for (const char* e : kArchiveExtensions) exts += std::string(" ") + e;
+        return "-k -a '(__yowlpad_cli_files" + exts + ")'";
+    }
+    case Kind::InstalledPack: return std::string("-a '(") + kInstalledPacks + ")'";
     case Kind::Nothing: return "";
     }
     return "";
@@ -312,7 +394,8 @@ std::string fishCompletes(Kind kind) {
 
 std::string fish(const std::vector<Opt>& top, const std::vector<Command>& commands) {
     std::string names;
-    for (const Command& c : commands) names += (names.empty() ? "" : " ") + c.name;
+    for (const Command& c : commands)
+        if (c.depth == 1) names += (names.empty() ? "" : " ") + c.name;
     std::string out =
         "# fish completion for yowlpad-cli, written by the build from the program's own commands.\n\n"
         "# Files with one of the given extensions, in any case, and folders to go into.\n"
@@ -331,12 +414,21 @@ std::string fish(const std::vector<Opt>& top, const std::vector<Command>& comman
         "        end\n"
         "    end\n"
         "end\n\n"
-        "# The number of the argument being completed (from 0): the words after the command that are\n"
-        "# neither options nor the values of the options given as arguments; -1 for an option's value.\n"
+        "# The number of the argument being completed (from 0): the words from the one numbered by the\n"
+        "# first argument on that are neither options nor the values of the options given after it;\n"
+        "# -1 for an option's value.\n"
         "function __yowlpad_cli_position\n"
         "    set -l n 0\n"
         "    set -l skip 0\n"
-        "    for w in (commandline -opc)[3..-1]\n"
+        "    set -l from $argv[1]\n"
+        "    set -e argv[1]\n"
+        "    set -l words (commandline -opc)\n"
+        "    if test (count $words) -lt $from\n"
+        "        set words\n"
+        "    else\n"
+        "        set words $words[$from..-1]\n"
+        "    end\n"
+        "    for w in $words\n"
         "        if test $skip = 1\n"
         "            set skip 0\n"
         "        else if string match -q -- '-*' $w\n"
@@ -363,10 +455,27 @@ std::string fish(const std::vector<Opt>& top, const std::vector<Command>& comman
         out += " -d " + fishText(o.help) + "\n";
     }
     for (const Command& c : commands)
-        out += "complete -c yowlpad-cli " + none + " -a " + c.name + " -d " + fishText(c.summary) + "\n";
+        if (c.depth == 1) out += "complete -c yowlpad-cli " + none + " -a " + c.name + " -d " + fishText(c.summary) + "\n";
+    std::string parents;
+    for (const Command& c : commands)
+        if (!c.subs.empty()) parents += " " + c.name;
     for (const Command& c : commands) {
         out += "\n";
-        const std::string in = "__fish_seen_subcommand_from " + c.name;
+        // Within a command of commands, its own are offered until one is given; a command's name
+        // that is also one of theirs ("list", "restore") counts only outside them.
+        std::string in;
+        if (c.depth == 2) {
+            const std::string parent = c.name.substr(0, c.name.find(' '));
+            in = "__fish_seen_subcommand_from " + parent + "; and __fish_seen_subcommand_from " + c.name.substr(parent.size() + 1);
+        } else if (!c.subs.empty()) {
+            std::string subs;
+            for (const auto& [name, summary] : c.subs) subs += " " + name;
+            in = "__fish_seen_subcommand_from " + c.name + "; and not __fish_seen_subcommand_from" + subs;
+            for (const auto& [name, summary] : c.subs)
+                out += "complete -c yowlpad-cli -n '" + in + "' -a " + name + " -d " + fishText(summary) + "\n";
+        } else {
+            in = "__fish_seen_subcommand_from " + c.name + (parents.empty() ? "" : "; and not __fish_seen_subcommand_from" + parents);
+        }
         std::string valued;
         for (const Opt& o : c.opts) {
             out += "complete -c yowlpad-cli -n '" + in + "'";
@@ -381,7 +490,8 @@ std::string fish(const std::vector<Opt>& top, const std::vector<Command>& comman
             const std::string completes = fishCompletes(c.args[i].kind);
             if (completes.empty()) continue;
             const std::string test = c.args[i].many ? "-ge" : "-eq";
-            out += "complete -c yowlpad-cli -n '" + in + "; and test (__yowlpad_cli_position" + valued + ") " + test +
+            out += "complete -c yowlpad-cli -n '" + in + "; and test (__yowlpad_cli_position " + std::to_string(c.depth + 2) +
+                   valued + ") " + test +
                    " " + std::to_string(i) + "' " + completes + "\n";
         }
     }
@@ -402,7 +512,10 @@ int main(int argc, char** argv) {
     std::vector<Opt> top;
     for (const CLI::Option* opt : app.get_options()) top.push_back(optOf("", opt));
     std::vector<Command> commands;
-    for (const CLI::App* sub : app.get_subcommands({})) commands.push_back(commandOf(sub));
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        commands.push_back(commandOf(sub));
+        for (const CLI::App* nested : sub->get_subcommands({})) commands.push_back(commandOf(nested, sub->get_name()));
+    }
     std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
 
     const std::filesystem::path dir = argv[1];

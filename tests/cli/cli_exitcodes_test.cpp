@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/modpacks.hpp"
 #include "tests/support/readonlyfolder.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
@@ -69,6 +70,16 @@ void writeScene(const TempDir& d) {
             "\"Install Path\"=\"C:\\\\AVP\"\n");
     d.write("home/.wine/drive_c/AVP/fastfile/FFINFO.TXT", "sound\\Env\\Colony;Colony.ffl\r\n");
     d.write("home/.wine/drive_c/AVP/AvP.exe", "MZ");
+    // Sound mods for the fast file: one made for it, one for other sounds, one the game would
+    // not play, one over the same sound; and a mods database that is no database.
+    const auto mod = [&](const char* dir, const char* name, const std::string& original, const std::string& wav) {
+        writePackFolder(d.file(dir), name, "1", {{"SND12.ffl", 0, "drip.wav", "sound\\Env\\A", original, wav, ""}});
+    };
+    mod("modpack", "Drips", sha256Hex(kDrip), wav8(80, 'n'));
+    mod("modpack2", "Drops", sha256Hex(kDrip), wav8(70, 'm'));
+    mod("othermod", "Other", sha256Hex("a sound this game never had"), wav8(80, 'n'));
+    mod("unreadymod", "Unready", sha256Hex(kDrip), k24Bit);
+    d.write("baddata/yowlpad/mods.sqlite", "not a database, though named as one\n");
 }
 
 struct Case {
@@ -77,6 +88,7 @@ struct Case {
     std::string err;                // stderr holds this ("" for any)
     std::map<std::string, std::string> env = {};  // beside the scene's HOME, config and store
     std::string readOnly = "";                    // a folder of the scene that takes no new file
+    std::vector<std::vector<std::string>> before = {};  // commands run first, each to succeed
 };
 
 struct Command {
@@ -152,6 +164,56 @@ const std::vector<Command>& table() {
           {2, {"{d}/fastfile/SND12.bak", "--bogus"}, "--bogus"},
           {3, {"{d}/fastfile/SND12.ffl"}, "Not a backup"},
           {4, {"{d}/fastfile/Gone.bak"}, "No such file or directory"}}},
+        {"pack install",
+         {{0, {"{d}/modpack", "--game", "{d}"}, ""},
+          {0, {"{d}/modpack", "--game", "{d}", "--dry-run"}, ""},
+          {1, {"{d}/othermod", "--game", "{d}", "--dry-run"}, "the pack expects"},
+          {2, {"--game", "{d}"}, "PACK is required"},
+          {3, {"{d}/othermod", "--game", "{d}"}, "the pack expects"},
+          {3, {"{d}/unreadymod", "--game", "{d}"}, "--convert"},
+          {4, {"{d}/no-pack", "--game", "{d}"}, "No such file or directory"}}},
+        {"pack remove",
+         {{0, {"Drips", "--game", "{d}"}, "", {}, "", {{"pack", "install", "{d}/modpack", "--game", "{d}"}}},
+          {1, {"Drips", "--game", "{d}", "--dry-run"}, "No pack named"},
+          {2, {"--game", "{d}"}, "NAME is required"},
+          {3, {"Drips", "--game", "{d}"}, "No pack named"},
+          {4, {"Drips", "--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
+        {"pack list",
+         {{0, {"--game", "{d}"}, ""},
+          {1, {"--game", "{d}"}, "changed outside Yowlpad", {}, "",
+           {{"pack", "install", "{d}/modpack", "--game", "{d}"}, {"import", "{d}/fastfile/SND12.ffl", "0", "{d}/ready.wav"}}},
+          {2, {"--bogus"}, "--bogus"},
+          {4, {"--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
+        {"pack conflicts",
+         {{0, {"--game", "{d}"}, ""},
+          {1, {"--game", "{d}"}, "", {}, "",
+           {{"pack", "install", "{d}/modpack", "--game", "{d}"}, {"pack", "install", "{d}/modpack2", "--game", "{d}"}}},
+          {2, {"--bogus"}, "--bogus"},
+          {4, {"--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
+        {"pack create",
+         {{0, {"{d}/extracted", "--name", "N", "--pack-version", "1", "-o", "{d}/out.zip", "--game", "{d}"}, "", {}, "",
+           {{"extract", "{d}/fastfile/SND12.ffl", "--all", "{d}/extracted"}, {"convert", "{d}/ready.wav", "{d}/extracted/drip.wav"}}},
+          {2, {"--name", "N", "--pack-version", "1", "-o", "{d}/out.zip"}, "DIR is required"},
+          {3, {"{d}/pack", "--name", "N", "--pack-version", "1", "-o", "{d}/out.zip", "--game", "{d}"}, "has no pack.json"},
+          {4, {"{d}/extracted", "--name", "N", "--pack-version", "1", "-o", "{d}/no-folder/out.zip", "--game", "{d}"},
+           "No such file or directory", {}, "",
+           {{"extract", "{d}/fastfile/SND12.ffl", "--all", "{d}/extracted"}, {"convert", "{d}/ready.wav", "{d}/extracted/drip.wav"}}}}},
+        {"history",
+         {{0, {"--game", "{d}"}, ""},
+          {2, {"--bogus"}, "--bogus"},
+          {4, {"--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
+        {"history restore",
+         {{0, {"1", "--game", "{d}"}, "", {}, "",
+           {{"pack", "install", "{d}/modpack", "--game", "{d}"}, {"pack", "remove", "Drips", "--game", "{d}"}}},
+          {1, {"5", "--game", "{d}", "--dry-run"}, "not kept"},
+          {2, {"--game", "{d}"}, "ID is required"},
+          {3, {"5", "--game", "{d}"}, "not kept"},
+          {4, {"1", "--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
+        {"vanilla",
+         {{0, {"--game", "{d}"}, "", {}, "", {{"pack", "install", "{d}/modpack", "--game", "{d}"}}},
+          {2, {"--bogus"}, "--bogus"},
+          {3, {"--game", "{d}/no-game"}, "not a folder"},
+          {4, {"--game", "{d}"}, "not a database", {{"XDG_DATA_HOME", "{d}/baddata"}}}}},
         {"game",
          {{0, {}, ""},
           {1, {}, "", {{"HOME", "{d}/nobody"}}},
@@ -161,6 +223,17 @@ const std::vector<Command>& table() {
           {2, {"--bogus"}, "--bogus"}}},
     };
     return all;
+}
+
+// A command's words: "pack install" is the command install of the command pack.
+std::vector<std::string> words(const std::string& command) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < command.size();) {
+        const std::size_t end = std::min(command.find(' ', at), command.size());
+        out.push_back(command.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
 }
 
 std::string expand(std::string s, const std::string& dir) {
@@ -186,8 +259,14 @@ TEST(CliExitCodes, EveryCommandGivesTheTablesCodes) {
             std::vector<std::unique_ptr<ScopedEnv>> scoped;
             for (const auto& [name, value] : env) scoped.push_back(std::make_unique<ScopedEnv>(name, expand(value, d.path())));
 
-            std::vector<std::string> args = {command.name};
+            std::vector<std::string> args = words(command.name);
             for (const std::string& a : c.args) args.push_back(expand(a, d.path()));
+            for (const std::vector<std::string>& first : c.before) {
+                std::vector<std::string> expanded;
+                for (const std::string& a : first) expanded.push_back(expand(a, d.path()));
+                const CliRun r = runCli(expanded);
+                ASSERT_EQ(r.exitCode, 0) << "a command run first failed: " << expanded.front() << " " << r.err;
+            }
             std::string shown;
             for (const std::string& a : args) shown += " " + a;
             SCOPED_TRACE("yowlpad-cli" + shown + " -> " + std::to_string(c.code));
@@ -229,7 +308,9 @@ TEST(CliExitCodes, TheHelpAndTheReadmeSayTheSameTable) {
         SCOPED_TRACE(command.name);
         std::set<int> given;
         for (const Case& c : command.cases) given.insert(c.code);
-        const CliRun help = runCli({command.name, "--help"});
+        std::vector<std::string> helpArgs = words(command.name);
+        helpArgs.push_back("--help");
+        const CliRun help = runCli(helpArgs);
         ASSERT_EQ(help.exitCode, 0) << help.err;
         // The sentence as one line, whatever the help's wrapping.
         std::string text = help.out;

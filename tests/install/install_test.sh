@@ -120,7 +120,12 @@ commands=$("$prefix/bin/yowlpad-cli" --help | awk '/^[A-Z][a-z ]*:$/ && !/^Optio
 for command in $commands; do
   grep -q "yowlpad-cli $command \[OPTIONS\]" "$tmp/yowlpad-cli.txt" || fail "yowlpad-cli(1) does not describe $command"
 done
-for code in "0 +done" "1 +the answer is no" "2 +usage error" "3 +refused, nothing written" "4 +a read or write failed"; do
+# ... and the commands of its commands.
+for command in "pack install" "pack remove" "pack list" "pack conflicts" "pack create" "history restore"; do
+  grep -q "yowlpad-cli $command \[OPTIONS\]" "$tmp/yowlpad-cli.txt" || fail "yowlpad-cli(1) does not describe $command"
+done
+# Words apart by any spaces: man justifies its lines.
+for code in "0 +done" "1 +the +answer +is +no" "2 +usage +error" "3 +refused, +nothing +written" "4 +a +read +or +write +failed"; do
   grep -Eq "^ +$code" "$tmp/yowlpad-cli.txt" || fail "yowlpad-cli(1) does not give the exit code \"$code\""
 done
 
@@ -159,15 +164,22 @@ check_offers bash "yowlpad-cli list " SND12.FFL "$(bash_complete "yowlpad-cli li
 check_offers bash "yowlpad-cli apply SND12.FFL " pack "$(bash_complete "yowlpad-cli apply SND12.FFL" "")" roar.wav
 check_offers bash "yowlpad-cli convert " roar.wav "$(bash_complete "yowlpad-cli convert" "")" SND12.FFL
 [ ! -s "$tmp/bash.err" ] || fail "bash said: $(cat "$tmp/bash.err")"
+check_offers bash "yowlpad-cli pack in" install "$(bash_complete "yowlpad-cli pack" in)"
+check_offers bash "yowlpad-cli pack install --f" --force "$(bash_complete "yowlpad-cli pack install" --f)"
+check_offers bash "yowlpad-cli history restore --d" --dry-run "$(bash_complete "yowlpad-cli history restore" --d)"
 check_offers zsh "yowlpad-cli ap" apply "$(zsh_complete "yowlpad-cli ap")"
 check_offers zsh "yowlpad-cli import --c" --convert "$(zsh_complete "yowlpad-cli import --c")"
 check_offers zsh "yowlpad-cli list " SND12.FFL "$(zsh_complete "yowlpad-cli list ")" roar.wav
 check_offers zsh "yowlpad-cli apply SND12.FFL " pack "$(zsh_complete "yowlpad-cli apply SND12.FFL ")" roar.wav
 [ ! -s "$tmp/zsh.err" ] || fail "zsh said: $(cat "$tmp/zsh.err")"
+check_offers zsh "yowlpad-cli pack in" install "$(zsh_complete "yowlpad-cli pack in")"
+check_offers zsh "yowlpad-cli pack install --f" --force "$(zsh_complete "yowlpad-cli pack install --f")"
 check_offers fish "yowlpad-cli ap" apply "$(fish_complete "yowlpad-cli ap")"
 check_offers fish "yowlpad-cli import --c" --convert "$(fish_complete "yowlpad-cli import --c")"
 check_offers fish "yowlpad-cli list " SND12.FFL "$(fish_complete "yowlpad-cli list ")" roar.wav
 check_offers fish "yowlpad-cli apply SND12.FFL " pack/ "$(fish_complete "yowlpad-cli apply SND12.FFL ")" roar.wav
+check_offers fish "yowlpad-cli pack in" install "$(fish_complete "yowlpad-cli pack in")"
+check_offers fish "yowlpad-cli pack install --f" --force "$(fish_complete "yowlpad-cli pack install --f")"
 [ ! -s "$tmp/fish.err" ] || fail "fish said: $(cat "$tmp/fish.err")"
 
 # The AppStream metadata: valid, and the id of the desktop entry it launches.
