@@ -3,7 +3,8 @@
 #   ui/        every window, model and Qt adapter                     (top)
 #   cli/       yowlpad-cli
 #   game/      the session: GameSession, discovery
-#   editor/ patch/ mods/                                              engines
+#   mods/      installed sound mods, their store and history            engines
+#   editor/ patch/                                                    engines
 #   sound/ skin/                                                      engines
 #   fastfile/ info/                                                   engines
 #   platform/  files, locks, registry store, the desktop's interfaces (bottom)
@@ -24,7 +25,7 @@ set(outside tests resources docs scripts)
 
 # The floors, bottom first; floor_<folder> is a folder's height.
 set(height 0)
-foreach(folders "platform" "fastfile info" "sound skin" "editor patch mods" "game" "cli" "ui")
+foreach(folders "platform" "fastfile info" "sound skin" "editor patch" "mods" "game" "cli" "ui")
   separate_arguments(folders)
   foreach(folder IN LISTS folders)
     set(floor_${folder} ${height})
