@@ -12,6 +12,7 @@
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
 #include "tests/support/tempdir.hpp"
+#include "tests/support/watchdog.hpp"
 
 #include <gtest/gtest.h>
 
@@ -309,34 +310,6 @@ TEST(HostileInputs, PipesDevicesLinksOutAndTerminalTextThroughEveryCommand) {
 
 namespace {
 
-// Ends the test program when a call runs past its time: a read that waits forever fails the
-// test instead of blocking the run.
-class Watchdog {
-public:
-    explicit Watchdog(std::string what)
-        : what_(std::move(what)), thread_([this] {
-              std::unique_lock lock(m_);
-              if (!cv_.wait_for(lock, std::chrono::seconds(kBoundSeconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "FAIL: %s did not end within %u s\n", what_.c_str(), kBoundSeconds);
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(m_);
-            done_ = true;
-        }
-        cv_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string what_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -370,7 +343,7 @@ TEST(HostileInputs, SkinFilesThatAreNoFilesAreRefused) {
             const auto before = snapshotTree(d.path(), true);
             std::optional<std::string> refused;
             {
-                const Watchdog dog(c.what);
+                const Watchdog dog(c.what, std::chrono::seconds(kBoundSeconds));
                 try {
                     c.read(d.path());
                 } catch (const NotRegularFile& e) {

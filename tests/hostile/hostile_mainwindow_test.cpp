@@ -13,6 +13,7 @@
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/naive_rffl.hpp"
 #include "tests/support/snapshot.hpp"
+#include "tests/support/watchdog.hpp"
 #include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
@@ -44,36 +45,6 @@ using namespace yp::test;
 namespace {
 
 
-// Ends the program when a case runs past its time: a hang fails the test instead of blocking
-// the run.
-class Watchdog {
-public:
-    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(5))
-        : what_(std::move(what)), thread_([this, limit] {
-              std::unique_lock lock(m_);
-              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "FAIL: %s did not end within %lld s\n", what_.c_str(),
-                               static_cast<long long>(limit.count()));
-                  std::fflush(stderr);
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(m_);
-            done_ = true;
-        }
-        cv_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::string what_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 std::map<std::string, std::string> snapshot(const std::string& root) { return test::snapshotTree(root); }
 std::vector<std::string> corpus(const std::string& folder) { return test::hostileInputs(folder); }
