@@ -6,6 +6,7 @@
 #include "sound/wavepeaks.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/modpacks.hpp"
 #include "tests/support/prerequisite.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -241,4 +242,36 @@ TEST(CliPrepare, ConvertImportAndCheckMatchLoudness) {
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_EQ(check.out.rfind(reference + ": loudness ", 0), 0u) << check.out;
     EXPECT_NE(check.out.find(" LUFS, peak "), std::string::npos) << check.out;
+}
+
+// A pack installed with --match-loudness: each sound is matched to the one it replaces in the
+// game (a long one by loudness on the other meter, a short one by its peak), the game reads
+// every file, and removing the pack brings back the vanilla bytes.
+TEST(CliPrepare, PackInstallMatchesEachSoundToTheOneItReplaces) {
+    REQUIRE_TOOLS();
+    ModsGame g;
+    const TempDir& d = g.dir();
+    const std::string vanillaDir = d.file("vanilla");
+    ASSERT_EQ(runCli({"extract", g.fastFile("Colony.ffl"), "--all", vanillaDir}).exitCode, 0);
+    const double humLufs = otherMeter(vanillaDir + "/hum.wav").lufs;
+    const double dripPeak = samplePeakDb(files::readWholeFile(vanillaDir + "/drip.wav"));
+
+    const std::string quiet = made(d, "quiet.wav", {"-r", "22050", "-c", "2", "-b", "16", "synth", "1", "pinknoise", "vol", "0.03"});
+    const std::string click = made(d, "click.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.1", "sine", "900", "vol", "0.1"});
+    const std::string packDir = d.file("pack");
+    writePackFolder(packDir, "Matched", "1.0",
+                    {{"Colony.ffl", 1, "hum.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 1), files::readWholeFile(quiet)},
+                     {"Colony.ffl", 0, "drip.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 0), files::readWholeFile(click)}});
+
+    const CliRun installed = g.cli({"pack", "install", packDir, "--match-loudness"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_NE(installed.err.find("Prepared "), std::string::npos) << installed.err;
+    const std::optional<std::vector<std::string>> sounds = g.sounds("Colony.ffl");
+    ASSERT_TRUE(sounds);
+    d.write("hum-after.wav", (*sounds)[1]);
+    EXPECT_NEAR(otherMeter(d.file("hum-after.wav")).lufs, humLufs, 0.5);
+    EXPECT_NEAR(samplePeakDb((*sounds)[0]), dripPeak, 0.1);
+
+    ASSERT_EQ(g.cli({"pack", "remove", "Matched"}).exitCode, 0);
+    EXPECT_EQ(g.sounds("Colony.ffl"), ModsGame::vanillaSounds().at("Colony.ffl"));
 }
