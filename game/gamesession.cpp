@@ -255,9 +255,10 @@ pack::ApplyPlan GameSession::planPack(const std::string& dir) const {
 
 pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
                                          const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress,
-                                         const RelistHooks& relist) {
+                                         const RelistHooks& relist, const prepare::Options& prepare) {
     if (!open_) throw Refused(importer::kNoFastFileOpen);
     pack::ApplyOptions options;
+    options.prepare = prepare;
     options.shownName = listing_.shownName;
     // The backup goes where the import puts it.
     options.fastFileDir = backupFolder();

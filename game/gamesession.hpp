@@ -202,7 +202,7 @@ public:
     // every listener and lists it again (relistAfterWrite).
     pack::ApplyResult applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
                                 const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress = {},
-                                const RelistHooks& relist = {});
+                                const RelistHooks& relist = {}, const prepare::Options& prepare = {});
     // Every writer of a fast file goes through here once the file is complete on disk.
     void fastFileWritten(const std::string& path);
     // Tells every listener the file at `path` was written, then, when it is the open fast file,

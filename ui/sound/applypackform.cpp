@@ -2,6 +2,7 @@
 
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -98,6 +99,9 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     convertbox->setChecked(true);
     convertbox->setVisible(unready_ > 0);
 
+    // Each sound's original is the sound it replaces.
+    choices = new PrepareChoices(true, this);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &Tapplypack::accept);
@@ -107,6 +111,7 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     layout->addWidget(intro);
     layout->addWidget(changelist, 1);
     layout->addWidget(convertbox);
+    layout->addWidget(choices);
     layout->addWidget(buttons);
 
     // Wide enough for the four columns of a typical row; as tall as a dozen rows.
@@ -116,6 +121,8 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
 
 bool Tapplypack::convert() const { return unready_ > 0 && convertbox->isChecked(); }
 
+prepare::Options Tapplypack::preparation() const { return choices->options(); }
+
 void Tapplypack::accept() {
     if (unready_ > 0 && !convertbox->isChecked()) {
         const QString count = unready_ == 1 ? QStringLiteral("1 sound of the pack is not a sound the game plays")
@@ -124,6 +131,7 @@ void Tapplypack::accept() {
                                                      "converted, or Cancel. Nothing was written."));
         return;
     }
+    choices->remember();
     QDialog::accept();
 }
 

@@ -18,6 +18,7 @@ class QTreeWidget;
 namespace yp {
 
 class Dialogs;
+class PrepareChoices;
 
 class Tapplypack : public QDialog {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
 
     // Whether the apply converts the sounds the game would not play.
     bool convert() const;
+    // How each sound is prepared for the game's mix on its way in.
+    prepare::Options preparation() const;
 
     // OK: refused (the dialog stays open) while sounds the game would not play are listed and
     // the convert box is cleared.
@@ -40,6 +43,7 @@ private:
     QLabel* intro;
     QTreeWidget* changelist;
     QCheckBox* convertbox;
+    PrepareChoices* choices;
     QDialogButtonBox* buttons;
 
     Dialogs& dialogs_;
