@@ -150,6 +150,10 @@ public:
     // Whether a fast file is listed (what "No FFL Opened" says when false).
     bool isOpen() const { return open_; }
     const SessionListing& listing() const { return listing_; }
+    // The sound at `index` of the open fast file as its backup holds it: what it was before
+    // Yowlpad first wrote the file. Nothing when there is no backup, or the backup has no sound
+    // of that name at that place. Throws IoError when the backup cannot be read.
+    std::optional<std::string> originalSound(std::size_t index) const;
 
     // Lists the fast file at `path`; listeners see each sound as it is read. A missing file is
     // Refused with the window's text; a file of the wrong kind is Refused (FastFileRefused)

@@ -136,6 +136,7 @@ void PackActions::applyPack() {
     prepare::Options preparation;
     {
         Tapplypack changes(ctx_.dialogs(), plan, where, shown, window_);
+        changes.enableComparing(ctx_.sound());
         if (changes.exec() != QDialog::Accepted) return;
         convert = changes.convert();
         preparation = changes.preparation();

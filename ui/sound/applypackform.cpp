@@ -1,7 +1,11 @@
 #include "ui/sound/applypackform.hpp"
 
+#include "platform/files.hpp"
+#include "sound/extract.hpp"
 #include "ui/platform/dialogs.hpp"
+#include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/abcompare.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
@@ -30,7 +34,7 @@ QString Tapplypack::lengthText(std::int64_t bytes) {
 
 Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QString& packFolder,
                        const QString& shownName, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+    : QDialog(parent), dialogs_(dialogs), fastFilePath_(plan.fastFilePath), changes_(plan.changes) {
     setObjectName(QStringLiteral("applypack"));
     setWindowTitle(QStringLiteral("Apply Sound Pack"));
     setModal(true);
@@ -117,6 +121,33 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     // Wide enough for the four columns of a typical row; as tall as a dozen rows.
     const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
     resize(std::clamp(wanted, 560, 900), 380);
+}
+
+void Tapplypack::enableComparing(SoundService& sound) {
+    sound_ = &sound;
+    changelist->setSelectionMode(QAbstractItemView::SingleSelection);
+    changelist->setFocusPolicy(Qt::StrongFocus);
+    if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
+    abbutton = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
+    abbutton->setObjectName(QStringLiteral("abbutton"));
+    abbutton->setToolTip(QStringLiteral("Hear the selected sound against the pack's, switching between them"));
+    connect(abbutton, &QPushButton::clicked, this, [this] { compare(changelist->currentIndex().row()); });
+    connect(changelist, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { compare(changelist->indexOfTopLevelItem(item)); });
+}
+
+void Tapplypack::compare(int row) {
+    if (!sound_ || row < 0 || std::size_t(row) >= changes_.size()) return;
+    const pack::PlannedChange& change = changes_[std::size_t(row)];
+    guarded(dialogs_, this, [&] {
+        std::string original = extract::readSound(fastFilePath_, change.listed.offset, change.oldLength);
+        const prepare::Measure reference = prepare::measureImage(original, false);
+        // The pack's sound as it would go in: prepared as the boxes say (unconverted: a sound
+        // the game would not play is heard as the pack holds it).
+        prepare::Prepared replacement = prepare::prepareImage(files::readWholeFile(change.wavPath), choices->options(), &reference);
+        Tabcompare ab(*sound_, fromGame(change.name), ab::sideOf(std::move(original)), ab::sideOf(std::move(replacement.wav)), this);
+        ab.exec();
+    });
 }
 
 bool Tapplypack::convert() const { return unready_ > 0 && convertbox->isChecked(); }
