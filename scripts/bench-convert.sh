@@ -37,8 +37,10 @@ trap 'rm -rf "$work"' EXIT
 "$tool" tone "$work/long.wav" 60 48000 2 1000
 "$tool" tone "$work/short.wav" 5.5 48000 2 1000
 "$tool" tone "$work/high.wav" 5.5 48000 2 15000   # above 11,025 Hz: must not come through
-# The sound matched to: what an import replaces, a game-ready 5.5 s sound.
-"$tool" convert "$work/high.wav" "$work/ref.wav" 22050 1 16
+# The sound matched to: what an import replaces, a game-ready 5.5 s sound as loud as the one
+# prepared, so that the gain leaves its peak near the ceiling and the true peak must be read:
+# the costliest case.
+"$tool" convert "$work/short.wav" "$work/ref.wav" 22050 1 16
 cat "$work"/*.wav > /dev/null # every contender reads from the page cache alike
 echo "inputs: 60 s and 5.5 s of a 1 kHz tone at -6 dBFS, 48,000 Hz stereo 32-bit float; $runs runs each, in turn"
 echo "yowlpad-cli convert on the 60 s input says: $("$cli" convert "$work/long.wav" "$work/refused.wav" --rate 22050 --mono 2>&1 || true)"

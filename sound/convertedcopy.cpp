@@ -98,13 +98,14 @@ std::string describePlan(const Plan& plan) {
 PreparedConversion convertPrepared(const std::string& input, const std::string& output, const Options& options,
                                    const prepare::Options& wanted, const prepare::Measure* reference,
                                    const ProgressFn& progress) {
-    ConvertedCopies copies;
-    const ConvertedCopies::Copy copy = copies.make(input, options, progress);
-    prepare::Prepared prepared = prepare::prepareImage(files::readWholeFile(copy.path), wanted, reference);
+    checkOutput(output);
+    // Converted and prepared in memory: the output is written once, whole.
+    const Converted converted = convertImage(input, options, progress);
+    prepare::Prepared prepared = prepare::prepareImage(converted.wav, wanted, reference);
     checkOutput(output);
     const files::FolderLock lock(files::parentDir(output));
     files::atomicWrite(output, prepared.wav);
-    return {copy.plan, prepared.report};
+    return {converted.plan, prepared.report};
 }
 
 } // namespace yp::convert
