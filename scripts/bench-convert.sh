@@ -107,7 +107,8 @@ done
 # shellcheck disable=SC2086
 ratio() { echo "$(median ${secs[$1]}) / $(median ${secs[$2]})" | bc -l; }
 # shellcheck disable=SC2086
-cpuratio() { echo "$(median ${cpus[$1]}) / $(median ${cpus[$2]})" | bc -l; }
+# CPU times are read to 10 ms: a run shorter than that reads 0, and gives no ratio.
+cpuratio() { awk -v a="$(median ${cpus[$1]})" -v b="$(median ${cpus[$2]})" 'BEGIN { print (b > 0 ? a / b : "nan") }'; }
 printf 'converter / sox, wall: 60 s %.2f (against sox + sync %.2f); 5.5 s whole yowlpad-cli runs %.2f (against sox + sync %.2f)\n' \
     "$(ratio 0 1)" "$(ratio 0 2)" "$(ratio 3 4)" "$(ratio 3 5)"
 printf 'converter / sox, CPU: 60 s %.2f; 5.5 s whole yowlpad-cli runs %.2f\n' "$(cpuratio 0 1)" "$(cpuratio 3 4)"
