@@ -110,7 +110,7 @@ public:
         }
         const SoundRef ref = refOf(l, index);
         f->sounds.push_back({ref, l.recs[index], game_.sha(l, index), after, fromWav});
-        plan_.writes.push_back({ref, l.recs[index].length, newLength, becomes});
+        plan_.writes.push_back({ref, l.recs[index].length, newLength, becomes, {}});
     }
 
 private:
@@ -296,6 +296,7 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     std::vector<std::pair<Target*, std::string>> news;  // each target with what goes in
     std::vector<std::string> fromWav;
     std::vector<std::int64_t> lengths;
+    std::vector<std::vector<std::string>> notPlayable;
     for (Target& t : targets) {
         GameFiles::Listed& l = *t.file;
         const SoundRef ref = refOf(l, t.index);
@@ -330,6 +331,7 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
         news.push_back({&t, after});
         fromWav.push_back(source);
         lengths.push_back(length);
+        notPlayable.push_back(verdict.reasons);
     }
 
     const std::string title = version.empty() ? name : name + " " + version;
@@ -348,6 +350,7 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
             if (winner[keyOf(sounds[k].sound)] != same) continue;
             if (sounds[k].replaced == sounds[k].sha) continue;
             writes.add(*news[k].first->file, news[k].first->index, sounds[k].sha, lengths[k], title, fromWav[k]);
+            plan.writes.back().notPlayable = notPlayable[k];
         }
         plan.op.what = "install " + title + " again";
         if (plan.op.files.empty()) plan.notes.push_back(title + " is installed as recorded: nothing to do.");
@@ -355,8 +358,10 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     }
 
     for (std::size_t k = 0; k < sounds.size(); ++k)
-        if (sounds[k].replaced != sounds[k].sha)
+        if (sounds[k].replaced != sounds[k].sha) {
             writes.add(*news[k].first->file, news[k].first->index, sounds[k].sha, lengths[k], title, fromWav[k]);
+            plan.writes.back().notPlayable = notPlayable[k];
+        }
     plan.op.what = "install " + title;
     plan.recordsSomething = true;
     const bool forced = options.force && !plan.refusals.empty();

@@ -79,6 +79,9 @@ struct PlannedSound {
     std::int64_t oldLength = 0;
     std::int64_t newLength = 0;
     std::string becomes;    // "Marine Voices 1.2", "the original", "as at restore point 3"
+    // Why the game would not play the sound a pack brings, as it is in the pack (empty: it
+    // plays it); such a sound goes in only converted.
+    std::vector<std::string> notPlayable;
 };
 
 struct Plan {
