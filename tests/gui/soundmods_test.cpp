@@ -17,6 +17,7 @@
 #include "tests/support/modpacks.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
+#include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
@@ -162,6 +163,7 @@ private slots:
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void packForOtherSoundsNeedsInstallAnyway();
+    void soundsTheGameWouldNotPlayGoInConverted();
     void changedOutsideIsReportedAndInstallsAgain();
     void historyRestoreAndBackToVanilla();
     void importAndApplyLeaveRestorePoints();
@@ -285,6 +287,9 @@ void SoundModsTest::packForOtherSoundsNeedsInstallAnyway() {
         listed = text.contains("Hive.ffl 1 hive_breath.wav: the pack expects " + QString::fromStdString(other.substr(0, 6)));
         QVERIFY2(listed, qPrintable(text));
         QVERIFY(control<QCheckBox>(*d, "anywaybox")->isVisible());
+        // The sound made for another is marked in the list, the others not.
+        QVERIFY(!changeList(d)->topLevelItem(2)->icon(0).isNull());
+        QVERIFY(changeList(d)->topLevelItem(0)->icon(0).isNull());
         d->accept();
         QVERIFY(d->isVisible());
         d->reject();
@@ -301,6 +306,41 @@ void SoundModsTest::packForOtherSoundsNeedsInstallAnyway() {
     w.selectPack(0);
     QVERIFY(w.throughChangeList("removebutton"));
     QCOMPARE(snapshotTree(w.g.game()), w.vanilla);
+}
+
+void SoundModsTest::soundsTheGameWouldNotPlayGoInConverted() {
+    ModsWindow w;
+    const std::string floatWav = makeWav({.rate = 22050, .channels = 2, .seconds = 0.05, .encoding = Encoding::Float32});
+    writePackFolder(w.g.dir().file("F"), "Floaty", "1",
+                    {{"Colony.ffl", 0, "drip.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 0), floatWav, ""}});
+
+    QStringList rows;
+    bool shownTicked = false, refusedCleared = false;
+    QVERIFY(w.installFolder(w.g.dir().file("F"), [&](Tmodchanges* d) {
+        rows = rowTexts(changeList(d));
+        QCheckBox* convert = control<QCheckBox>(*d, "convertbox");
+        shownTicked = convert->isVisibleTo(d) && convert->isChecked();
+        convert->setChecked(false);
+        d->accept();
+        refusedCleared = d->isVisible();
+        convert->setChecked(true);
+    }));
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0].endsWith("| Floaty 1 | 32-bit float samples; the game plays 8- or 16-bit PCM"), qPrintable(rows[0]));
+    QVERIFY(shownTicked);
+    QVERIFY(refusedCleared);
+    QVERIFY2(w.f.h.dialogs.texts().contains(
+                 "1 sound of the pack is not a sound the game plays: tick \"Convert sounds the game would not play\" to put "
+                 "them in converted, or Cancel. Nothing was written."),
+             qPrintable(w.f.h.dialogs.texts().join("\n")));
+
+    // In converted: 16-bit PCM (format tag 1) the game plays, every other sound as it was.
+    const std::string drip = (*w.g.sounds("Colony.ffl"))[0];
+    QVERIFY(drip != ModsGame::vanillaSounds().at("Colony.ffl")[0]);
+    QVERIFY(drip.size() > 36);
+    QCOMPARE(drip.substr(20, 2), std::string("\x01\x00", 2));
+    QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{0, drip}}}}), QString());
+    QCOMPARE(rowTexts(w.list("packlist")), QStringList{"1 | Floaty | 1 | Tests | 1 | 0 | Installed"});
 }
 
 void SoundModsTest::changedOutsideIsReportedAndInstallsAgain() {

@@ -49,13 +49,24 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
     // A list to read, not to pick from: Enter goes to OK.
     changelist->setFocusPolicy(Qt::NoFocus);
 
+    // The sounds the pack was made for other sounds at, by the words their mismatch starts with.
+    QStringList mismatchedSounds;
+    for (const std::string& r : plan.refusals)
+        if (isMismatch(r)) mismatchedSounds << fromPath(r.substr(0, r.find(": the pack expects ")));
+
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
     for (const mods::PlannedSound& w : plan.writes) {
         auto* row = new QTreeWidgetItem(changelist);
         row->setText(kSound, fromPath(w.sound.name));
-        row->setToolTip(kSound, w.sound.path.empty() ? fromPath(w.sound.name)
-                                                     : fromPath(w.sound.path) + QLatin1Char('\\') + fromPath(w.sound.name));
+        QString tip = w.sound.path.empty() ? fromPath(w.sound.name)
+                                           : fromPath(w.sound.path) + QLatin1Char('\\') + fromPath(w.sound.name);
+        const QString described = QStringLiteral("%1 %2 %3").arg(fromPath(w.sound.fastFile)).arg(w.sound.index).arg(fromPath(w.sound.name));
+        if (mismatchedSounds.contains(described)) {
+            row->setIcon(kSound, warning);
+            tip += QStringLiteral("\nThe pack was made for another sound than the game has here.");
+        }
+        row->setToolTip(kSound, tip);
         row->setText(kFastFile, QStringLiteral("%1 (%2)").arg(fromPath(w.sound.fastFile)).arg(w.sound.index));
         row->setText(kOldLength, Tapplypack::lengthText(w.oldLength));
         row->setText(kNewLength, Tapplypack::lengthText(w.newLength));
