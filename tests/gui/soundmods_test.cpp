@@ -220,6 +220,10 @@ void SoundModsTest::packsStackAndComeOffBackToVanilla() {
     QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, kA1}, {3, kB3}}}, {"Hive.ffl", {{1, kAh}}}, {"COMMON.FFL", {{2, kBc}}}}),
              QString());
     shot(w.mods, "mods-two-packs");
+    control<QTabWidget>(*w.mods, "tabs")->setCurrentIndex(1);
+    shot(w.mods, "mods-conflicts");
+    control<QTabWidget>(*w.mods, "tabs")->setCurrentIndex(2);
+    shot(w.mods, "mods-history");
     QCOMPARE(rowTexts(w.list("packlist")),
              (QStringList{"1 | Alpha | 1.0 | Tests | 3 | 1 | Installed", "2 | Bravo | 2.1 | Tests | 2 | 1 | Installed"}));
     QCOMPARE(rowTexts(w.list("conflictlist")), QStringList{"alarm.wav | Colony.ffl (3) | Bravo 2.1 | Alpha 1.0"});

@@ -197,7 +197,6 @@ Tmodsform::Tmodsform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     connect(closebutton, &QPushButton::clicked, this, &QDialog::reject);
     connect(packlist, &QTreeWidget::itemSelectionChanged, this, &Tmodsform::updateButtons);
     connect(historylist, &QTreeWidget::itemSelectionChanged, this, &Tmodsform::updateButtons);
-    connect(packlist, &QTreeWidget::itemDoubleClicked, this, [this] { tabs->setCurrentIndex(1); });
 
     resize(kWidth, kHeight);
 }
@@ -231,11 +230,19 @@ void Tmodsform::refresh() {
             std::optional<mods::Library> present = mods::Library::ifPresent();
             if (!present) return;
             library_.emplace(std::move(*present));
-            // A change cut short here (a crash, a kill) is completed first, as every command does.
-            try {
-                for (const std::string& line : mods::recover(*library_, dir_)) log(fromPath(line));
-            } catch (const Refused& e) {
-                log(fromPath(e.what()));
+            // A change cut short here (a crash, a kill) is completed first, as every command does;
+            // only then is the folder waited for, should another Yowlpad be writing there.
+            bool cutShort = false;
+            {
+                mods::Statement pending(library_->db(), "SELECT 1 FROM journal LIMIT 1");
+                cutShort = pending.next();
+            }
+            if (cutShort) {
+                try {
+                    for (const std::string& line : mods::recover(*library_, dir_)) log(fromPath(line));
+                } catch (const Refused& e) {
+                    log(fromPath(e.what()));
+                }
             }
             if (const auto game = library_->game(dir_, false)) packs_ = mods::installedPacks(library_->db(), *game);
             history = mods::history(*library_, dir_);
