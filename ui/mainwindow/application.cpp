@@ -13,8 +13,8 @@
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/patch/crpatchform.hpp"
 #include "ui/platform/activation.hpp"
-#include "ui/skin/skinform.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/skin/skinform.hpp"
 #include "ui/sound/modsform.hpp"
 #include "ui/sound/patchmgrform.hpp"
 #include "ui/sound/propform.hpp"
@@ -160,7 +160,7 @@ void Application::wire() {
     auto* helpKey = new HelpKey(main);
     QCoreApplication::instance()->installEventFilter(helpKey);
     connect(helpKey, &HelpKey::helpRequested, main, &Tmainform::Contents2Click);
-    for (QWidget* window : std::initializer_list<QWidget*>{main, skins, gameDialog, log, restore, picker, builder})
+    for (QWidget* window : std::initializer_list<QWidget*>{main, skins, gameDialog, log, restore, picker, builder, mods})
         HelpKey::offerMainHelp(window);
 
     main->installEventFilter(new StartupWatch(*this, main));
