@@ -72,8 +72,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-// "3 sounds in 2 fast files"
+// "3 sounds in 2 fast files"; "no sound" for a change that only records (a pack whose sounds
+// later packs win, coming off).
 QString sizeOf(const mods::Plan& plan) {
+    if (plan.writes.empty()) return QStringLiteral("no sound");
     return plural(plan.writes.size(), "sound", "sounds") + QStringLiteral(" in ") +
            plural(plan.op.files.size(), "fast file", "fast files");
 }
@@ -410,6 +412,8 @@ void Tmodsform::installFrom(const std::string& path) {
         log(QStringLiteral("Install Of ") + title + QStringLiteral(" Cancelled, Nothing Written"));
         return;
     }
+    // Choices about preparing the incoming sounds, once the change list's preparation slot
+    // holds some, join force and convert here.
     // Planned again as it is to be written when the user chose something, or when it was planned
     // against the scratch copy: in the user's own mods (made now, for a first pack).
     if (scratch || force || convert) {
