@@ -385,6 +385,35 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     return plan;
 }
 
+Plan planReinstall(Library& library, const std::string& fastFileDir, const std::string& name) {
+    Database& db = library.db();
+    Plan plan;
+    const std::optional<std::int64_t> gameId = library.game(fastFileDir, false);
+    const std::vector<InstalledPack> installed = gameId ? installedPacks(db, *gameId) : std::vector<InstalledPack>{};
+    const InstalledPack* pack = findPack(installed, name);
+    if (!pack) throw Refused("No pack named " + name + " is installed in " + fastFileDir + ".");
+    plan.op.game = *gameId;
+    plan.op.fastFileDir = fastFileDir;
+    plan.op.what = "install " + pack->title() + " again";
+    GameFiles game(fastFileDir);
+    Writes writes(plan, game);
+    std::map<Key, const InstalledPack*> winner;
+    for (const InstalledPack& p : installed)
+        for (const InstalledSound& s : p.sounds) winner[keyOf(s.sound)] = &p;
+    for (const InstalledSound& s : pack->sounds) {
+        if (winner[keyOf(s.sound)] != pack) continue;  // that pack's sound is the one to have there
+        GameFiles::Listed* l = game.find(s.sound.fastFile);
+        const std::optional<std::string> now = game.current(s.sound);
+        if (!l || !now) {
+            plan.notes.push_back(describe(s.sound) + " is no longer in the game's fast files: left as it is");
+            continue;
+        }
+        if (*now != s.sha) writes.add(*l, s.sound.index, s.sha, storedLength(library, s.sha), pack->title());
+    }
+    if (plan.op.files.empty()) plan.notes.push_back(pack->title() + " is installed as recorded: nothing to do.");
+    return plan;
+}
+
 Plan planRemove(Library& library, const std::string& fastFileDir, const std::string& name) {
     Database& db = library.db();
     Plan plan;

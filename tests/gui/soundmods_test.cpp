@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -363,8 +364,8 @@ void SoundModsTest::changedOutsideIsReportedAndInstallsAgain() {
     // Nothing was changed by looking.
     QCOMPARE(wrongSounds(w.g, {{"Hive.ffl", {{1, kAh}}}}), QString());
 
-    // Install Again asks for the pack (its pack.json stands for its folder) and puts back only what is missing.
-    w.f.h.dialogs.answerPath(fromPath(files::join(w.a(), "pack.json")));
+    // Install Again puts back only what is missing, from Yowlpad's store: the pack's folder is gone.
+    std::filesystem::remove_all(w.a());
     bool intro = false;
     QVERIFY(w.throughChangeList("againbutton", [&](Tmodchanges* d) {
         intro = control<QLabel>(*d, "intro")->text() == "Installing Alpha 1.0 again puts back 2 sounds in 1 fast file that are no longer installed:";
@@ -372,10 +373,19 @@ void SoundModsTest::changedOutsideIsReportedAndInstallsAgain() {
         QCOMPARE(changeList(d)->topLevelItemCount(), 2);
     }));
     QVERIFY(intro);
-    QCOMPARE(w.f.h.dialogs.shown().back().text, QString("Install Alpha 1.0 Again From"));
     QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, kA1}, {3, kA3}}}, {"Hive.ffl", {{1, kAh}}}}), QString());
     QCOMPARE(rowTexts(w.list("packlist")), QStringList{"1 | Alpha | 1.0 | Tests | 3 | 0 | Installed"});
     QVERIFY(!control<QWidget>(*w.mods, "outsidebox")->isVisibleTo(w.mods));
+
+    // Put back from outside again, the pack's own archive installed over it does the same.
+    files::atomicWrite(w.g.fastFile("Hive.ffl"), w.vanilla.at("fastfile/Hive.ffl"));
+    writePackFolder(w.a(), "Alpha", "1.0", packA());
+    QVERIFY(w.installFolder(w.a(), [](Tmodchanges* d) { QCOMPARE(changeList(d)->topLevelItemCount(), 1); }));
+    QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, kA1}, {3, kA3}}}, {"Hive.ffl", {{1, kAh}}}}), QString());
+    QCOMPARE(w.f.logLinesStarting("Installed "),
+             (QStringList{"Installed Alpha 1.0: 3 Sounds In 2 Fast Files (Restore Point 1)",
+                          "Installed Alpha 1.0 Again: 2 Sounds In 1 Fast File (Restore Point 2)",
+                          "Installed Alpha 1.0 Again: 1 Sound In 1 Fast File (Restore Point 3)"}));
 }
 
 void SoundModsTest::historyRestoreAndBackToVanilla() {

@@ -129,8 +129,7 @@ Tmodsform::Tmodsform(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     outsidetext->setWordWrap(true);
     outsidetext->setTextInteractionFlags(Qt::TextSelectableByMouse);
     againbutton = makeButton(outsidebox, "againbutton", QStringLiteral("Install &Again..."));
-    againbutton->setToolTip(QStringLiteral("Puts back the sounds of the pack that are no longer installed, from its "
-                                           "archive or folder"));
+    againbutton->setToolTip(QStringLiteral("Puts back the sounds of the pack that are no longer installed"));
     auto* outsideLayout = new QHBoxLayout(outsidebox);
     outsideLayout->setContentsMargins(0, 4, 0, 0);
     outsideLayout->addWidget(warningIcon, 0, Qt::AlignTop);
@@ -363,10 +362,28 @@ void Tmodsform::installAgain() {
     // The selected pack when it is one changed from outside, else the first such pack.
     const mods::PackState* pick = nullptr;
     const int selected = packlist->currentItem() ? packlist->indexOfTopLevelItem(packlist->currentItem()) : -1;
-    for (std::size_t k = 0; k < states_.size(); ++k)
+    for (std::size_t k = 0; k < states_.size() && k < packs_.size(); ++k)
         if (!states_[k].asRecorded() && (!pick || int(k) == selected)) pick = &states_[k];
-    if (!pick) return;
-    if (const auto path = choosePack(QStringLiteral("Install %1 Again From").arg(fromPath(pick->title)))) installFrom(*path);
+    if (!pick || !library_) return;
+    const std::string name = packs_[std::size_t(pick - states_.data())].name;
+    // Its sounds come back from the store, where they were kept as it went in: the archive it
+    // came in need not be at hand.
+    mods::Plan plan;
+    if (!guarded(ctx_.dialogs(), this, [&] { plan = mods::planReinstall(*library_, dir_, name); })) return;
+    const QString title = fromPath(pick->title);
+    if (plan.nothingToDo()) {
+        QStringList text;
+        for (const std::string& n : plan.notes) text << fromPath(n);
+        say(text.join(QLatin1Char(' ')));
+        return;
+    }
+    if (!confirm(plan, QStringLiteral("Install Sound Pack Again"),
+                 QStringLiteral("Installing %1 again puts back %2 that are no longer installed:").arg(title, sizeOf(plan)))) {
+        log(QStringLiteral("Install Of ") + title + QStringLiteral(" Again Cancelled, Nothing Written"));
+        return;
+    }
+    write(*library_, plan, QStringLiteral("Installing ") + title + QStringLiteral(" again..."),
+          QStringLiteral("Installed ") + title + QStringLiteral(" Again"), QStringLiteral("Install Of ") + title + QStringLiteral(" Again"));
 }
 
 bool Tmodsform::confirm(const mods::Plan& plan, const QString& title, const QString& introText, bool* force, bool* convert) {
@@ -402,14 +419,18 @@ void Tmodsform::installFrom(const std::string& path) {
         say(text.join(QLatin1Char(' ')));
         return;
     }
-    const QString title = fromPath(plan.op.what.substr(plan.op.what.find(' ') + 1));
-    const bool again = plan.op.what.size() > 6 && plan.op.what.compare(plan.op.what.size() - 6, 6, " again") == 0;
+    // "install Alpha 1.0", or "install Alpha 1.0 again" for a pack installed already.
+    std::string what = plan.op.what.substr(plan.op.what.find(' ') + 1);
+    const bool again = what.size() > 6 && what.compare(what.size() - 6, 6, " again") == 0;
+    if (again) what.resize(what.size() - 6);
+    const QString title = fromPath(what);
     const QString introText =
-        again ? QStringLiteral("Installing %1 puts back %2 that are no longer installed:").arg(title, sizeOf(plan))
+        again ? QStringLiteral("Installing %1 again puts back %2 that are no longer installed:").arg(title, sizeOf(plan))
               : QStringLiteral("Installing %1 from %2 writes %3:").arg(title, shownPack, sizeOf(plan));
+    const QString undone = QStringLiteral("Install Of ") + title + (again ? QStringLiteral(" Again") : QString());
     bool force = false, convert = false;
     if (!confirm(plan, QStringLiteral("Install Sound Pack"), introText, &force, &convert)) {
-        log(QStringLiteral("Install Of ") + title + QStringLiteral(" Cancelled, Nothing Written"));
+        log(undone + QStringLiteral(" Cancelled, Nothing Written"));
         return;
     }
     // Choices about preparing the incoming sounds, once the change list's preparation slot
@@ -437,8 +458,8 @@ void Tmodsform::installFrom(const std::string& path) {
         ctx_.dialogs().error(this, text.join(QLatin1Char('\n')) + QStringLiteral("\nNothing was written."));
         return;
     }
-    write(*library_, plan, QStringLiteral("Installing ") + title + QStringLiteral("..."), QStringLiteral("Installed ") + title,
-          QStringLiteral("Install Of ") + title);
+    write(*library_, plan, QStringLiteral("Installing ") + title + QStringLiteral("..."),
+          QStringLiteral("Installed ") + title + (again ? QStringLiteral(" Again") : QString()), undone);
 }
 
 void Tmodsform::removeSelected() {
