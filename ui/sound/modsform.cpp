@@ -34,6 +34,8 @@ enum HistoryColumn { kNumber, kTime, kWhat, kChanged, kHistoryColumns };
 
 // How many sounds a tooltip names before it only counts the rest.
 constexpr std::size_t kNamedInTip = 12;
+// How many lines of what changed outside Yowlpad the window shows before it only counts the rest.
+constexpr qsizetype kOutsideLinesShown = 4;
 
 QString plural(std::size_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
@@ -288,6 +290,13 @@ void Tmodsform::refresh() {
         outside << lines;
     }
     fitColumns(packlist);
+    // However many fast files were put back, the box keeps the list its room; each pack's row
+    // says the rest in its tooltip.
+    if (outside.size() > kOutsideLinesShown) {
+        const qsizetype more = outside.size() - kOutsideLinesShown;
+        outside = outside.mid(0, kOutsideLinesShown);
+        outside << QStringLiteral("and %1 more").arg(more);
+    }
     if (!outside.isEmpty())
         outside << QStringLiteral("Nothing was changed. Install Again puts the pack's sounds back; Remove takes off "
                                   "what is left of it.");
