@@ -2,6 +2,8 @@
 
 #include "fastfile/catalogue.hpp"
 #include "fastfile/commonffl.hpp"
+#include "mods/record.hpp"
+#include "platform/writing.hpp"
 #include "sound/extract.hpp"
 #include "sound/wavinfo.hpp"
 
@@ -246,8 +248,29 @@ importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks
         request.sound.name = latin1ToUtf8(rec->name);
         request.shownLength = rec->length;
     }
-    importer::ImportResult result = importer::importWav(request, hooks);
-    if (result.outcome == importer::ImportOutcome::Imported) relistAfterWrite(request.fastFilePath, relist);
+    // A user who has sound mods gets a restore point of the import, as from the command line.
+    // The sound is kept once the WAV is chosen (not while the user is still choosing), and the
+    // folder is held from then until the change is recorded, so what is kept is what the write
+    // replaced.
+    std::optional<files::FolderLock> lock;
+    std::unique_ptr<mods::Recording> recording;
+    importer::ImportHooks recorded = hooks;
+    if (open_ && selected_ && hooks.chooseWav) {
+        recorded.chooseWav = [&, index = *selected_]() -> std::optional<std::string> {
+            std::optional<std::string> chosen = hooks.chooseWav();
+            if (chosen) {
+                lock.emplace(files::parentDir(request.fastFilePath));
+                recording = mods::Recording::begin(request.fastFilePath, {index}, [this](const std::string& m) { log(m); });
+            }
+            return chosen;
+        };
+    }
+    importer::ImportResult result = importer::importWav(request, recorded);
+    if (result.outcome == importer::ImportOutcome::Imported) {
+        if (recording) recording->finish("import " + files::fileName(result.wavPath) + " into " + request.shownName);
+        lock.reset();
+        relistAfterWrite(request.fastFilePath, relist);
+    }
     return result;
 }
 
@@ -283,8 +306,22 @@ pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool conve
     options.log = log;
     options.askProceed = askProceed;
     options.progress = progress;
+    // A restore point of the apply, for a user who has sound mods, as from the command line.
+    std::optional<files::FolderLock> lock(std::in_place, files::parentDir(plan.fastFilePath));
+    std::vector<std::size_t> indices;
+    for (const pack::PlannedChange& c : plan.changes) indices.push_back(c.index);
+    const std::unique_ptr<mods::Recording> recording =
+        mods::Recording::begin(plan.fastFilePath, indices, [this](const std::string& m) { this->log(m); });
     pack::ApplyResult result = pack::applyPack(plan, options);
-    if (result.outcome == pack::ApplyOutcome::Applied) relistAfterWrite(plan.fastFilePath, relist);
+    if (result.outcome == pack::ApplyOutcome::Applied) {
+        if (recording) {
+            std::string dir = plan.packDir;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            recording->finish("apply " + files::fileName(dir) + " to " + options.shownName);
+        }
+        lock.reset();
+        relistAfterWrite(plan.fastFilePath, relist);
+    }
     return result;
 }
 

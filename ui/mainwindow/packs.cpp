@@ -176,4 +176,14 @@ void PackActions::applyPack() {
     ctx_.dialogs().message(window_, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));
 }
 
+void PackActions::relist(const QStringList& paths) {
+    RelistHooks relist = openingHooks(ctx_, window_);
+    relist.before = [this] {
+        status_->setText(QString::fromLatin1(Tmainform::kReloadingStatus));
+        status_->repaint();
+    };
+    relist.after = [this] { status_->setText(QStringLiteral("Ready")); };
+    for (const QString& path : paths) ctx_.session().relistAfterWrite(toPath(path), relist);
+}
+
 } // namespace yp
