@@ -7,8 +7,6 @@
 #include "platform/ascii.hpp"
 #include "platform/files.hpp"
 #include "tests/support/gamegen.hpp"
-#include "tests/support/gamerules.hpp"
-#include "tests/support/modpacks.hpp"
 #include "tests/support/readfile.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -17,7 +15,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <tuple>
 
 using namespace yp;
 using namespace yp::test;
@@ -26,38 +23,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // fast file, index, name, path, SHA-256.
-using Found = std::tuple<std::string, std::size_t, std::string, std::string, std::string>;
+using Found = WalkedSound;
 
-// Every sound of the game as the game reads it, in the game's order.
-std::vector<Found> walk(const std::string& ff, const GameShape& shape) {
-    std::vector<Found> out;
-    const auto common = walkCommon(readFile(ff + "/COMMON.FFL"));
-    if (!common) throw std::runtime_error("COMMON.FFL does not read");
-    for (std::size_t k = 0; k < common->size(); ++k)
-        out.emplace_back("COMMON.FFL", k, (*common)[k].name, "", sha256Hex((*common)[k].data));
-    for (const std::string& level : generatedLevelNames(shape)) {
-        if (!fs::exists(ff + "/" + level)) continue;
-        const auto sounds = readByTable(readFile(ff + "/" + level));
-        if (!sounds) throw std::runtime_error(level + " does not read");
-        for (std::size_t k = 0; k < sounds->size(); ++k) {
-            const std::string& full = (*sounds)[k].name;
-            const auto cut = full.rfind('\\');
-            out.emplace_back(level, k, full.substr(cut + 1), full.substr(0, cut), sha256Hex((*sounds)[k].data));
-        }
-    }
-    return out;
-}
+std::vector<Found> walk(const std::string& ff, const GameShape& shape) { return walkGeneratedGame(ff, shape); }
 
 std::vector<Found> asFound(const std::vector<mods::IndexedSound>& sounds) {
     std::vector<Found> out;
-    for (const auto& s : sounds) out.emplace_back(s.fastFile, s.index, s.name, s.path, s.sha);
+    for (const auto& s : sounds) out.push_back({s.fastFile, s.index, s.name, s.path, s.sha});
     return out;
 }
 
 // The walk's groups of two or more sounds with the same bytes, each group's members in order.
 std::set<std::vector<Found>> walkedCopies(const std::vector<Found>& all) {
     std::map<std::string, std::vector<Found>> bySha;
-    for (const Found& f : all) bySha[std::get<4>(f)].push_back(f);
+    for (const Found& f : all) bySha[f.sha].push_back(f);
     std::set<std::vector<Found>> out;
     for (auto& [sha, group] : bySha)
         if (group.size() > 1) out.insert(group);
@@ -68,7 +47,7 @@ void expectAgrees(mods::GameIndex& index, const std::vector<Found>& walked) {
     const std::vector<mods::IndexedSound> all = index.find("");
     ASSERT_EQ(asFound(all), walked);
     std::map<std::string, std::int64_t> count;
-    for (const Found& f : walked) ++count[std::get<4>(f)];
+    for (const Found& f : walked) ++count[f.sha];
     for (const auto& s : all) ASSERT_EQ(s.copies, count[s.sha]) << s.fastFile << " " << s.index;
 
     std::set<std::vector<Found>> groups;
@@ -123,7 +102,7 @@ TEST(GameIndex, SearchTakesAnyPartOfTheNamePathOrWholeInternalNameInAnyCase) {
                                       "\\shared", "c01", "Sound\\ENV", ".WAV", "no such sound"}) {
         std::vector<Found> expected;
         for (const Found& f : walked) {
-            const std::string whole = std::get<3>(f).empty() ? std::get<2>(f) : std::get<3>(f) + "\\" + std::get<2>(f);
+            const std::string whole = f.path.empty() ? f.name : f.path + "\\" + f.name;
             if (lowerAscii(whole).find(lowerAscii(pattern)) != std::string::npos) expected.push_back(f);
         }
         EXPECT_EQ(asFound(g.index.find(pattern)), expected) << pattern;

@@ -2,10 +2,14 @@
 
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/gamerules.hpp"
+#include "tests/support/modpacks.hpp"
+#include "tests/support/readfile.hpp"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace yp::test {
 
@@ -91,6 +95,26 @@ std::string writeGeneratedGame(const std::string& dir, const GameShape& shape) {
     }
     files::atomicWrite(ff + "/COMMON.FFL", commonBytes(common));
     return ff;
+}
+
+std::vector<WalkedSound> walkGeneratedGame(const std::string& ff, const GameShape& shape) {
+    std::vector<WalkedSound> out;
+    const auto common = walkCommon(readFile(ff + "/COMMON.FFL"));
+    if (!common) throw std::runtime_error("COMMON.FFL does not read");
+    for (std::size_t k = 0; k < common->size(); ++k)
+        out.push_back({"COMMON.FFL", k, (*common)[k].name, "", sha256Hex((*common)[k].data)});
+    for (const std::string& level : generatedLevelNames(shape)) {
+        if (!std::filesystem::exists(ff + "/" + level)) continue;
+        const auto sounds = readByTable(readFile(ff + "/" + level));
+        if (!sounds) throw std::runtime_error(level + " does not read");
+        for (std::size_t k = 0; k < sounds->size(); ++k) {
+            const std::string& full = (*sounds)[k].name;
+            const auto cut = full.rfind('\\');
+            out.push_back({level, k, full.substr(cut + 1), cut == std::string::npos ? "" : full.substr(0, cut),
+                           sha256Hex((*sounds)[k].data)});
+        }
+    }
+    return out;
 }
 
 } // namespace yp::test

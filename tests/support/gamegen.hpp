@@ -7,6 +7,7 @@
 //
 //   GameShape shape{.fastFiles = 100, .soundsPerFile = 100};   // 10,000 sounds
 //   writeGeneratedGame(dir, shape);        // dir/avp.exe, dir/fastfile/{FFINFO.TXT,COMMON.FFL,L01.FFL..}
+#include <compare>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -30,5 +31,21 @@ std::string writeGeneratedGame(const std::string& dir, const GameShape& shape);
 // The bytes of level file `level` (1-based) as writeGeneratedGame writes them, with sound
 // `changed` (its index) of other samples: a file changed as a mod would change it.
 std::string generatedLevelBytes(const GameShape& shape, std::size_t level, long changed = -1);
+
+// A sound of the game found by walking its files as the game reads them (tests/support/gamerules),
+// hashed through libcrypto directly: what the index must agree with.
+struct WalkedSound {
+    std::string fastFile;
+    std::size_t index = 0;
+    std::string name;
+    std::string path;   // "" in COMMON.FFL
+    std::string sha;
+    bool operator==(const WalkedSound&) const = default;
+    auto operator<=>(const WalkedSound&) const = default;
+};
+
+// Every sound of the generated game in `ff` (COMMON.FFL, then the level files still there), in
+// the game's order. Throws std::runtime_error when a file does not read by the game's rules.
+std::vector<WalkedSound> walkGeneratedGame(const std::string& ff, const GameShape& shape);
 
 } // namespace yp::test
