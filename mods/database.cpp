@@ -102,6 +102,7 @@ CREATE TABLE index_sounds (
     format TEXT NOT NULL,                  -- "PCM 22,050 Hz 16-bit mono"
     verdict TEXT NOT NULL,                 -- why the game would not play it ("" when it does)
     sha TEXT NOT NULL,                     -- SHA-256 of its bytes ("" when they cannot be read)
+    copies INTEGER NOT NULL DEFAULT 1,     -- the game's sounds of the same bytes, this one included
     PRIMARY KEY (game, fastfile, idx)
 );
 CREATE INDEX index_sounds_by_sha ON index_sounds(game, sha);

@@ -25,6 +25,7 @@ std::string relativeName(const std::string& dir, const std::string& path) {
 }
 
 struct FileRow {
+    std::int64_t position = 0;
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
     std::string problem;
@@ -119,9 +120,10 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
 
     std::map<std::string, FileRow> known;  // by upper-case name
     {
-        Statement rows(db, "SELECT fastfile, size, mtime_ns, problem FROM index_files WHERE game = ?");
+        Statement rows(db, "SELECT fastfile, position, size, mtime_ns, problem FROM index_files WHERE game = ?");
         rows.bind(game_);
-        while (rows.next()) known[upperAscii(rows.text(0))] = {rows.integer(1), rows.integer(2), rows.text(3)};
+        while (rows.next())
+            known[upperAscii(rows.text(0))] = {rows.integer(1), rows.integer(2), rows.integer(3), rows.text(4)};
     }
 
     const auto drop = [&](const std::string& name) {
@@ -135,11 +137,13 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
 
     std::set<std::string> present;
     std::string buffer;
+    bool dirty = false;
     for (std::size_t position = 0; position < paths.size(); ++position) {
         const std::string& path = paths[position];
         const std::string name = relativeName(dir_, path);
         if (progress && !progress(position, paths.size(), name)) {
             result.cancelled = true;
+            if (dirty) countCopies();
             return result;
         }
         if (!files::isRegularFile(path)) {
@@ -158,8 +162,10 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
         const auto it = known.find(upperAscii(name));
         if (it != known.end() && it->second.size == identity.size && it->second.mtimeNs == identity.modifiedNs) {
             // Unchanged: only its place in the game's order may have moved.
-            Statement move(db, "UPDATE index_files SET position = ?, fastfile = ? WHERE game = ? AND fastfile = ?");
-            move.bind(std::int64_t(position)).bind(name).bind(game_).bind(name).run();
+            if (it->second.position != std::int64_t(position)) {
+                Statement move(db, "UPDATE index_files SET position = ? WHERE game = ? AND fastfile = ?");
+                move.bind(std::int64_t(position)).bind(game_).bind(name).run();
+            }
             if (!it->second.problem.empty()) result.problems.push_back(it->second.problem);
             ++result.kept;
             continue;
@@ -202,6 +208,8 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
         }
         t.commit();
         result.read.push_back(name);
+        // The copies are counted again at the end, or when the refresh is cut short.
+        dirty = true;
     }
 
     for (const auto& [upper, row] : known) {
@@ -213,18 +221,27 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
         drop(shown);
         result.dropped.push_back(shown);
     }
+    if (!result.read.empty() || !result.dropped.empty()) countCopies();
     if (progress) progress(paths.size(), paths.size(), {});
     return result;
 }
 
+void GameIndex::countCopies() {
+    // Counted once per refresh, so that a search only reads.
+    Database& db = library_.db();
+    Database::Transaction t(db);
+    Statement count(db, "UPDATE index_sounds SET copies = CASE WHEN sha = '' THEN 1 ELSE "
+                        "(SELECT COUNT(*) FROM index_sounds c WHERE c.game = index_sounds.game AND c.sha = index_sounds.sha) END "
+                        "WHERE game = ?");
+    count.bind(game_).run();
+    t.commit();
+}
+
 std::vector<IndexedSound> GameIndex::select(const std::string& where, const std::vector<std::string>& values) {
-    // The copies are counted over the whole game before the sounds are picked.
     Statement q(library_.db(),
-                "SELECT s.fastfile, s.idx, s.name, s.path, s.length, s.format, s.verdict, s.sha, s.copies FROM "
-                "(SELECT i.*, CASE WHEN i.sha = '' THEN 1 ELSE COUNT(*) OVER (PARTITION BY i.sha) END AS copies "
-                " FROM index_sounds i WHERE i.game = ?) s "
-                "JOIN index_files f ON f.game = s.game AND f.fastfile = s.fastfile " +
-                    (where.empty() ? std::string() : "WHERE " + where + " ") + "ORDER BY f.position, s.idx");
+                "SELECT s.fastfile, s.idx, s.name, s.path, s.length, s.format, s.verdict, s.sha, s.copies FROM index_sounds s "
+                "JOIN index_files f ON f.game = s.game AND f.fastfile = s.fastfile WHERE s.game = ? " +
+                    (where.empty() ? std::string() : "AND " + where + " ") + "ORDER BY f.position, s.idx");
     q.bind(game_);
     for (const std::string& v : values) q.bind(v);
     std::vector<IndexedSound> out;

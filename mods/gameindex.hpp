@@ -92,6 +92,7 @@ public:
     const std::string& fastFileDir() const { return dir_; }
 
 private:
+    void countCopies();
     std::vector<IndexedSound> select(const std::string& where, const std::vector<std::string>& values);
 
     Library& library_;
