@@ -120,10 +120,11 @@ void GameSoundsTest::tableAgreesWithTheGameAndTheSearchNarrowsIt() {
         for (int row = 0; row < m->rowCount(); ++row)
             QVERIFY(m->index(row, GameSoundsModel::kName).data(Qt::ToolTipRole).toString().contains(pattern, Qt::CaseInsensitive));
     }
-    QVERIFY(control<QLabel>(*g.window, "summary")->text().startsWith("0 of 240 sounds"));
+    QVERIFY(control<QLabel>(*g.window, "summary")->text().startsWith("Showing 0 of 240 sounds"));
     QVERIFY(!control<QPushButton>(*g.window, "replacebutton")->isEnabled());
     search->clear();
     QCOMPARE(m->rowCount(), 240);
+
 
     // Sorting by copies puts the most copied first.
     g.table()->sortByColumn(GameSoundsModel::kCopies, Qt::DescendingOrder);

@@ -92,6 +92,7 @@ QVariant GameSoundsModel::data(const QModelIndex& index, int role) const {
         default: return {};
         }
     }
+    if (role == Qt::DecorationRole && column == kVerdict && !s.verdict.empty()) return warning_;
     if (role == Qt::TextAlignmentRole && (column == kLength || column == kCopies))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole) {
@@ -213,6 +214,8 @@ TGameSounds::TGameSounds(AppContext& ctx) : QWidget(nullptr, Qt::Window), ctx_(c
     setWindowTitle(QStringLiteral("Game Sounds"));
 
     model_ = new GameSoundsModel(this);
+    // The same mark the main window's sound list gives a sound the game will not play.
+    model_->setWarningIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     filter_ = new GameSoundsFilter(this);
     filter_->setSourceModel(model_);
 
@@ -242,11 +245,14 @@ TGameSounds::TGameSounds(AppContext& ctx) : QWidget(nullptr, Qt::Window), ctx_(c
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int em = table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {8 * em, 10 * em, 12 * em, 5 * em, 11 * em, 7 * em, 4 * em};
-    for (int c = 0; c < GameSoundsModel::kColumns; ++c) table->setColumnWidth(c, widths[c]);
+    // Judged by the first rows only: the table may hold a whole game.
+    table->horizontalHeader()->setResizeContentsPrecision(200);
     connect(table, &QTableView::doubleClicked, this, [this] { play(); });
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    // Rows the search hides leave the selection without a selection signal.
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, [this] { updateButtons(); });
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] { updateButtons(); });
+    connect(filter_, &QAbstractItemModel::modelReset, this, [this] { updateButtons(); });
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
 
     summary = new QLabel(this);
@@ -285,7 +291,7 @@ TGameSounds::TGameSounds(AppContext& ctx) : QWidget(nullptr, Qt::Window), ctx_(c
     layout->addWidget(summary);
     layout->addLayout(actions);
 
-    resize(std::max(900, table->horizontalHeader()->length() + 60), 560);
+    resize(1000, 600);
     updateButtons();
 }
 
@@ -319,7 +325,9 @@ bool TGameSounds::reload() {
     for (const std::string& problem : refreshed.problems)
         ctx_.AppendLog(QStringLiteral("Game Sounds: ") + fromPath(problem));
     const QString selected = current() ? internalName(*current()) + QLatin1Char('@') + text(current()->fastFile) : QString();
+    const bool first = model_->rowCount() == 0;
     model_->setSounds(std::move(sounds));
+    if (first) fitColumns();
     updateSummary();
     if (!refreshed.problems.empty()) {
         summary->setText(summary->text() + QStringLiteral("; %1 could not be read (see View > Log)")
@@ -343,6 +351,17 @@ bool TGameSounds::reload() {
     return true;
 }
 
+void TGameSounds::fitColumns() {
+    // Each column as wide as its header and the rows it shows first; the paths, the longest
+    // texts, take what is left of the window's width as it is resized.
+    QHeaderView* header = table->horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
+    // A long reason is read in its tooltip rather than pushing the copies out of sight.
+    const int em = table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    table->setColumnWidth(GameSoundsModel::kVerdict, std::min(table->columnWidth(GameSoundsModel::kVerdict), 14 * em));
+    header->setSectionResizeMode(GameSoundsModel::kPath, QHeaderView::Stretch);
+}
+
 void TGameSounds::updateSummary() {
     std::set<std::string> fastFiles;
     std::size_t copied = 0;
@@ -355,7 +374,7 @@ void TGameSounds::updateSummary() {
                                  count(copied, "sound lives", "sounds live"));
     if (filter_->rowCount() == model_->rowCount()) summary->setText(all);
     else
-        summary->setText(QStringLiteral("%1 of %2 shown").arg(grouped(filter_->rowCount())).arg(all));
+        summary->setText(QStringLiteral("Showing %1 of %2").arg(grouped(filter_->rowCount())).arg(all));
 }
 
 void TGameSounds::updateButtons() {

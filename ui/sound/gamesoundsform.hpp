@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QIcon>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     void setSounds(std::vector<mods::IndexedSound> sounds);
     const mods::IndexedSound& sound(int row) const { return sounds_[std::size_t(row)]; }
     const std::vector<mods::IndexedSound>& sounds() const { return sounds_; }
+    // The mark of a sound the game will not play.
+    void setWarningIcon(const QIcon& icon) { warning_ = icon; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -53,6 +56,7 @@ public:
 private:
     std::vector<mods::IndexedSound> sounds_;
     std::vector<QString> search_;
+    QIcon warning_;
 };
 
 // The rows whose "path\name" holds the search text, in any case; every row for an empty text.
@@ -115,6 +119,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitColumns();
     void updateSummary();
     void updateButtons();
     std::string fastFilePath(const mods::IndexedSound& s) const;
