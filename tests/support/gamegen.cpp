@@ -38,7 +38,10 @@ std::string fmt(const char* f, std::size_t a, std::size_t b = 0) {
 }
 
 std::string sharedName(std::size_t id) { return fmt("shared%03zu.wav", id); }
-std::string sharedSound(const GameShape& shape, std::size_t id) { return soundOf(shape.seed * 1000003ull + id, false); }
+// Seeds of their own for the shared sounds, the levels' and COMMON.FFL's, so that no two
+// sounds meant to differ come out the same.
+std::uint64_t seedBase(const GameShape& shape) { return std::uint64_t(shape.seed) * 10000019ull; }
+std::string sharedSound(const GameShape& shape, std::size_t id) { return soundOf(seedBase(shape) + id, false); }
 
 // The pool sound in slot `slot` of level `level`, if that slot holds one.
 bool sharedSlot(const GameShape& shape, std::size_t level, std::size_t slot, std::size_t& id) {
@@ -63,7 +66,7 @@ std::string generatedLevelBytes(const GameShape& shape, std::size_t level, long 
     const std::string path = fmt("sound\\Env\\Level%02zu\\", level);
     for (std::size_t slot = 0; slot < shape.soundsPerFile; ++slot) {
         std::size_t id = 0;
-        const std::uint64_t unique = (shape.seed * 1000003ull + 100000) + level * 10000 + slot;
+        const std::uint64_t unique = seedBase(shape) + 1000000 + level * 10000 + slot;
         if (long(slot) == changed)
             entries.push_back({path + fmt("l%02zus%03zu.wav", level, slot), soundOf(unique + 7777777, false)});
         else if (sharedSlot(shape, level, slot, id))
@@ -91,7 +94,7 @@ std::string writeGeneratedGame(const std::string& dir, const GameShape& shape) {
         if (k < shape.sharedPool && k < shape.soundsPerFile / 3)
             common.push_back({sharedName(k), sharedSound(shape, k)});
         else
-            common.push_back({fmt("c%03zu.wav", k), soundOf(shape.seed * 1000003ull + 900000 + k, false)});
+            common.push_back({fmt("c%03zu.wav", k), soundOf(seedBase(shape) + 5000000 + k, false)});
     }
     files::atomicWrite(ff + "/COMMON.FFL", commonBytes(common));
     return ff;
