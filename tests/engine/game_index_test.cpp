@@ -178,3 +178,18 @@ TEST(GameIndex, RefreshCanBeCancelledAndResumes) {
     EXPECT_EQ(rest.kept, 4u);
     expectAgrees(g.index, walk(g.ff, g.shape));
 }
+
+TEST(GameIndex, AWholeGameOfTenThousandSounds) {
+    // The size the index is made for: 100 fast files, 10,000 sounds, 300 sounds shared.
+    IndexedGame g({.fastFiles = 100, .soundsPerFile = 100, .sharedPool = 300, .sharedPerFile = 10});
+    EXPECT_EQ(g.index.refresh().read.size(), 100u);
+    const std::vector<Found> walked = walk(g.ff, g.shape);
+    ASSERT_EQ(walked.size(), 10000u);
+    expectAgrees(g.index, walked);
+
+    files::atomicWrite(g.ff + "/L42.FFL", generatedLevelBytes(g.shape, 42, 17));
+    const mods::IndexRefresh changed = g.index.refresh();
+    EXPECT_EQ(changed.read, std::vector<std::string>{"L42.FFL"});
+    EXPECT_EQ(changed.kept, 99u);
+    expectAgrees(g.index, walk(g.ff, g.shape));
+}
