@@ -103,6 +103,7 @@ CREATE TABLE index_sounds (
     verdict TEXT NOT NULL,                 -- why the game would not play it ("" when it does)
     sha TEXT NOT NULL,                     -- SHA-256 of its bytes ("" when they cannot be read)
     copies INTEGER NOT NULL DEFAULT 1,     -- the game's sounds of the same bytes, this one included
+    folded TEXT NOT NULL,                  -- "path\name" folded to lower case, as searches look in it
     PRIMARY KEY (game, fastfile, idx)
 );
 CREATE INDEX index_sounds_by_sha ON index_sounds(game, sha);

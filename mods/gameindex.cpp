@@ -68,6 +68,22 @@ SoundFacts factsOf(const File& file, const WavRec& rec, std::string& buffer) {
 
 } // namespace
 
+std::string foldCase(std::string_view utf8) {
+    std::string out(utf8);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const auto c = static_cast<unsigned char>(out[k]);
+        if (c >= 'A' && c <= 'Z') {
+            out[k] = char(c - 'A' + 'a');
+        } else if (c == 0xC3 && k + 1 < out.size()) {
+            // U+00C0 to U+00DE, the capitals of Latin-1 (but U+00D7, the multiplication sign).
+            const auto next = static_cast<unsigned char>(out[k + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) out[k + 1] = char(next + 0x20);
+            ++k;
+        }
+    }
+    return out;
+}
+
 std::string IndexedSound::internalName() const { return path.empty() ? name : path + "\\" + name; }
 
 std::string formatText(std::uint16_t formatTag, std::uint32_t rate, std::uint16_t bits, std::uint16_t channels) {
@@ -199,11 +215,13 @@ IndexRefresh GameIndex::refresh(const IndexProgress& progress) {
                            "ON CONFLICT(game, fastfile) DO UPDATE SET fastfile = excluded.fastfile, position = excluded.position, "
                            "size = excluded.size, mtime_ns = excluded.mtime_ns, problem = excluded.problem");
         file.bind(game_).bind(name).bind(std::int64_t(position)).bind(identity.size).bind(identity.modifiedNs).bind(problem).run();
-        Statement add(db, "INSERT INTO index_sounds(game, fastfile, idx, name, path, length, format, verdict, sha) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement add(db, "INSERT INTO index_sounds(game, fastfile, idx, name, path, length, format, verdict, sha, folded) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (std::size_t k = 0; k < recs.size(); ++k) {
-            add.bind(game_).bind(name).bind(std::int64_t(k)).bind(latin1ToUtf8(recs[k].name)).bind(latin1ToUtf8(recs[k].path))
-                .bind(std::int64_t(recs[k].length)).bind(facts[k].format).bind(facts[k].verdict).bind(facts[k].sha).run();
+            const std::string soundName = latin1ToUtf8(recs[k].name), soundPath = latin1ToUtf8(recs[k].path);
+            const std::string whole = soundPath.empty() ? soundName : soundPath + "\\" + soundName;
+            add.bind(game_).bind(name).bind(std::int64_t(k)).bind(soundName).bind(soundPath).bind(std::int64_t(recs[k].length))
+                .bind(facts[k].format).bind(facts[k].verdict).bind(facts[k].sha).bind(foldCase(whole)).run();
             add.reset();
         }
         t.commit();
@@ -253,9 +271,8 @@ std::vector<IndexedSound> GameIndex::select(const std::string& where, const std:
 
 std::vector<IndexedSound> GameIndex::find(const std::string& pattern) {
     if (pattern.empty()) return select({}, {});
-    // SQLite's lower() folds ASCII letters only, as lowerAscii does: the two agree.
-    return select("instr(lower(CASE WHEN s.path = '' THEN s.name ELSE s.path || '\\' || s.name END), ?) > 0",
-                  {lowerAscii(pattern)});
+    // Folded as the names were when they were indexed: a plain search for a part of the text.
+    return select("instr(s.folded, ?) > 0", {foldCase(pattern)});
 }
 
 std::vector<IndexedSound> GameIndex::withSha(const std::string& sha) {

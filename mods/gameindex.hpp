@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yp::mods {
@@ -66,6 +67,10 @@ using IndexProgress = std::function<bool(std::size_t done, std::size_t total, co
 // a file outside the folder are left out and said in `problems`. Throws IoError when the
 // catalogue is missing or cannot be read.
 std::vector<std::string> gameFastFiles(const std::string& fastFileDir, std::vector<std::string>* problems = nullptr);
+
+// Lower case for a search that does not mind case: the ASCII letters and the capitals of
+// Latin-1 (the game's names are Latin-1, kept as UTF-8), the rest as it is.
+std::string foldCase(std::string_view utf8);
 
 // "PCM 22,050 Hz 16-bit mono".
 std::string formatText(std::uint16_t formatTag, std::uint32_t rate, std::uint16_t bits, std::uint16_t channels);

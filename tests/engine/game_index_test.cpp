@@ -6,6 +6,7 @@
 #include "mods/library.hpp"
 #include "platform/ascii.hpp"
 #include "platform/files.hpp"
+#include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamegen.hpp"
 #include "tests/support/readfile.hpp"
 #include "tests/support/tempdir.hpp"
@@ -110,6 +111,32 @@ TEST(GameIndex, SearchTakesAnyPartOfTheNamePathOrWholeInternalNameInAnyCase) {
     // Characters that mean something to SQL patterns are plain characters here.
     EXPECT_TRUE(g.index.find("%").empty());
     EXPECT_TRUE(g.index.find("_").empty());
+}
+
+TEST(GameIndex, SearchFoldsTheCapitalsOfTheGamesLatin1Names) {
+    TempDir dir;
+    const std::string ff = dir.mkdir("game/fastfile");
+    files::atomicWrite(ff + "/FFINFO.TXT", "sound\\Env\\Ete;ETE.FFL\r\n");
+    files::atomicWrite(ff + "/COMMON.FFL", commonBytes({{"a.wav", wavBytes(22050, 1, 16, 10)}}));
+    // Latin-1 bytes, as the game writes its names: "CRÉATURE.wav" in "sound\Env\Été", and a
+    // multiplication sign, which has no small letter.
+    files::atomicWrite(ff + "/ETE.FFL", rfflBytes({{"sound\\Env\\\xC9t\xE9\\CR\xC9" "ATURE.wav", wavBytes(22050, 1, 16, 20)},
+                                                 {"sound\\Env\\\xC9t\xE9\\2\xD7" "4.wav", wavBytes(22050, 1, 16, 30)}}));
+    mods::Library library(dir.path() + "/data");
+    mods::GameIndex index(library, ff);
+    index.refresh();
+    const auto names = [&](const std::string& pattern) {
+        std::vector<std::string> out;
+        for (const auto& s : index.find(pattern)) out.push_back(s.name);
+        return out;
+    };
+    const std::vector<std::string> creature = {"CR\u00C9ATURE.wav"}, both = {"CR\u00C9ATURE.wav", "2\u00D74.wav"};
+    EXPECT_EQ(names("cr\u00E9ature"), creature);
+    EXPECT_EQ(names("CR\u00C9ATURE"), creature);
+    EXPECT_EQ(names("\u00E9t\u00E9\\"), both);
+    EXPECT_EQ(names("ENV\\\u00C9T\u00C9"), both);
+    EXPECT_EQ(names("2\u00D74"), std::vector<std::string>{"2\u00D74.wav"});
+    EXPECT_EQ(names("2\u00F74"), std::vector<std::string>{}) << "the division sign is another letter";
 }
 
 TEST(GameIndex, RefreshReadsOnlyTheFilesThatChangedAndDropsThoseGone) {
