@@ -172,6 +172,10 @@ void GameSoundsTest::replaceEverywhereWritesEveryCopyAndComesOff() {
         if (s.sha == shared.sha) copies.push_back({s.fastFile, s.index});
     QVERIFY(copies.size() >= 3);
     QVERIFY(g.selectSound(shared.fastFile, shared.index));
+    // The main window has one of the level files open: it lists it again once it is written.
+    const auto& [openFile, openIndex] = copies.back();
+    g.f.main->OpenFastFile(fromPath(g.f.fastfileDir + "/" + openFile));
+    QCOMPARE(g.f.h.ctx->session().listing().wavrec.at(openIndex).length, std::int32_t(g.bytesOf(openFile, openIndex).size()));
 
     const std::string wav = noiseSound(5000, 77);
     g.f.h.dialogs.answerPath(fromPath(g.f.h.dir.write("mine.wav", wav)));
@@ -201,6 +205,8 @@ void GameSoundsTest::replaceEverywhereWritesEveryCopyAndComesOff() {
         const bool copy = g.vanilla[k].sha == shared.sha;
         QCOMPARE(now[k].sha, copy ? sha256Hex(wav) : g.vanilla[k].sha);
     }
+    QCOMPARE(g.f.h.ctx->session().openPath(), g.f.fastfileDir + "/" + openFile);
+    QCOMPARE(g.f.h.ctx->session().listing().wavrec.at(openIndex).length, std::int32_t(wav.size()));
     // The table shows the new copies together.
     QAbstractItemModel* m = g.table()->model();
     for (int row = 0; row < m->rowCount(); ++row)
