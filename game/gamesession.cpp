@@ -2,6 +2,7 @@
 
 #include "fastfile/catalogue.hpp"
 #include "fastfile/commonffl.hpp"
+#include "sound/extract.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <algorithm>
@@ -208,6 +209,22 @@ SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
     return details;
 }
 
+std::optional<std::string> GameSession::originalSound(std::size_t index) const {
+    if (!open_ || index >= listing_.wavrec.size()) return std::nullopt;
+    const std::optional<std::string> backup = backup::findBackup(listing_.shownName, backupFolder());
+    if (!backup) return std::nullopt;
+    // A backup that is not a fast file of the same kind, or is cut short, holds no original.
+    try {
+        const SoundListing listed = listSounds(File(*backup, File::Mode::Read), listing_.kind);
+        if (index >= listed.recs.size() || listed.recs[index].name != listing_.wavrec[index].name) return std::nullopt;
+        return extract::readSound(*backup, listed.recs[index].offset, listed.recs[index].length);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    } catch (const Refused&) {
+        return std::nullopt;
+    }
+}
+
 std::string GameSession::backupFolder() const {
     return fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
 }
@@ -255,9 +272,10 @@ pack::ApplyPlan GameSession::planPack(const std::string& dir) const {
 
 pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
                                          const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress,
-                                         const RelistHooks& relist) {
+                                         const RelistHooks& relist, const prepare::Options& prepare) {
     if (!open_) throw Refused(importer::kNoFastFileOpen);
     pack::ApplyOptions options;
+    options.prepare = prepare;
     options.shownName = listing_.shownName;
     // The backup goes where the import puts it.
     options.fastFileDir = backupFolder();

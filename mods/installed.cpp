@@ -360,16 +360,22 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
         const gameready::Verdict verdict = t.verdict ? *t.verdict : gameready::checkFile(t.wav);
         std::string after = brought, source = t.wav;
         std::int64_t length = image.length;
-        if (!verdict.ready()) {
-            if (!options.convert) {
-                plan.refusals.push_back(importer::notGameReadyMessage(t.wav, verdict));
-            } else {
-                const std::optional<incoming::Sound> sound = in->take(t.wav, verdict, convert);
-                const File converted(sound->bytesFrom, File::Mode::Read);
-                after = sha256OfImage(converted, sound->image);
-                source = sound->bytesFrom;
-                length = sound->image.length;
+        if (!verdict.ready() && !options.convert) {
+            plan.refusals.push_back(importer::notGameReadyMessage(t.wav, verdict));
+        } else if (!verdict.ready() || options.prepare.any()) {
+            // Matched to the sound it replaces: what the file holds there now.
+            incoming::Preparation preparation{options.prepare, std::nullopt};
+            if (options.prepare.matchReference) {
+                const WavRec& rec = l.recs[t.index];
+                preparation.reference = incoming::measureListedSound(l.path, rec.offset, rec.length, rec.name);
             }
+            const std::optional<incoming::Sound> sound =
+                in->take(t.wav, verdict, convert, {}, options.prepare.any() ? &preparation : nullptr);
+            const File taken(sound->bytesFrom, File::Mode::Read);
+            after = sha256OfImage(taken, sound->image);
+            source = sound->bytesFrom;
+            length = sound->image.length;
+            if (sound->prepared) plan.notes.push_back(incoming::preparedLogLine(t.wav, *sound->prepared));
         }
         sounds.push_back({ref, after, t.originalWanted, now});
         news.push_back({&t, after});

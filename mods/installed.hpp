@@ -17,6 +17,7 @@
 #include "mods/library.hpp"
 #include "mods/pack.hpp"
 #include "mods/transaction.hpp"
+#include "sound/prepare.hpp"
 
 #include <cstdint>
 #include <map>
@@ -100,6 +101,8 @@ struct InstallOptions {
     bool force = false;     // install over other originals than the pack was made for
     bool convert = false;   // convert sounds the game would not play into sounds it plays
     std::string fastFile;   // for a pack without a manifest: the fast file it is for
+    // How each sound is prepared for the game's mix; matching takes the sound it replaces.
+    prepare::Options prepare;
 };
 
 // Throws Refused for a pack that cannot go in at all (names sounds or fast files the game does

@@ -133,10 +133,13 @@ void PackActions::applyPack() {
     }
 
     bool convert = false;
+    prepare::Options preparation;
     {
         Tapplypack changes(ctx_.dialogs(), plan, where, shown, window_);
+        changes.enableComparing(ctx_.sound());
         if (changes.exec() != QDialog::Accepted) return;
         convert = changes.convert();
+        preparation = changes.preparation();
     }
 
     ctx_.AppendLog(QStringLiteral("Applying Sound Pack ") + where + QStringLiteral(" To ") + shown);
@@ -158,7 +161,7 @@ void PackActions::applyPack() {
         WorkProgress progress(window_, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
                               QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") + shown +
                                   QStringLiteral("..."));
-        result = ctx_.session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist);
+        result = ctx_.session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist, preparation);
     });
     if (!done || result.outcome != pack::ApplyOutcome::Applied) {
         status_->setText(QStringLiteral("Ready"));

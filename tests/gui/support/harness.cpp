@@ -4,10 +4,25 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <map>
+#include <string>
 
 namespace yp::test {
 
 Harness::Harness(Registry* registry) {
+    // The user's settings and mods of this harness alone: a window test never reads or writes
+    // the settings of whoever runs it, nor sees another test's. A test that chose its own
+    // folders keeps them.
+    const auto ours = [this](const char* variable, const char* folder) {
+        static std::map<std::string, QByteArray> untouched;  // as the test found it, or as a harness left it
+        const QByteArray now = qgetenv(variable);
+        if (!untouched.count(variable)) untouched[variable] = now;
+        if (now != untouched[variable]) return;
+        untouched[variable] = QByteArray::fromStdString(dir.mkdir(folder));
+        qputenv(variable, untouched[variable]);
+    };
+    ours("XDG_CONFIG_HOME", "config");
+    ours("XDG_DATA_HOME", "data");
     if (!registry) {
         gameFolder = fromPath(dir.mkdir("installed"));
         dir.write("installed/avp.exe", "MZ");
