@@ -146,6 +146,11 @@ void GameSoundsTest::playsExtractsAndShowsInTheFastFile() {
     QTest::mouseDClick(g.table()->viewport(), Qt::LeftButton, {}, g.table()->visualRect(at).center());
     QCOMPARE(g.f.h.sound.played.size(), std::size_t(1));
     QCOMPARE(std::string(g.f.h.sound.played[0].image.begin(), g.f.h.sound.played[0].image.end()), bytes);
+    // Enter on the selected row plays it too.
+    g.table()->setFocus();
+    QTest::keyClick(g.table(), Qt::Key_Return);
+    QCOMPARE(g.f.h.sound.played.size(), std::size_t(2));
+    QCOMPARE(std::string(g.f.h.sound.played[1].image.begin(), g.f.h.sound.played[1].image.end()), bytes);
 
     const QString target = fromPath(g.f.h.dir.path() + "/out.wav");
     g.f.h.dialogs.answerPath(target);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
@@ -247,7 +248,8 @@ TGameSounds::TGameSounds(AppContext& ctx) : QWidget(nullptr, Qt::Window), ctx_(c
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Judged by the first rows only: the table may hold a whole game.
     table->horizontalHeader()->setResizeContentsPrecision(200);
-    connect(table, &QTableView::doubleClicked, this, [this] { play(); });
+    // A double click, or Enter on the selected row, plays it.
+    connect(table, &QTableView::activated, this, [this] { play(); });
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
     // Rows the search hides leave the selection without a selection signal.
     connect(filter_, &QAbstractItemModel::rowsRemoved, this, [this] { updateButtons(); });
@@ -268,14 +270,17 @@ TGameSounds::TGameSounds(AppContext& ctx) : QWidget(nullptr, Qt::Window), ctx_(c
     extractbutton = button("extractbutton", QStringLiteral("&Extract\u2026"), &TGameSounds::extract);
     showbutton = button("showbutton", QStringLiteral("Show in &Fast File"), &TGameSounds::showInFastFile);
     replacebutton = button("replacebutton", QStringLiteral("&Replace Everywhere\u2026"), &TGameSounds::replaceEverywhere);
-    refreshbutton = new QPushButton(QStringLiteral("Re&fresh"), this);
+    refreshbutton = new QPushButton(QStringLiteral("Refres&h"), this);
     refreshbutton->setObjectName(QStringLiteral("refreshbutton"));
     connect(refreshbutton, &QPushButton::clicked, this, [this] { reload(); });
     closebutton = new QPushButton(QStringLiteral("&Close"), this);
     closebutton->setObjectName(QStringLiteral("closebutton"));
     connect(closebutton, &QPushButton::clicked, this, &QWidget::close);
-    // "Show in Fast File" and "Refresh" both want F: Refresh takes R's neighbour.
-    refreshbutton->setText(QStringLiteral("Refres&h"));
+    // "Show in Fast File" has F, so Refresh takes its last letter (and F5, as elsewhere).
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    connect(refreshKey, &QShortcut::activated, this, [this] { reload(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto* top = new QHBoxLayout;
     top->addWidget(searchLabel);
