@@ -8,6 +8,8 @@
 #include "platform/files.hpp"
 #include "tests/gui/support/controls.hpp"
 #include "tests/gui/support/mainwindow.hpp"
+#include "sound/gameready.hpp"
+#include "tests/support/fflbuilder.hpp"
 #include "tests/support/gamegen.hpp"
 #include "tests/support/gamerules.hpp"
 #include "tests/support/modpacks.hpp"
@@ -20,6 +22,7 @@
 #include "ui/sound/gamesoundsform.hpp"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -84,6 +87,7 @@ private slots:
     void playsExtractsAndShowsInTheFastFile();
     void replaceEverywhereWritesEveryCopyAndComesOff();
     void replaceEverywhereCancelledWritesNothing();
+    void replaceEverywhereConvertsASoundTheGameWouldNotPlay();
 };
 
 void GameSoundsTest::tableAgreesWithTheGameAndTheSearchNarrowsIt() {
@@ -246,6 +250,53 @@ void GameSoundsTest::replaceEverywhereCancelledWritesNothing() {
     mods::Library library;
     const auto game = library.game(g.f.fastfileDir, false);
     QVERIFY(!game || mods::installedPacks(library.db(), *game).empty());
+}
+
+void GameSoundsTest::replaceEverywhereConvertsASoundTheGameWouldNotPlay() {
+    GameWindow g;
+    const WalkedSound& shared = g.soundAt("COMMON.FFL", 0);
+    std::vector<std::pair<std::string, std::size_t>> copies;
+    for (const WalkedSound& s : g.vanilla)
+        if (s.sha == shared.sha) copies.push_back({s.fastFile, s.index});
+    QVERIFY(copies.size() >= 2);
+    QVERIFY(g.selectSound("COMMON.FFL", 0));
+    // 24-bit samples: the game would not play them.
+    std::string samples(3000, '\0');
+    for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = char(k * 7);
+    const std::string wide = wavWithSamples({.rate = 22050, .channels = 1, .bits = 24}, samples);
+    QVERIFY(!gameready::checkBytes(wide).ready());
+    g.f.h.dialogs.answerPath(fromPath(g.f.h.dir.write("wide.wav", wide)));
+    bool listed = false, refused = false;
+    QTimer::singleShot(0, g.window, [&] {
+        auto* d = g.window->findChild<TReplaceEverywhere*>("replaceeverywhere");
+        if (!d || !d->isVisible()) return;
+        listed = true;
+        auto* box = control<QCheckBox>(*d, "convertbox");
+        QVERIFY(box->isVisible() && box->isChecked());
+        QPushButton* ok = control<QDialogButtonBox>(*d, "buttons")->button(QDialogButtonBox::Ok);
+        // Cleared, OK is refused and the list stays.
+        box->setChecked(false);
+        ok->click();
+        refused = d->isVisible() && g.f.h.dialogs.kinds().contains("error");
+        box->setChecked(true);
+        ok->click();
+    });
+    control<QPushButton>(*g.window, "replacebutton")->click();
+    QVERIFY(listed);
+    QVERIFY(refused);
+    // Every copy holds one sound, converted into one the game plays.
+    const std::vector<WalkedSound> now = walkGeneratedGame(g.f.fastfileDir, g.shape);
+    std::string converted;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (g.vanilla[k].sha != shared.sha) {
+            QCOMPARE(now[k].sha, g.vanilla[k].sha);
+            continue;
+        }
+        QVERIFY(now[k].sha != shared.sha);
+        if (converted.empty()) converted = now[k].sha;
+        QCOMPARE(now[k].sha, converted);
+        if (now[k].fastFile != "COMMON.FFL") QVERIFY(gameready::checkBytes(g.bytesOf(now[k].fastFile, now[k].index)).ready());
+    }
 }
 
 QTEST_MAIN(GameSoundsTest)
