@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -47,9 +49,11 @@ struct GameWindow {
     std::vector<WalkedSound> vanilla;
     TGameSounds* window = nullptr;
 
-    GameWindow() {
+    // `whileOpening` runs at the first turn of the event loop once the window is asked for.
+    explicit GameWindow(const std::function<void()>& whileOpening = {}) {
         writeGeneratedGame(f.gameDir, shape);
         vanilla = walkGeneratedGame(f.fastfileDir, shape);
+        if (whileOpening) QTimer::singleShot(0, f.main, whileOpening);
         control<QAction>(*f.main, "GameSounds1")->trigger();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<TGameSounds*>(w)) window = found;
@@ -88,6 +92,7 @@ private slots:
     void replaceEverywhereWritesEveryCopyAndComesOff();
     void replaceEverywhereCancelledWritesNothing();
     void replaceEverywhereConvertsASoundTheGameWouldNotPlay();
+    void indexingHasProgressWithCancel();
 };
 
 void GameSoundsTest::tableAgreesWithTheGameAndTheSearchNarrowsIt() {
@@ -297,6 +302,24 @@ void GameSoundsTest::replaceEverywhereConvertsASoundTheGameWouldNotPlay() {
         QCOMPARE(now[k].sha, converted);
         if (now[k].fastFile != "COMMON.FFL") QVERIFY(gameready::checkBytes(g.bytesOf(now[k].fastFile, now[k].index)).ready());
     }
+}
+
+void GameSoundsTest::indexingHasProgressWithCancel() {
+    QString label;
+    GameWindow g([&label] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->objectName() == "indexprogress") {
+                label = p->labelText();
+                p->cancel();
+            }
+    });
+    QCOMPARE(label, QStringLiteral("Reading the sounds of the game's fast files..."));
+    QVERIFY(g.table()->model()->rowCount() < 240);
+    QVERIFY2(control<QLabel>(*g.window, "summary")->text().contains("indexing stopped, Refresh reads the rest"),
+             qPrintable(control<QLabel>(*g.window, "summary")->text()));
+    control<QPushButton>(*g.window, "refreshbutton")->click();
+    QCOMPARE(g.table()->model()->rowCount(), 240);
+    QVERIFY(!control<QLabel>(*g.window, "summary")->text().contains("stopped"));
 }
 
 QTEST_MAIN(GameSoundsTest)
