@@ -137,7 +137,10 @@ private:
                "  $ yowlpad-cli pack conflicts\n"
                "  $ yowlpad-cli pack remove \"Marine Voices\"\n"
                "  $ yowlpad-cli history\n"
-               "  $ yowlpad-cli vanilla\n";
+               "  $ yowlpad-cli vanilla\n\n"
+               "Find a sound across the whole game, and the sounds the game keeps in several fast files.\n"
+               "  $ yowlpad-cli find scream\n"
+               "  $ yowlpad-cli copies\n";
     }
 };
 

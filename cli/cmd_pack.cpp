@@ -212,7 +212,9 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
         "root or under one top folder; a folder extract --all wrote (or one without pack.json, with --fastfile) is a "
         "pack too. Every fast file it changes is written in one transaction. Refused, with nothing written, when a "
         "sound the pack was made for is not the one the game has (its recorded original, else the sound in the file), "
-        "unless --force, and when a sound the game would not play is in it, unless --convert. Installing a pack that "
+        "unless --force, and when a sound the game would not play is in it, unless --convert. A manifest entry "
+        "{\"everywhere\": true, \"original_sha256\": ..., \"sha256\": ..., \"file\": ...} in place of a fast file and index "
+        "replaces every copy of that sound in every fast file (yowlpad-cli copies lists them). Installing a pack that "
         "is installed already puts back its sounds changed from outside. Prints one tab-separated line per sound "
         "written: fast file, index, name, old length, new length, whose sound it becomes. " +
             exitCodes({{kExitOk, "installed; --dry-run: it would go through"},

@@ -30,7 +30,7 @@ constexpr std::array<const char*, 5> kExitExamples = {
     "nothing differs; every sound game-ready",
     "check: some sound would not play; diff: something differs; apply --dry-run: the apply would be "
     "refused; game: no game found; pack conflicts: two packs change one sound; pack list: a pack is no "
-    "longer installed as recorded",
+    "longer installed as recorded; find: no sound matches; copies: no sound has a copy",
     "unknown option, missing argument",
     "not a WAV, unknown sound, a name that cannot round-trip, a sound the game would not play without "
     "--convert, backup declined, another writer, a damaged backup, a pipe or device given as a file, a file "

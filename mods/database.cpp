@@ -80,6 +80,35 @@ CREATE TABLE journal (                    -- renames of a change being put in pl
 CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 )sql";
 
+// The game index (mods/gameindex.hpp): every sound of the game's fast files as last read, and
+// each fast file's identity then, so that only files that changed are read again.
+constexpr const char* kSchema2 = R"sql(
+CREATE TABLE index_files (
+    game INTEGER NOT NULL REFERENCES games(id),
+    fastfile TEXT NOT NULL COLLATE NOCASE, -- the name in the fast-file folder, as on disk
+    position INTEGER NOT NULL,             -- COMMON.FFL first, then the catalogue's order
+    size INTEGER NOT NULL,                 -- the identity it had when it was read
+    mtime_ns INTEGER NOT NULL,
+    problem TEXT NOT NULL DEFAULT '',      -- why it could not be listed ("" when it was)
+    PRIMARY KEY (game, fastfile)
+);
+CREATE TABLE index_sounds (
+    game INTEGER NOT NULL REFERENCES games(id),
+    fastfile TEXT NOT NULL COLLATE NOCASE,
+    idx INTEGER NOT NULL,
+    name TEXT NOT NULL,                    -- UTF-8
+    path TEXT NOT NULL,                    -- UTF-8, "" in COMMON.FFL
+    length INTEGER NOT NULL,
+    format TEXT NOT NULL,                  -- "PCM 22,050 Hz 16-bit mono"
+    verdict TEXT NOT NULL,                 -- why the game would not play it ("" when it does)
+    sha TEXT NOT NULL,                     -- SHA-256 of its bytes ("" when they cannot be read)
+    copies INTEGER NOT NULL DEFAULT 1,     -- the game's sounds of the same bytes, this one included
+    folded TEXT NOT NULL,                  -- "path\name" folded to lower case, as searches look in it
+    PRIMARY KEY (game, fastfile, idx)
+);
+CREATE INDEX index_sounds_by_sha ON index_sounds(game, sha);
+)sql";
+
 } // namespace
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {
@@ -174,11 +203,15 @@ void Database::migrate() {
     version.next();
     const std::int64_t at = version.integer(0);
     version.reset();
-    if (at > 1)
+    if (at > 2)
         throw IoError("open", path_, "written by a newer Yowlpad (database version " + std::to_string(at) + ")");
     if (at < 1) {
         exec(kSchema1);
         exec("PRAGMA user_version=1");
+    }
+    if (at < 2) {
+        exec(kSchema2);
+        exec("PRAGMA user_version=2");
     }
     t.commit();
 }

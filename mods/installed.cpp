@@ -1,5 +1,6 @@
 #include "mods/installed.hpp"
 
+#include "mods/gameindex.hpp"
 #include "mods/sha256.hpp"
 #include "platform/ascii.hpp"
 #include "sound/extract.hpp"
@@ -136,6 +137,26 @@ void insertPackSounds(Database& db, std::int64_t pack, const std::vector<Install
     }
 }
 
+// Every sound of the game that is a copy of `original`: those whose recorded original it is, and
+// those that hold it now and have no recorded original (Yowlpad never wrote them). A sound a
+// pack changed since is still a copy of what it was made from.
+std::vector<SoundRef> copiesOf(Library& library, std::int64_t game, GameIndex& index, const std::string& original) {
+    std::map<Key, SoundRef> found;
+    Statement recorded(library.db(), "SELECT fastfile, idx, name, path FROM originals WHERE game = ? AND sha = ?");
+    recorded.bind(game).bind(original);
+    while (recorded.next()) {
+        const SoundRef s{recorded.text(0), std::size_t(recorded.integer(1)), recorded.text(2), recorded.text(3)};
+        found.emplace(keyOf(s), s);
+    }
+    for (const IndexedSound& i : index.withSha(original)) {
+        const SoundRef s{i.fastFile, i.index, i.name, i.path};
+        if (!recordedOriginal(library.db(), game, s)) found.emplace(keyOf(s), s);
+    }
+    std::vector<SoundRef> out;
+    for (auto& [key, s] : found) out.push_back(std::move(s));
+    return out;
+}
+
 const InstalledPack* findPack(const std::vector<InstalledPack>& packs, const std::string& name) {
     for (const InstalledPack& p : packs)
         if (p.name == name) return &p;
@@ -251,13 +272,37 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     std::string name = manifest.name, version = manifest.version;
     if (manifest.format == kManifestFormat) {
         std::vector<std::string> foreign;
+        std::optional<GameIndex> index;
+        std::set<Key> taken;
         for (const PackSound& s : manifest.sounds) {
+            if (s.everywhere) {
+                // Every copy, wherever the game keeps it now.
+                if (!index) {
+                    index.emplace(library, fastFileDir);
+                    index->refresh();
+                }
+                std::size_t placed = 0;
+                for (const SoundRef& place : copiesOf(library, plan.op.game, *index, s.originalSha)) {
+                    GameFiles::Listed* l = game.find(place.fastFile);
+                    if (!l || !GameFiles::holds(*l, place)) continue;
+                    if (!taken.insert(keyOf(place)).second)
+                        throw Refused("The sound pack " + pack.source() + " names " + describe(place) +
+                                      " twice (once as a copy of " + shortHash(s.originalSha) + "). Nothing was installed.");
+                    targets.push_back({l, place.index, pack.fileOf(s.file), s.originalSha, s.sha, std::nullopt});
+                    ++placed;
+                }
+                if (!placed) foreign.push_back("every copy of " + shortHash(s.originalSha) + ": no sound of the game holds it");
+                continue;
+            }
             GameFiles::Listed& l = game.require(s.fastFile);
             const SoundRef wanted{l.name, s.index, s.name, s.path};
             if (!GameFiles::holds(l, wanted)) {
                 foreign.push_back(describe(wanted) + (s.path.empty() ? "" : " in " + s.path));
                 continue;
             }
+            if (!taken.insert(keyOf(wanted)).second)
+                throw Refused("The sound pack " + pack.source() + " names " + describe(wanted) +
+                              " twice (once as a copy of another sound). Nothing was installed.");
             targets.push_back({&l, s.index, pack.fileOf(s.file), s.originalSha, s.sha, std::nullopt});
         }
         if (!foreign.empty()) {

@@ -234,29 +234,44 @@ Manifest parseManifest(const std::string& source, const std::string& where) {
     const Json& sounds = field(json, "sounds", where, "");
     if (!sounds.is_array()) throw badManifest(where, "\"sounds\" is not a list");
     std::set<std::pair<std::string, std::size_t>> targets;
+    std::set<std::string> everywheres;
     std::set<std::string> filesSeen;
     for (std::size_t k = 0; k < sounds.size(); ++k) {
         const Json& s = sounds[k];
         const std::string at = "sound " + std::to_string(k) + ": ";
         if (!s.is_object()) throw badManifest(where, at + "not a JSON object");
         PackSound p;
-        p.fastFile = text(s, "fastfile", where, at);
-        if (!isPlainFileName(p.fastFile))
-            throw badManifest(where, at + "\"fastfile\" " + shownText(p.fastFile) + " is not a plain file name");
-        const Json& index = field(s, "index", where, at);
-        if (!index.is_number_integer() || (!index.is_number_unsigned() && index.get<std::int64_t>() < 0))
-            throw badManifest(where, at + "\"index\" is not a whole number from 0");
-        p.index = index.get<std::size_t>();
-        p.name = text(s, "name", where, at);
-        p.path = text(s, "path", where, at);
-        p.originalSha = hashField(s, "original_sha256", where, at);
+        if (const auto everywhere = s.find("everywhere"); everywhere != s.end()) {
+            if (!everywhere->is_boolean()) throw badManifest(where, at + "\"everywhere\" is not true or false");
+            p.everywhere = everywhere->get<bool>();
+        }
+        if (p.everywhere) {
+            // Targeted by its bytes: a place as well would say two things.
+            for (const char* place : {"fastfile", "index", "name", "path"})
+                if (s.contains(place))
+                    throw badManifest(where, at + "\"" + place + "\" is given with \"everywhere\", which targets every copy");
+            p.originalSha = hashField(s, "original_sha256", where, at);
+            if (p.originalSha.empty()) throw badManifest(where, at + "\"everywhere\" needs \"original_sha256\"");
+        } else {
+            p.fastFile = text(s, "fastfile", where, at);
+            if (!isPlainFileName(p.fastFile))
+                throw badManifest(where, at + "\"fastfile\" " + shownText(p.fastFile) + " is not a plain file name");
+            const Json& index = field(s, "index", where, at);
+            if (!index.is_number_integer() || (!index.is_number_unsigned() && index.get<std::int64_t>() < 0))
+                throw badManifest(where, at + "\"index\" is not a whole number from 0");
+            p.index = index.get<std::size_t>();
+            p.name = text(s, "name", where, at);
+            p.path = text(s, "path", where, at);
+            p.originalSha = hashField(s, "original_sha256", where, at);
+        }
         p.sha = hashField(s, "sha256", where, at);
         const std::string file = text(s, "file", where, at);
         const auto relative = safeRelativePath(file);
         if (!relative) throw badManifest(where, at + "\"file\" " + shownText(file) + " is not a plain relative path");
         p.file = *relative;
-        if (!targets.insert({upperAscii(p.fastFile), p.index}).second)
-            throw badManifest(where, at + "sound " + std::to_string(p.index) + " of " + shownText(p.fastFile) +
+        if (p.everywhere ? !everywheres.insert(p.originalSha).second : !targets.insert({upperAscii(p.fastFile), p.index}).second)
+            throw badManifest(where, at + (p.everywhere ? "every copy of " + p.originalSha
+                                                        : "sound " + std::to_string(p.index) + " of " + shownText(p.fastFile)) +
                                          " is given twice");
         if (!filesSeen.insert(upperAscii(p.file)).second)
             throw badManifest(where, at + "the file " + shownText(p.file) + " is given for two sounds");
@@ -268,7 +283,10 @@ Manifest parseManifest(const std::string& source, const std::string& where) {
 std::string manifestText(const Manifest& m) {
     Json sounds = Json::array();
     for (const PackSound& s : m.sounds)
-        sounds.push_back({{"fastfile", s.fastFile},
+        if (s.everywhere)
+            sounds.push_back({{"everywhere", true}, {"original_sha256", s.originalSha}, {"sha256", s.sha}, {"file", s.file}});
+        else
+            sounds.push_back({{"fastfile", s.fastFile},
                           {"index", s.index},
                           {"name", s.name},
                           {"path", s.path},

@@ -7,6 +7,9 @@
 //     "sounds": [ { "fastfile": "Colony.ffl", "index": 3, "name": "alarm.wav",
 //                   "path": "sound\\Env\\Colony", "original_sha256": "1f3a...", "sha256": "9bc2...",
 //                   "file": "Colony/alarm.wav" } ] }
+// In place of "fastfile", "index", "name" and "path", a sound may be targeted by its bytes:
+//   { "everywhere": true, "original_sha256": "1f3a...", "sha256": "9bc2...", "file": "alarm.wav" }
+// means every copy of that original in every fast file of the game (see mods/gameindex.hpp).
 // "fastfile" is the fast file's name in the game's fast-file folder (any case; COMMON.FFL too);
 // "index", "name" and "path" the sound as listed there (UTF-8); "original_sha256" the SHA-256
 // of the sound the pack was made for, "sha256" of the sound it brings (the bytes that go into
@@ -42,6 +45,7 @@ struct PackSound {
     std::string originalSha;      // "" when the manifest does not say
     std::string sha;              // "" when the manifest does not say
     std::string file;             // relative path in the pack, '/' between folders
+    bool everywhere = false;      // every copy of `originalSha`: no fast file, index, name or path
 };
 
 struct Manifest {

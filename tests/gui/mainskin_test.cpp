@@ -285,7 +285,7 @@ void MainSkinTest::menus() {
                             "N5 -", "RestoreFastfiles1 Re&store Fastfiles"}},
         {menu("Patch3"), {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
         {menu("Run1"), {"Texelgraft1 Texelgraft"}},
-        {menu("m_view"), {"Log1 &Log", "N1 -", "Properties1 &Properties"}},
+        {menu("m_view"), {"Log1 &Log", "N1 -", "Properties1 &Properties", QString::fromUtf8("GameSounds1 &Game Sounds\u2026")}},
         {menu("m_options"), {"AvpPath2 &Avp Paths", "N3 -", "Skins1 &Skins"}},
         {menu("m_help"), {"Contents2 &Contents", "N6 -", "ZentrovaOnTheWeb1 Zentrova On The Web", "About2 &About"}},
     };
@@ -300,7 +300,8 @@ void MainSkinTest::menus() {
         {menu("Patch3")->menuAction(), 5},
         {item("CreatePatch2"), 6},  {item("InstallPatch2"), 7},       {menu("Run1")->menuAction(), 8},
         {item("Texelgraft1"), 9},   {item("RestoreFastfiles1"), 23},  {item("Log1"), 10},
-        {item("Properties1"), 12},  {item("AvpPath2"), 13},           {item("Skins1"), 14},
+        {item("Properties1"), 12},  {item("GameSounds1"), 12},
+        {item("AvpPath2"), 13},     {item("Skins1"), 14},
         {item("Contents2"), 15},    {item("ZentrovaOnTheWeb1"), 16},  {item("About2"), 17},
     };
     for (const auto& i : icons) {

@@ -45,6 +45,10 @@ void writePackFolder(const std::string& dir, const std::string& name, const std:
         const std::string file = s.file.empty() ? stem + "/" + s.name : s.file;
         std::filesystem::create_directories(std::filesystem::path(dir + "/" + file).parent_path());
         files::atomicWrite(dir + "/" + file, s.wav);
+        if (s.everywhere) {
+            list.push_back({{"everywhere", true}, {"original_sha256", s.originalSha}, {"sha256", sha256Hex(s.wav)}, {"file", file}});
+            continue;
+        }
         list.push_back({{"fastfile", s.fastFile},
                         {"index", s.index},
                         {"name", s.name},

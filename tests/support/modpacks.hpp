@@ -26,6 +26,9 @@ struct ModSound {
     std::string originalSha;   // what the pack says it was made for
     std::string wav;           // the bytes it brings
     std::string file;          // its file in the pack; default "<fastfile stem>/<name>"
+    // Every copy of originalSha instead of one place: written as {"everywhere": true, ...}
+    // (fastFile, index, name and path are left out; give `file`).
+    bool everywhere = false;
 };
 
 // pack.json of format 2 and every WAV, in `dir`.

@@ -6,11 +6,16 @@
 //       an RFFL fast file laid out as the program writes it, of COUNT sounds of SOUND_BYTES bytes
 //       each (a whole WAV, header included), named sound\Env\Level<i % 40>\s<i>.wav
 //
+//   fixture_writer game DIR FAST_FILES SOUNDS_PER_FILE SHARED_POOL SHARED_PER_FILE
+//       a whole generated game (tests/support/gamegen.hpp): DIR/avp.exe, DIR/fastfile/ with its
+//       catalogue, COMMON.FFL and FAST_FILES - 1 level files, shared sounds placed in several
+//
 // FORMAT: --rate HZ (22050), --channels N (1), --bits N (8), and the sample bytes: --fill CHAR
 // (NUL by default) or --noise SEED (bytes of a fixed pseudo-random sequence, so nothing is sparse
 // or compressible and every run writes the same file).
 #include "platform/files.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/gamegen.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +34,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: fixture_writer wav OUT DATA_BYTES [FORMAT]\n"
     "       fixture_writer rffl OUT COUNT SOUND_BYTES [FORMAT]\n"
+    "       fixture_writer game DIR FAST_FILES SOUNDS_PER_FILE SHARED_POOL SHARED_PER_FILE\n"
     "FORMAT: --rate HZ --channels N --bits N (--fill CHAR | --noise SEED)\n";
 
 std::uint64_t number(const std::string& text) {
@@ -103,6 +109,11 @@ int main(int argc, char** argv) {
         }
         if (args.size() >= 4 && args[0] == "rffl") {
             writeRffl(args[1], number(args[2]), number(args[3]), parseFormat(args, 4));
+            return 0;
+        }
+        if (args.size() == 6 && args[0] == "game") {
+            writeGeneratedGame(args[1], {.fastFiles = number(args[2]), .soundsPerFile = number(args[3]),
+                                         .sharedPool = number(args[4]), .sharedPerFile = number(args[5])});
             return 0;
         }
     } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 #include "ui/skin/skinform.hpp"
 #include "ui/sound/modsform.hpp"
 #include "ui/sound/patchmgrform.hpp"
+#include "ui/sound/gamesoundsform.hpp"
 #include "ui/sound/propform.hpp"
 #include "ui/sound/replaceform.hpp"
 
@@ -129,6 +130,7 @@ void Application::wire() {
     });
     connect(main, &Tmainform::restoreRequested, restore, &QWidget::show);
     connect(main, &Tmainform::logRequested, log, &QDialog::exec);
+    connect(main, &Tmainform::gameSoundsRequested, this, &Application::showGameSounds);
     connect(main, &Tmainform::skinSelectorRequested, skins, &QDialog::exec);
     connect(main, &Tmainform::aboutRequested, about, &Tabout::showCredits);
     connect(main, &Tmainform::gameDirectoryDialogRequested, gameDialog, &Tavpdirdlg::openFromMenu);
@@ -182,11 +184,28 @@ Application::~Application() {
     // The windows go in the reverse order of their making: the main window last but one, the
     // splash last.
     created_.clear();
+    gameSounds_.reset();
     while (!kept_.empty()) kept_.pop_back();
     ctx_.onTerminate = previousTerminate_;
 }
 
 void Application::showMainWindow() { main_->show(); }
+
+void Application::showGameSounds() {
+    if (!gameSounds_) {
+        auto* window = new TGameSounds(ctx_);
+        gameSounds_.reset(window);
+        connect(window, &TGameSounds::showInFastFileRequested, main_, &Tmainform::showSoundOf);
+        HelpKey::offerMainHelp(window);
+    }
+    if (gameSounds_->isVisible()) {
+        static_cast<TGameSounds*>(gameSounds_.get())->reload();
+    } else {
+        gameSounds_->show();
+    }
+    gameSounds_->raise();
+    gameSounds_->activateWindow();
+}
 
 void Application::raiseMainWindow() {
     if (!main_->isVisible()) return;

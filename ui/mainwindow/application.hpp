@@ -72,6 +72,9 @@ private:
     void showMainWindow();
     // Another program asked for us: the main window comes forward, when it is shown.
     void raiseMainWindow();
+    // View > Game Sounds: made the first time it is asked for (it reads the whole game), then
+    // kept and raised.
+    void showGameSounds();
 
     AppContext& ctx_;
     std::function<void()> previousTerminate_;
@@ -85,6 +88,7 @@ private:
     std::vector<QWidget*> created_;
     std::vector<std::unique_ptr<QWidget>> kept_;
     Tmainform* main_ = nullptr;
+    std::unique_ptr<QWidget> gameSounds_;
 };
 
 } // namespace yp

@@ -13,6 +13,7 @@
 #include "ui/fastfile/openfastfile.hpp"
 #include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
+#include "ui/mainwindow/soundfilter.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/propform.hpp"
@@ -241,6 +242,20 @@ void Tmainform::LoadCatalogue() { opening_->loadCatalogue(); }
 void Tmainform::fflcomboChange() { opening_->chooseInBox(); }
 void Tmainform::openClick() { opening_->chooseInDialog(); }
 void Tmainform::openChosenFile(const QString& path) { opening_->openChosen(path); }
+
+void Tmainform::showSoundOf(const QString& path, int index) {
+    show();
+    raise();
+    activateWindow();
+    const std::string wanted = toPath(path);
+    const auto isOpen = [&] { return session().isOpen() && session().openPath() == wanted; };
+    if (!isOpen()) openChosenFile(path);
+    if (!isOpen() || index < 0 || index >= wavlist->count()) return;
+    // A line the filter box hides is shown: the user asked to see it.
+    if (wavlist->isRowHidden(index)) wavfilter->clear();
+    wavlist->setCurrentRow(index);
+    wavlistClick();
+}
 void Tmainform::filesDropped(const QStringList& paths) { opening_->dropped(paths); }
 
 void Tmainform::dragEnterEvent(QDragEnterEvent* event) {

@@ -127,6 +127,9 @@ public:
     // Opens a file the user chose outside the Open dialog (on the command line, or handed over
     // by a second start) exactly as a file chosen in the dialog.
     void openChosenFile(const QString& path);
+    // Opens `path` (unless it is the open fast file) and selects its line `index`, shown even
+    // when the filter box hid it: another window's "Show in Fast File".
+    void showSoundOf(const QString& path, int index);
     // A drop of files from the desktop (paths on disk).
     void filesDropped(const QStringList& paths);
 
@@ -185,6 +188,8 @@ public:
     void instpatchClick();
     void Texelgraft1Click();
     void PatchManager1Click();
+    // View "&Game Sounds…": the sounds of the whole game, searchable, with their copies.
+    void GameSounds1Click();
     void Skins1Click();
     void Contents2Click();
     void ZentrovaOnTheWeb1Click();
@@ -198,6 +203,7 @@ signals:
     void patchBuilderRequested();
     void restoreRequested();
     void logRequested();
+    void gameSoundsRequested();
     void skinSelectorRequested();
     void aboutRequested();
     void soundModsRequested();
@@ -260,6 +266,7 @@ private:
     QAction *NewFastFile1, *OpenFastFile1, *Exit2;
     QAction *ExtractWav2, *ImportWav2, *ConvertAudio1, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
     QAction *Log1, *Properties1;
+    QAction* GameSounds1;  // View "&Game Sounds…": every sound of the whole game
     QAction *AvpPath2, *Skins1;
     QAction *Contents2, *ZentrovaOnTheWeb1, *About2;
     QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties

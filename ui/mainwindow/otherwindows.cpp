@@ -31,6 +31,11 @@ void Tmainform::About1Click() {
     emit aboutRequested();
 }
 
+void Tmainform::GameSounds1Click() {
+    ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
+    emit gameSoundsRequested();
+}
+
 void Tmainform::PatchManager1Click() {
     ctx_.PlayInterfaceSound(QStringLiteral("zoom.wav"));
     emit restoreRequested();

@@ -164,6 +164,9 @@ void Tmainform::buildMenus() {
     Log1 = menuItem(m_view, "Log1", "&Log", 10);
     separator(m_view, "N1");
     Properties1 = menuItem(m_view, "Properties1", "&Properties", 12);
+    GameSounds1 = m_view->addAction(menuIcon(12), QString::fromUtf8("&Game Sounds\u2026"));
+    GameSounds1->setObjectName(QStringLiteral("GameSounds1"));
+    connect(GameSounds1, &QAction::triggered, this, &Tmainform::GameSounds1Click);
     connect(Log1, &QAction::triggered, this, &Tmainform::Log1Click);
     connect(Properties1, &QAction::triggered, this, &Tmainform::Properties1Click);
 
