@@ -15,6 +15,8 @@
 #include "tests/gui/support/mainwindow.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/modpacks.hpp"
+#include "tests/support/othermeter.hpp"
+#include "tests/support/readfile.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/snapshot.hpp"
 #include "tests/support/tone.hpp"
@@ -25,6 +27,7 @@
 #include "ui/sound/applypackform.hpp"
 #include "ui/sound/modchangesform.hpp"
 #include "ui/sound/modsform.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QAction>
 #include <QCheckBox>
@@ -165,6 +168,7 @@ private slots:
     void cancelWritesNothing();
     void packForOtherSoundsNeedsInstallAnyway();
     void soundsTheGameWouldNotPlayGoInConverted();
+    void matchLoudnessInTheChangeList();
     void changedOutsideIsReportedAndInstallsAgain();
     void historyRestoreAndBackToVanilla();
     void importAndApplyLeaveRestorePoints();
@@ -206,8 +210,10 @@ void SoundModsTest::packsStackAndComeOffBackToVanilla() {
         rowsOk = rows.size() == 3 && rows[0].startsWith("hum.wav | Colony.ffl (1) | ") && rows[0].endsWith("| Alpha 1.0 | Yes") &&
                  rows[2].startsWith("hive_breath.wav | Hive.ffl (1) | ");
         QVERIFY2(rowsOk, qPrintable(rows.join("\n")));
-        // The place kept for choices about preparing the sounds is there, and empty.
-        QCOMPARE(d->preparationSlot()->count(), 0);
+        // The choices of how the pack's sounds are prepared, all cleared until the user ticks one.
+        const prepare::Options offered = control<PrepareChoices>(*d, "preparechoices")->options();
+        QVERIFY(!offered.any());
+        QVERIFY(control<QCheckBox>(*d, "matchbox")->isVisible());
         QVERIFY(!control<QCheckBox>(*d, "anywaybox")->isVisible());
         QVERIFY(!control<QCheckBox>(*d, "convertbox")->isVisible());
     }));
@@ -346,6 +352,30 @@ void SoundModsTest::soundsTheGameWouldNotPlayGoInConverted() {
     QCOMPARE(drip.substr(20, 2), std::string("\x01\x00", 2));
     QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{0, drip}}}}), QString());
     QCOMPARE(rowTexts(w.list("packlist")), QStringList{"1 | Floaty | 1 | Tests | 1 | 0 | Installed"});
+}
+
+// "Match loudness to the original" ticked in the change list: the pack's quiet recording goes
+// in as loud as the sound it replaces, by another meter than the program's; the choice is kept
+// for the next change list.
+void SoundModsTest::matchLoudnessInTheChangeList() {
+    if (!haveLoudnessTools()) QSKIP("sox, ffmpeg and espeak-ng are needed");
+    ModsWindow w;
+    const TempDir& d = w.g.dir();
+    const std::string quiet = soxMade(d, "quiet.wav", {"-r", "22050", "-c", "2", "-b", "16", "synth", "1", "pinknoise", "vol", "0.02"});
+    writePackFolder(d.file("Q"), "Quiet", "1",
+                    {{"Colony.ffl", 1, "hum.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 1), readFile(quiet), ""}});
+    const double humLufs = otherMeter(d.write("hum.wav", ModsGame::vanillaSounds().at("Colony.ffl")[1])).lufs;
+
+    QVERIFY(w.installFolder(d.file("Q"), [](Tmodchanges* c) { control<QCheckBox>(*c, "matchbox")->setChecked(true); }));
+    const std::string hum = (*w.g.sounds("Colony.ffl"))[1];
+    QVERIFY(std::abs(otherMeter(d.write("installed.wav", hum)).lufs - humLufs) < 0.5);
+    QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, hum}}}}), QString());
+    QVERIFY(PrepareChoices::remembered(true).matchReference);
+
+    // Taken off again, the original comes back byte for byte.
+    w.selectPack(0);
+    QVERIFY(w.throughChangeList("removebutton"));
+    QCOMPARE(wrongSounds(w.g, {}), QString());
 }
 
 void SoundModsTest::changedOutsideIsReportedAndInstallsAgain() {

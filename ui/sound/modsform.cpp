@@ -9,6 +9,7 @@
 #include "ui/platform/progress.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/modchangesform.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -395,11 +396,22 @@ void Tmodsform::installAgain() {
           QStringLiteral("Installed ") + title + QStringLiteral(" Again"), QStringLiteral("Install Of ") + title + QStringLiteral(" Again"));
 }
 
-bool Tmodsform::confirm(const mods::Plan& plan, const QString& title, const QString& introText, bool* force, bool* convert) {
+bool Tmodsform::confirm(const mods::Plan& plan, const QString& title, const QString& introText, bool* force, bool* convert,
+                        prepare::Options* preparation) {
     Tmodchanges changes(ctx_.dialogs(), plan, title, introText, this);
+    PrepareChoices* choices = nullptr;
+    if (preparation) {
+        // Each sound's original is the sound it replaces.
+        choices = new PrepareChoices(true, &changes);
+        changes.preparationSlot()->addWidget(choices);
+    }
     if (changes.exec() != QDialog::Accepted) return false;
     if (force) *force = changes.installAnyway();
     if (convert) *convert = changes.convert();
+    if (choices) {
+        choices->remember();
+        *preparation = choices->options();
+    }
     return true;
 }
 
@@ -438,17 +450,17 @@ void Tmodsform::installFrom(const std::string& path) {
               : QStringLiteral("Installing %1 from %2 writes %3:").arg(title, shownPack, sizeOf(plan));
     const QString undone = QStringLiteral("Install Of ") + title + (again ? QStringLiteral(" Again") : QString());
     bool force = false, convert = false;
-    if (!confirm(plan, QStringLiteral("Install Sound Pack"), introText, &force, &convert)) {
+    prepare::Options preparation;
+    if (!confirm(plan, QStringLiteral("Install Sound Pack"), introText, &force, &convert, &preparation)) {
         log(undone + QStringLiteral(" Cancelled, Nothing Written"));
         return;
     }
-    // Choices about preparing the incoming sounds, once the change list's preparation slot
-    // holds some, join force and convert here.
     // Planned again as it is to be written when the user chose something, or when it was planned
     // against the scratch copy: in the user's own mods (made now, for a first pack).
-    if (scratch || force || convert) {
+    if (scratch || force || convert || preparation.any()) {
         options.force = force;
         options.convert = convert;
+        options.prepare = preparation;
         const bool replanned = guarded(ctx_.dialogs(), this, [&] {
             if (scratch) {
                 plan = mods::Plan();

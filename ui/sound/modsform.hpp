@@ -10,6 +10,7 @@
 // The mods live in the user's data folder (mods/library.hpp). Looking at this window makes no
 // database: the first install does.
 
+#include "sound/prepare.hpp"
 #include "mods/installed.hpp"
 #include "mods/library.hpp"
 
@@ -65,8 +66,9 @@ private:
     void installFrom(const std::string& path);
     // Shows the plan's change list; true when the user pressed OK. `force`, `convert` tell what
     // the user chose.
+    // With `preparation`, the list offers how incoming sounds are prepared for the game's mix.
     bool confirm(const mods::Plan& plan, const QString& title, const QString& intro, bool* force = nullptr,
-                 bool* convert = nullptr);
+                 bool* convert = nullptr, prepare::Options* preparation = nullptr);
     // Writes a plan with progress and Cancel; `doing` is the progress text, `did` the log's
     // and status line's start once written ("Installed Alpha 1.0"), `undone` the log's once
     // cancelled ("Install Of Alpha 1.0").
