@@ -24,6 +24,7 @@
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/abcompare.hpp"
 #include "ui/sound/applypackform.hpp"
 #include "ui/sound/modchangesform.hpp"
 #include "ui/sound/modsform.hpp"
@@ -366,7 +367,20 @@ void SoundModsTest::matchLoudnessInTheChangeList() {
                     {{"Colony.ffl", 1, "hum.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 1), readFile(quiet), ""}});
     const double humLufs = otherMeter(d.write("hum.wav", ModsGame::vanillaSounds().at("Colony.ffl")[1])).lufs;
 
-    QVERIFY(w.installFolder(d.file("Q"), [](Tmodchanges* c) { control<QCheckBox>(*c, "matchbox")->setChecked(true); }));
+    // A/B in the list: the sound as it is against the pack's, matched as the box says.
+    bool compared = false;
+    QVERIFY(w.installFolder(d.file("Q"), [&](Tmodchanges* c) {
+        control<QCheckBox>(*c, "matchbox")->setChecked(true);
+        QTimer::singleShot(50, c, [&] {
+            auto* ab = c->findChild<Tabcompare*>("abcompare");
+            if (!ab || !ab->isVisible()) return;
+            compared = ab->side(0).wav == ModsGame::vanillaSounds().at("Colony.ffl")[1] && ab->side(1).measure.lufs &&
+                       ab->side(0).measure.lufs && std::abs(*ab->side(1).measure.lufs - *ab->side(0).measure.lufs) < 0.5;
+            ab->reject();
+        });
+        control<QPushButton>(*c, "abbutton")->click();
+    }));
+    QVERIFY(compared);
     const std::string hum = (*w.g.sounds("Colony.ffl"))[1];
     QVERIFY(std::abs(otherMeter(d.write("installed.wav", hum)).lufs - humLufs) < 0.5);
     QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, hum}}}}), QString());

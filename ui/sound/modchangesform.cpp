@@ -1,13 +1,20 @@
 #include "ui/sound/modchangesform.hpp"
 
+#include "mods/store.hpp"
+#include "platform/files.hpp"
+#include "sound/extract.hpp"
 #include "ui/platform/dialogs.hpp"
+#include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/abcompare.hpp"
 #include "ui/sound/applypackform.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -28,7 +35,7 @@ bool isMismatch(const std::string& refusal) { return refusal.find(": the pack ex
 
 Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString& title, const QString& introText,
                          QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+    : QDialog(parent), dialogs_(dialogs), planned_(plan.writes), files_(plan.op.files) {
     setObjectName(QStringLiteral("modchanges"));
     setWindowTitle(title);
     setModal(true);
@@ -172,6 +179,44 @@ void Tmodchanges::accept() {
         return;
     }
     QDialog::accept();
+}
+
+void Tmodchanges::enableComparing(SoundService& sound, const mods::Store* store) {
+    sound_ = &sound;
+    store_ = store;
+    changelist->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
+    QPushButton* ab = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
+    ab->setObjectName(QStringLiteral("abbutton"));
+    ab->setToolTip(QStringLiteral("Hear the selected sound as it is against what goes in, switching between them"));
+    connect(ab, &QPushButton::clicked, this, [this] { compare(changelist->currentIndex().row()); });
+    connect(changelist, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { compare(changelist->indexOfTopLevelItem(item)); });
+}
+
+void Tmodchanges::compare(int row) {
+    if (!sound_ || row < 0 || std::size_t(row) >= planned_.size()) return;
+    const mods::SoundRef& wanted = planned_[std::size_t(row)].sound;
+    const mods::FileWrite* file = nullptr;
+    const mods::SoundWrite* write = nullptr;
+    for (const mods::FileWrite& f : files_)
+        for (const mods::SoundWrite& w : f.sounds)
+            if (w.sound.fastFile == wanted.fastFile && w.sound.index == wanted.index) {
+                file = &f;
+                write = &w;
+            }
+    if (!write || (write->fromWav.empty() && !store_)) return;
+    guarded(dialogs_, this, [&] {
+        std::string now = extract::readSound(file->path, write->rec.offset, write->rec.length);
+        std::string coming = files::readWholeFile(write->fromWav.empty() ? store_->pathOf(write->after) : write->fromWav);
+        // As the boxes say it will go in: matched to the sound it replaces.
+        if (const PrepareChoices* choices = findChild<PrepareChoices*>(); choices && !write->fromWav.empty()) {
+            const prepare::Measure reference = prepare::measureImage(now, false);
+            coming = prepare::prepareImage(coming, choices->options(), &reference).wav;
+        }
+        Tabcompare ab(*sound_, fromPath(wanted.name), ab::sideOf(std::move(now)), ab::sideOf(std::move(coming)), this);
+        ab.exec();
+    });
 }
 
 } // namespace yp

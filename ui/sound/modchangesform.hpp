@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace yp {
 
 class Dialogs;
+class SoundService;
 
 class Tmodchanges : public QDialog {
     Q_OBJECT
@@ -41,6 +42,14 @@ public:
     // empty (and taking no room) until some are put there.
     QVBoxLayout* preparationSlot() const { return preparationSlot_; }
 
+    // Lets a listed sound be heard A/B through `sound` (the button, or a double-click on its
+    // row): the sound in the fast file against what goes in, prepared as the preparation
+    // choices, when there are some, say. `store` holds what goes in when no WAV brings it (none:
+    // such sounds are not compared).
+    void enableComparing(SoundService& sound, const mods::Store* store);
+    // Opens A/B for row `row` of the list.
+    void compare(int row);
+
     // OK: refused (the dialog stays open) while a mismatch is listed and "Install anyway" is
     // clear, or sounds the game would not play are listed and the convert box is clear.
     void accept() override;
@@ -56,6 +65,10 @@ private:
     QVBoxLayout* preparationSlot_;
 
     Dialogs& dialogs_;
+    SoundService* sound_ = nullptr;
+    const mods::Store* store_ = nullptr;
+    std::vector<mods::PlannedSound> planned_;
+    std::vector<mods::FileWrite> files_;
     QStringList refusals_;      // neither a mismatch nor an unplayable sound: OK never goes through
     std::size_t mismatched_ = 0;
     std::size_t unready_ = 0;

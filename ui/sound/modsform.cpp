@@ -399,6 +399,7 @@ void Tmodsform::installAgain() {
 bool Tmodsform::confirm(const mods::Plan& plan, const QString& title, const QString& introText, bool* force, bool* convert,
                         prepare::Options* preparation) {
     Tmodchanges changes(ctx_.dialogs(), plan, title, introText, this);
+    changes.enableComparing(ctx_.sound(), library_ ? &library_->store() : nullptr);
     PrepareChoices* choices = nullptr;
     if (preparation) {
         // Each sound's original is the sound it replaces.
