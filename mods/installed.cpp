@@ -436,15 +436,25 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     return plan;
 }
 
-Plan planReinstall(Library& library, const std::string& fastFileDir, const std::string& name) {
-    Database& db = library.db();
-    Plan plan;
+// The game's installed packs, for a plan about the one named `name` (`at` is its place among
+// them); the plan is made out to that game. Throws Refused when no pack of that name is installed.
+static std::vector<InstalledPack> packsForPlan(Library& library, const std::string& fastFileDir, const std::string& name,
+                                               Plan& plan, std::size_t& at) {
     const std::optional<std::int64_t> gameId = library.game(fastFileDir, false);
-    const std::vector<InstalledPack> installed = gameId ? installedPacks(db, *gameId) : std::vector<InstalledPack>{};
+    std::vector<InstalledPack> installed = gameId ? installedPacks(library.db(), *gameId) : std::vector<InstalledPack>{};
     const InstalledPack* pack = findPack(installed, name);
     if (!pack) throw Refused("No pack named " + name + " is installed in " + fastFileDir + ".");
+    at = std::size_t(pack - installed.data());
     plan.op.game = *gameId;
     plan.op.fastFileDir = fastFileDir;
+    return installed;
+}
+
+Plan planReinstall(Library& library, const std::string& fastFileDir, const std::string& name) {
+    Plan plan;
+    std::size_t at = 0;
+    const std::vector<InstalledPack> installed = packsForPlan(library, fastFileDir, name, plan, at);
+    const InstalledPack* pack = &installed[at];
     plan.op.what = "install " + pack->title() + " again";
     GameFiles game(fastFileDir);
     Writes writes(plan, game);
@@ -468,12 +478,9 @@ Plan planReinstall(Library& library, const std::string& fastFileDir, const std::
 Plan planRemove(Library& library, const std::string& fastFileDir, const std::string& name) {
     Database& db = library.db();
     Plan plan;
-    const std::optional<std::int64_t> gameId = library.game(fastFileDir, false);
-    const std::vector<InstalledPack> installed = gameId ? installedPacks(db, *gameId) : std::vector<InstalledPack>{};
-    const InstalledPack* pack = findPack(installed, name);
-    if (!pack) throw Refused("No pack named " + name + " is installed in " + fastFileDir + ".");
-    plan.op.game = *gameId;
-    plan.op.fastFileDir = fastFileDir;
+    std::size_t at = 0;
+    const std::vector<InstalledPack> installed = packsForPlan(library, fastFileDir, name, plan, at);
+    const InstalledPack* pack = &installed[at];
     plan.op.what = "remove " + pack->title();
     plan.recordsSomething = true;
     GameFiles game(fastFileDir);
