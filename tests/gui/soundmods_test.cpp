@@ -385,6 +385,7 @@ void SoundModsTest::matchLoudnessInTheChangeList() {
     QVERIFY(std::abs(otherMeter(d.write("installed.wav", hum)).lufs - humLufs) < 0.5);
     QCOMPARE(wrongSounds(w.g, {{"Colony.ffl", {{1, hum}}}}), QString());
     QVERIFY(PrepareChoices::remembered(true).matchReference);
+    QCOMPARE(w.f.logLinesStarting("Prepared ").size(), 1);
 
     // Taken off again, the original comes back byte for byte.
     w.selectPack(0);

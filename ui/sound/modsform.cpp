@@ -558,6 +558,9 @@ void Tmodsform::write(mods::Library& library, const mods::Plan& plan, const QStr
                 .arg(did, plural(plan.writes.size(), "Sound", "Sounds"),
                      plural(plan.op.files.size(), "Fast File", "Fast Files"))
                 .arg(written.point));
+        // What preparing each sound for the game's mix did, as the import logs it.
+        for (const std::string& note : plan.notes)
+            if (note.rfind("Prepared ", 0) == 0) log(fromPath(note));
         say(QStringLiteral("%1: %2 written (restore point %3).").arg(did, sizeOf(plan)).arg(written.point));
     }
     refresh();
