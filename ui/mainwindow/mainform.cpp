@@ -55,6 +55,7 @@ GameSession& Tmainform::session() const { return ctx_.session(); }
 void Tmainform::adoptPropertiesWindow(std::unique_ptr<Tpropform> window) { props_ = std::move(window); }
 
 void Tmainform::wavlistDblClick() { sounds_->play(); }
+void Tmainform::stopPlaying() { sounds_->stop(); }
 void Tmainform::extractClick() { sounds_->extract(); }
 void Tmainform::importClick() { sounds_->importOver(); }
 void Tmainform::ConvertAudio1Click() { sounds_->convertAudio(); }

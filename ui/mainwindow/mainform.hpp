@@ -129,6 +129,14 @@ public:
     void openChosenFile(const QString& path);
     // A drop of files from the desktop (paths on disk).
     void filesDropped(const QStringList& paths);
+    // File > "Open &Recent": the fast files opened last, filled as the menu opens.
+    void fillRecentMenu();
+    void openRecent(const QString& path);
+    // At start, once the game is found and nothing else was opened: the fast file opened last,
+    // when it is still there. True when it was opened.
+    bool reopenLastFastFile();
+    // WAVs dropped on the sound list: the one WAV goes in over the selected sound, as Import does.
+    void wavsDropped(const QStringList& paths);
 
     // --- The selected sound ----------------------------------------------------------------
     void wavlistClick();
@@ -161,6 +169,8 @@ public:
 
     // --- Sound actions (the SoundActions part, soundactions.cpp) ---------------------------
     void wavlistDblClick();
+    // Escape on the sound list: the sound playing stops.
+    void stopPlaying();
     void extractClick();
     void importClick();
     // Action "Con&vert Audio...": any audio file into a WAV the game plays.
@@ -253,6 +263,8 @@ private:
     QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
     QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
     QAction *NewFastFile1, *OpenFastFile1, *Exit2;
+    QMenu* Recent1;  // File > "Open &Recent"
+    QAction* FindSound1;  // Ctrl+F: to the filter box
     QAction *ExtractWav2, *ImportWav2, *ConvertAudio1, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
     QAction *Log1, *Properties1;
     QAction *AvpPath2, *Skins1;

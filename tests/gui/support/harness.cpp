@@ -8,6 +8,10 @@
 namespace yp::test {
 
 Harness::Harness(Registry* registry) {
+    // A test that points XDG_CONFIG_HOME at a temporary folder of its own (to put a config file
+    // there, or to keep settings across two fixtures as across a restart) keeps it.
+    if (!qEnvironmentVariable("XDG_CONFIG_HOME").contains(QStringLiteral("/yowlpad-test-")))
+        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", dir.mkdir("config"));
     if (!registry) {
         gameFolder = fromPath(dir.mkdir("installed"));
         dir.write("installed/avp.exe", "MZ");
