@@ -2,6 +2,7 @@
 
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/duration.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,7 +19,10 @@ namespace yp {
 
 namespace {
 
-enum Column { kSound, kOldLength, kNewLength, kGameReady, kColumns };
+enum Column { kSound, kOldLength, kNewLength, kDuration, kGameReady, kColumns };
+
+// However long the reasons, the list stays about this wide and wraps them.
+constexpr int kReasonsWidth = 300;
 
 } // namespace
 
@@ -51,9 +55,12 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     changelist->setObjectName(QStringLiteral("changelist"));
     changelist->setColumnCount(kColumns);
     changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Old Length"), QStringLiteral("New Length"),
-                                 QStringLiteral("Game-Ready")});
+                                 QStringLiteral("Duration"), QStringLiteral("Game-Ready")});
     changelist->setRootIsDecorated(false);
-    changelist->setUniformRowHeights(true);
+    // A long reason wraps onto more lines of its row instead of running off the right edge.
+    changelist->setUniformRowHeights(false);
+    changelist->setWordWrap(true);
+    changelist->setTextElideMode(Qt::ElideNone);
     changelist->setSelectionMode(QAbstractItemView::NoSelection);
     changelist->setAlternatingRowColors(true);
     // A list to read, not to pick from: Enter goes to OK.
@@ -71,8 +78,11 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
         row->setToolTip(kSound, internal + QStringLiteral("\nfrom ") + fromPath(change.wavPath));
         row->setText(kOldLength, lengthText(change.oldLength));
         row->setText(kNewLength, lengthText(change.newLength));
+        // How long the pack's sound plays, as it goes in.
+        row->setText(kDuration, durationText(change.verdict.facts));
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
         if (change.verdict.ready()) {
             row->setIcon(kGameReady, ready);
             row->setText(kGameReady, QStringLiteral("Yes"));
@@ -85,13 +95,16 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
             row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
         }
     }
-    // Room beside each column's widest text, so right-aligned lengths do not touch the next column.
-    for (int c = 0; c < kColumns; ++c) {
+    // Room beside each column's widest text, so right-aligned lengths do not touch the next column;
+    // the reasons take what is left, wrapped, and never less than a readable width.
+    for (int c = 0; c < kGameReady; ++c) {
         changelist->resizeColumnToContents(c);
         changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
     }
-    // A long reason is not cut to fit: the list scrolls sideways instead.
+    changelist->resizeColumnToContents(kGameReady);
+    changelist->setColumnWidth(kGameReady, std::min(changelist->columnWidth(kGameReady) + 16, kReasonsWidth));
     changelist->header()->setStretchLastSection(true);
+    changelist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
     convertbox->setObjectName(QStringLiteral("convertbox"));
