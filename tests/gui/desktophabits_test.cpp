@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDropEvent>
@@ -117,6 +118,7 @@ private slots:
     void downFromTheFilterGoesIntoTheList();
     void editorAddsSeveralWavsAtOnce();
     void durationsBesideTheSounds();
+    void changeListWrapsLongReasons();
     void noShownTextHoldsAnAmpersand();
     void everyMenuTitleOpensFromItsWord();
 };
@@ -553,6 +555,43 @@ void DesktopHabitsTest::durationsBesideTheSounds() {
     QCOMPARE(captions->item(4)->text(), QString("Duration:"));
 }
 
+// A reason too long for its column goes on over more lines of its row, whole, with the list
+// no wider than before and nothing to scroll sideways to.
+void DesktopHabitsTest::changeListWrapsLongReasons() {
+    Opened o;
+    const std::string pack = o.f.h.dir.mkdir("pack");
+    // Too long for the game, in a format it does not play: two long reasons.
+    o.f.h.dir.write("pack/drip.wav", makeWav({.rate = 48000, .channels = 2, .seconds = 3.0, .encoding = Encoding::Float32}));
+    bool seen = false;
+    QString reasons, duration;
+    int rowHeight = 0, lineHeight = 0, textWidth = 0, cellWidth = 0;
+    bool scrolls = true;
+    QTimer::singleShot(0, [&] {
+        auto* changes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!changes) return;
+        seen = true;
+        auto* list = control<QTreeWidget>(*changes, "changelist");
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        const int last = list->columnCount() - 1;
+        reasons = row->text(last);
+        duration = row->text(3);
+        const QRect cell = list->visualRect(list->indexFromItem(row, last));
+        rowHeight = cell.height();
+        cellWidth = cell.width();
+        lineHeight = list->fontMetrics().height();
+        textWidth = list->fontMetrics().horizontalAdvance(reasons);
+        scrolls = list->horizontalScrollBar()->isVisible() || cell.right() > list->viewport()->width();
+        changes->reject();
+    });
+    o.f.h.dialogs.answerPath(fromPath(pack));
+    control<QAction>(*o.f.main, "ApplyPack1")->trigger();
+    QVERIFY(seen);
+    QCOMPARE(duration, QString("3.00 s"));
+    QVERIFY2(textWidth > cellWidth, qPrintable(reasons));  // it does need more than one line
+    QVERIFY2(rowHeight >= lineHeight * (textWidth / cellWidth + 1), qPrintable(QString::number(rowHeight)));
+    QVERIFY(!scrolls);
+}
+
 namespace {
 
 // An '&' written to mark a key letter, shown as it is: "&OK", "Save &As". An ampersand
@@ -605,6 +644,7 @@ void collectShownTexts(QWidget* w, QStringList& found) {
 
 void DesktopHabitsTest::noShownTextHoldsAnAmpersand() {
     Opened o;
+    o.f.main->show();
     select(o.f.main, 1);
     o.f.main->Properties1Click();
     // The sound list's lines and their tooltips, as its model gives them.

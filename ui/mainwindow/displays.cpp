@@ -191,6 +191,12 @@ void SoundList::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(this, [this, paths] { if (onDrop) onDrop(paths); }, Qt::QueuedConnection);
 }
 
+void Caption::setTextWithin(const QString& text, int width) {
+    const QString shown = fontMetrics().elidedText(text, Qt::ElideMiddle, width);
+    setText(shown);
+    if (shown != text) setToolTip(text);
+}
+
 // The displays of the open fast file and of the selected sound, at their design places.
 void Tmainform::buildDisplays() {
     const QColor yellow(Qt::yellow);

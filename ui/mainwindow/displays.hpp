@@ -19,6 +19,9 @@ public:
     Caption(const QString& name, const QString& text, QWidget* parent, const QPoint& place, const QFont& font,
             const QColor& colour);
     void setText(const QString& text);
+    // The text cut short in the middle to at most `width` pixels; the whole of it in the tooltip
+    // when it was cut.
+    void setTextWithin(const QString& text, int width);
 };
 
 class SoundFilterModel;

@@ -73,6 +73,8 @@ public:
 
     // --- Displays ------------------------------------------------------------------------
     static constexpr const char* kWavlistHint = "Double Click To Hear WAV";
+    // The widest the status may grow from its place before it would run out of its frame.
+    static constexpr int kStatusWidth = 110;
     // What fflname and ffldesc show with no fast file listed.
     static constexpr const char* kNoFflOpened = "No FFL Opened";
     // The status while a written fast file is listed again, and the boxes around the listing

@@ -160,7 +160,8 @@ void PackActions::extractAll() {
     // The next Extract All proposes a new folder beside this one.
     rememberFolder(PlaceKind::ExtractTargets, QFileInfo(QDir::cleanPath(target)).absolutePath());
     if (!result.cancelled) {
-        status_->setText(QStringLiteral("Extracted to ") + QFileInfo(QDir::cleanPath(target)).fileName());
+        status_->setTextWithin(QStringLiteral("Extracted to ") + QFileInfo(QDir::cleanPath(target)).fileName(),
+                               Tmainform::kStatusWidth);
         status_->setToolTip(target);
     }
 

@@ -65,7 +65,7 @@ void SoundActions::play() {
     wavlist_->repaint();
     // Shown at once: reading a long sound takes a moment.
     playing_->stop();
-    status_->setText(QStringLiteral("Playing ") + shortName(rec->name));
+    status_->setTextWithin(QStringLiteral("Playing ") + shortName(rec->name), Tmainform::kStatusWidth);
     status_->repaint();
     const auto read = readListedSound(ctx_, window_, *rec);
     if (!read) {
@@ -128,7 +128,7 @@ void SoundActions::extract() {
     // Where it went: the file's name in the status (its whole path when pointed at), the whole
     // path in the log.
     const QString written = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
-    status_->setText(QStringLiteral("Extracted ") + QFileInfo(*chosen).fileName());
+    status_->setTextWithin(QStringLiteral("Extracted ") + QFileInfo(*chosen).fileName(), Tmainform::kStatusWidth);
     status_->setToolTip(written);
     ctx_.AppendLog(QStringLiteral("Extracted ") + fromGame(rec->name) + QStringLiteral(" To ") + written);
 }

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +24,28 @@ enum Column { kSound, kOldLength, kNewLength, kDuration, kGameReady, kColumns };
 
 // However long the reasons, the list stays about this wide and wraps them.
 constexpr int kReasonsWidth = 300;
+
+// The tree view sizes its rows as if no text wrapped: this gives the reasons' column the height
+// of its text wrapped to the column's width, so a long reason shows whole on more lines.
+class WrappedText : public QStyledItemDelegate {
+public:
+    explicit WrappedText(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const int icon = item.icon.isNull() ? 0 : item.decorationSize.width() + 8;
+        const int width = view_->columnWidth(index.column()) - icon - 8;
+        if (width <= 0 || item.text.isEmpty()) return size;
+        const QRect text = item.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, item.text);
+        size.setHeight(std::max(size.height(), text.height() + 4));
+        return size;
+    }
+
+private:
+    QTreeView* view_;
+};
 
 } // namespace
 
@@ -105,6 +128,11 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     changelist->setColumnWidth(kGameReady, std::min(changelist->columnWidth(kGameReady) + 16, kReasonsWidth));
     changelist->header()->setStretchLastSection(true);
     changelist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    changelist->setItemDelegateForColumn(kGameReady, new WrappedText(changelist));
+    // The rows' heights follow the reasons' width: the view measures them again when it changes.
+    connect(changelist->header(), &QHeaderView::sectionResized, changelist, [this](int column) {
+        if (column == kGameReady) changelist->doItemsLayout();
+    });
 
     convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
     convertbox->setObjectName(QStringLiteral("convertbox"));
