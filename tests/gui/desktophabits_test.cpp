@@ -18,6 +18,7 @@
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/mainwindow/soundfilter.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/patchmgrform.hpp"
 #include "ui/sound/propform.hpp"
 
 #include <QAction>
@@ -75,6 +76,13 @@ QString dialogFolder(const ScriptedDialogs& dialogs, bool first = false) {
             if (first) break;
         }
     return folder;
+}
+
+// With YOWLPAD_SHOTS naming a folder, a picture of `window` as it shows now, to look at.
+void saveShot(QWidget* window, const QString& suffix = {}) {
+    const QString folder = qEnvironmentVariable("YOWLPAD_SHOTS");
+    if (folder.isEmpty() || !window->isVisible()) return;
+    window->grab().save(folder + "/" + window->objectName() + suffix + ".png");
 }
 
 // Shows the main window and makes it the active one, so its keys reach it.
@@ -229,6 +237,13 @@ void DesktopHabitsTest::openRecentAndTheLastFastFileAtStart() {
         QCOMPARE(names, (QStringList{opened[3], opened[9], opened[8], opened[7], opened[6], opened[5], opened[4],
                                      opened[2]}));
         QVERIFY2(recent->actions()[1]->text().startsWith("&2 Snd10.ffl"), qPrintable(recent->actions()[1]->text()));
+        if (!qEnvironmentVariableIsEmpty("YOWLPAD_SHOTS")) {
+            for (QMenu* menu : {control<QMenu>(*f.main, "m_file"), recent, control<QMenu>(*f.main, "m_action")}) {
+                menu->popup(QPoint(0, 0));
+                saveShot(menu);
+                menu->hide();
+            }
+        }
 
         // Choosing one opens it as the Open dialog would.
         recent->actions()[2]->trigger();
@@ -280,6 +295,8 @@ void DesktopHabitsTest::extractAllProposesANewFolderOutsideTheGame() {
         QCOMPARE(files::listDir(toPath(home + "/Snd12")).size(), std::size_t(4));
         // The status and the log say where.
         QCOMPARE(o.status(), QString("Extracted to Snd12"));
+        o.f.main->show();
+        saveShot(o.f.main, "-extracted");
         QCOMPARE(control<Caption>(*o.f.main, "status")->toolTip(), home + "/Snd12");
         QCOMPARE(o.f.logLinesStarting("Extracted "), QStringList{"Extracted 3 Sounds Of Snd12.ffl To " + home + "/Snd12"});
     }
@@ -444,6 +461,7 @@ void DesktopHabitsTest::statusFollowsWhatPlays() {
     select(o.f.main, 2);
     QTest::keyClick(o.list(), Qt::Key_Space);
     QCOMPARE(o.status(), QString("Playing roar.wav"));
+    saveShot(o.f.main, "-playing");
     QTest::qWait(250);
     QCOMPARE(o.status(), QString("Playing roar.wav"));
     o.f.h.sound.progress.reset();
@@ -654,10 +672,20 @@ void DesktopHabitsTest::noShownTextHoldsAnAmpersand() {
     }
     // The menus' own fill-ins: the recent files.
     emit control<QMenu>(*o.f.main, "Recent1")->aboutToShow();
+    QStringList found;
+    // The Restore Fastfiles window with a backup's changes listed: an import made the backup.
+    o.f.h.dialogs.answerPath(fromPath(o.f.h.dir.write("in/new.wav", wavBytes({22050, 2, 16, 4000, 1, 'n'}))));
+    o.f.main->importClick();
+    control<QAction>(*o.f.main, "RestoreFastfiles1")->trigger();
+    auto* restore = o.f.app->window<Tpatchmgr>();
+    control<QListWidget>(*restore, "baklistdir")->setCurrentRow(0);
+    QCOMPARE(control<QTreeWidget>(*restore, "changes")->topLevelItemCount(), 1);
+    collectShownTexts(restore, found);
+    saveShot(restore);
+    restore->close();
     // The change list of Apply Sound Pack, open while the walk runs.
     const std::string pack = o.f.h.dir.mkdir("pack");
     o.f.h.dir.write("pack/drip.wav", makeWav({.encoding = Encoding::Float32}));
-    QStringList found;
     bool walked = false;
     QTimer::singleShot(0, [&] {
         auto* changes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -665,8 +693,7 @@ void DesktopHabitsTest::noShownTextHoldsAnAmpersand() {
         walked = true;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             collectShownTexts(window, found);
-            if (!qEnvironmentVariableIsEmpty("YOWLPAD_SHOTS") && window->isVisible())
-                window->grab().save(qEnvironmentVariable("YOWLPAD_SHOTS") + "/" + window->objectName() + ".png");
+            saveShot(window);
         }
         changes->reject();
     });
