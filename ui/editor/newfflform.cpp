@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -455,7 +456,7 @@ void Tnewffl::Open1Click() {
 void Tnewffl::addwavbClick() {
     FileDialogOptions options;
     options.title = QStringLiteral("Add Wav To FFL");
-    options.folder = rememberedFolder(PlaceKind::Wavs);
+    options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
     options.filter = QStringLiteral("Wave Audio Files (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("WAV");
     const std::optional<QStringList> chosen = ctx_.dialogs().openFiles(this, options);

@@ -190,7 +190,7 @@ void PackActions::applyPack() {
         return;
     }
     const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Apply Sound Pack From"),
-                                                        rememberedFolder(PlaceKind::Packs));
+                                                        rememberedFolder(PlaceKind::Packs, QDir::homePath()));
     if (!dir) return;
     // The folder the pack lies in: the next pack is most likely beside it.
     rememberFolder(PlaceKind::Packs, QFileInfo(QDir::cleanPath(fromPath(*dir))).absolutePath());

@@ -115,7 +115,7 @@ void SoundActions::extract() {
 
     FileDialogOptions options;
     options.title = QStringLiteral("Save Sound To File");
-    options.folder = rememberedFolder(PlaceKind::ExtractTargets);
+    options.folder = rememberedFolder(PlaceKind::ExtractTargets, QDir::homePath());
     options.fileName = fromGame(rec->name);
     options.filter = QStringLiteral("Sound (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("wav");
@@ -143,7 +143,7 @@ void SoundActions::importOver(std::optional<QString> wav) {
         if (wav) return toPath(*wav);
         FileDialogOptions options;
         options.title = QStringLiteral("Select Sound To Import");
-        options.folder = rememberedFolder(PlaceKind::Wavs);
+        options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
         options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
         options.defaultExt = QStringLiteral("wav");
         const std::optional<QString> chosen = ctx_.dialogs().openFile(window_, options);
@@ -211,7 +211,7 @@ void SoundActions::importOver(std::optional<QString> wav) {
 void SoundActions::convertAudio() {
     FileDialogOptions open;
     open.title = QStringLiteral("Convert Audio");
-    open.folder = rememberedFolder(PlaceKind::ConvertInput);
+    open.folder = rememberedFolder(PlaceKind::ConvertInput, QDir::homePath());
     open.filter = QStringLiteral("Audio Files (*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.aif;*.aiff)|"
                                  "*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.aif;*.aiff|All Files (*)|*");
     const std::optional<QString> input = ctx_.dialogs().openFile(window_, open);

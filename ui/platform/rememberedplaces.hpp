@@ -17,7 +17,8 @@ enum class PlaceKind {
     ConvertOutput,  // converted WAVs written
 };
 
-// The folder last used for `kind`, when it still exists; else `fallback`.
+// The folder last used for `kind`, when it still exists; else `fallback` (the user's home for
+// the user's own files, the game's fast-file folder for fast files).
 QString rememberedFolder(PlaceKind kind, const QString& fallback = {});
 // Remembers `folder` for `kind`.
 void rememberFolder(PlaceKind kind, const QString& folder);
