@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
@@ -288,7 +289,13 @@ void DesktopHabitsTest::extractAllProposesANewFolderOutsideTheGame() {
         Opened o;
         // The first time: a new folder named after the fast file, in the user's home.
         o.f.h.dialogs.answerPath(home + "/Snd12");
+        // The progress window, while it shows, says where the sounds go.
+        QString progressText;
+        QTimer::singleShot(0, o.f.main, [&] {
+            if (auto* progress = o.f.main->findChild<QProgressDialog*>("packprogress")) progressText = progress->labelText();
+        });
         control<QAction>(*o.f.main, "ExtractAll1")->trigger();
+        QCOMPARE(progressText, "Extracting the sounds of Snd12.ffl to " + home + "/Snd12...");
         QCOMPARE(o.f.h.dialogs.kinds(), (QStringList{"folder", "message"}));
         QCOMPARE(o.f.h.dialogs.shown()[0].options.folder, home + "/Snd12");
         QCOMPARE(o.f.h.dialogs.texts()[1], "Extracted 3 sounds of Snd12.ffl to " + home + "/Snd12.");
@@ -466,6 +473,18 @@ void DesktopHabitsTest::statusFollowsWhatPlays() {
     QCOMPARE(o.status(), QString("Playing roar.wav"));
     o.f.h.sound.progress.reset();
     QTRY_COMPARE(o.status(), QString("Ready"));
+
+    // Escape from the empty filter box stops the sound too; with a text there, it only clears it.
+    o.f.h.sound.progress = 0.0;
+    QTest::keyClick(o.list(), Qt::Key_Space);
+    auto* filter = control<FilterBox>(*o.f.main, "wavfilter");
+    filter->setFocus();
+    QTest::keyClicks(filter, "r");
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(o.status(), QString("Playing roar.wav"));
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCOMPARE(o.status(), QString("Ready"));
 
     // Space typed as the first letter of a name does not search for it.
     QCOMPARE(o.list()->currentRow(), 2);

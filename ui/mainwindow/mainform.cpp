@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -112,6 +113,15 @@ void Tmainform::showEvent(QShowEvent* event) {
     // A window restored from the task bar is shown by the window system (spontaneously);
     // only the program's own showing counts as the window becoming visible.
     if (!event->spontaneous()) FormShow();
+}
+
+void Tmainform::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        stopPlaying();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {
