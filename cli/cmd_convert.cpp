@@ -41,16 +41,11 @@ convert::Plan convertAndPrepare(const ConvertArgs& args, const convert::Options&
                                 const prepare::Options& wanted) {
     std::optional<prepare::Measure> reference;
     if (!args.match.empty()) reference = prepare::measureFile(args.match, false);
-    convert::ConvertedCopies copies;
-    const convert::ConvertedCopies::Copy copy = copies.make(args.in, options);
-    const prepare::Prepared prepared =
-        prepare::prepareImage(files::readWholeFile(copy.path), wanted, reference ? &*reference : nullptr);
-    convert::checkOutput(args.out);
-    const files::FolderLock lock(files::parentDir(args.out));
-    files::atomicWrite(args.out, prepared.wav);
-    std::cout << escapedText(args.out) << ": " << convert::describePlan(copy.plan) << '\n';
-    std::cout << preparedLine(args.out, prepared.report) << '\n';
-    return copy.plan;
+    const convert::PreparedConversion done =
+        convert::convertPrepared(args.in, args.out, options, wanted, reference ? &*reference : nullptr);
+    std::cout << escapedText(args.out) << ": " << convert::describePlan(done.plan) << '\n';
+    std::cout << preparedLine(args.out, done.report) << '\n';
+    return done.plan;
 }
 
 // OUT naming the input itself would replace the user's original with the conversion.

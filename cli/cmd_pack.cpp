@@ -5,6 +5,7 @@
 #include "cli/commands.hpp"
 #include "cli/listing.hpp"
 #include "cli/modsrun.hpp"
+#include "cli/preparing.hpp"
 #include "mods/installed.hpp"
 #include "mods/pack.hpp"
 #include "mods/packcreate.hpp"
@@ -35,14 +36,17 @@ struct InstallArgs {
     ModsArgs mods;
     std::string pack;
     mods::InstallOptions options;
+    PrepareFlags prepare;
 };
 
 int runInstall(const InstallArgs& args) {
     try {
         ModsRun run(args.mods, true);
+        mods::InstallOptions options = args.options;
+        options.prepare = args.prepare.resolved();
         const mods::OpenedPack pack(args.pack, run.workFolder());
         const mods::Plan plan = run.plan([&](mods::Library& library) {
-            return mods::planInstall(library, run.fastFileDir(), pack, args.options);
+            return mods::planInstall(library, run.fastFileDir(), pack, options);
         });
         const std::string hint = plan.refusals.empty() ? ""
                                  : std::any_of(plan.refusals.begin(), plan.refusals.end(),
@@ -223,6 +227,7 @@ const CommandRegistration registration([](CLI::App& app, int& exitCode) {
                   "Convert a sound the game would not play into one it plays on the way (as apply --convert does)");
     cmd->add_option("--fastfile", install->options.fastFile,
                     "For a folder of WAVs without pack.json: the fast file they are for");
+    addPrepareFlags(*cmd, install->prepare, true);
     addDryRun(cmd, install->mods);
     addJson(cmd, install->mods, "Print what is written as JSON");
     cmd->callback([install, &exitCode] { exitCode = runInstall(*install); });

@@ -2,6 +2,9 @@
 
 #include "fastfile/catalogue.hpp"
 #include "fastfile/commonffl.hpp"
+#include "mods/record.hpp"
+#include "platform/writing.hpp"
+#include "sound/extract.hpp"
 #include "sound/wavinfo.hpp"
 
 #include <algorithm>
@@ -208,6 +211,22 @@ SoundDetails readSoundDetails(const std::string& fflPath, const WavRec& rec) {
     return details;
 }
 
+std::optional<std::string> GameSession::originalSound(std::size_t index) const {
+    if (!open_ || index >= listing_.wavrec.size()) return std::nullopt;
+    const std::optional<std::string> backup = backup::findBackup(listing_.shownName, backupFolder());
+    if (!backup) return std::nullopt;
+    // A backup that is not a fast file of the same kind, or is cut short, holds no original.
+    try {
+        const SoundListing listed = listSounds(File(*backup, File::Mode::Read), listing_.kind);
+        if (index >= listed.recs.size() || listed.recs[index].name != listing_.wavrec[index].name) return std::nullopt;
+        return extract::readSound(*backup, listed.recs[index].offset, listed.recs[index].length);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    } catch (const Refused&) {
+        return std::nullopt;
+    }
+}
+
 std::string GameSession::backupFolder() const {
     return fastFileFolder_.empty() ? files::parentDir(openPath_) : fastFileFolder_;
 }
@@ -229,8 +248,29 @@ importer::ImportResult GameSession::importWav(const importer::ImportHooks& hooks
         request.sound.name = latin1ToUtf8(rec->name);
         request.shownLength = rec->length;
     }
-    importer::ImportResult result = importer::importWav(request, hooks);
-    if (result.outcome == importer::ImportOutcome::Imported) relistAfterWrite(request.fastFilePath, relist);
+    // A user who has sound mods gets a restore point of the import, as from the command line.
+    // The sound is kept once the WAV is chosen (not while the user is still choosing), and the
+    // folder is held from then until the change is recorded, so what is kept is what the write
+    // replaced.
+    std::optional<files::FolderLock> lock;
+    std::unique_ptr<mods::Recording> recording;
+    importer::ImportHooks recorded = hooks;
+    if (open_ && selected_ && hooks.chooseWav) {
+        recorded.chooseWav = [&, index = *selected_]() -> std::optional<std::string> {
+            std::optional<std::string> chosen = hooks.chooseWav();
+            if (chosen) {
+                lock.emplace(files::parentDir(request.fastFilePath));
+                recording = mods::Recording::begin(request.fastFilePath, {index}, [this](const std::string& m) { log(m); });
+            }
+            return chosen;
+        };
+    }
+    importer::ImportResult result = importer::importWav(request, recorded);
+    if (result.outcome == importer::ImportOutcome::Imported) {
+        if (recording) recording->finish("import " + files::fileName(result.wavPath) + " into " + request.shownName);
+        lock.reset();
+        relistAfterWrite(request.fastFilePath, relist);
+    }
     return result;
 }
 
@@ -255,9 +295,10 @@ pack::ApplyPlan GameSession::planPack(const std::string& dir) const {
 
 pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
                                          const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress,
-                                         const RelistHooks& relist) {
+                                         const RelistHooks& relist, const prepare::Options& prepare) {
     if (!open_) throw Refused(importer::kNoFastFileOpen);
     pack::ApplyOptions options;
+    options.prepare = prepare;
     options.shownName = listing_.shownName;
     // The backup goes where the import puts it.
     options.fastFileDir = backupFolder();
@@ -265,8 +306,22 @@ pack::ApplyResult GameSession::applyPack(const pack::ApplyPlan& plan, bool conve
     options.log = log;
     options.askProceed = askProceed;
     options.progress = progress;
+    // A restore point of the apply, for a user who has sound mods, as from the command line.
+    std::optional<files::FolderLock> lock(std::in_place, files::parentDir(plan.fastFilePath));
+    std::vector<std::size_t> indices;
+    for (const pack::PlannedChange& c : plan.changes) indices.push_back(c.index);
+    const std::unique_ptr<mods::Recording> recording =
+        mods::Recording::begin(plan.fastFilePath, indices, [this](const std::string& m) { this->log(m); });
     pack::ApplyResult result = pack::applyPack(plan, options);
-    if (result.outcome == pack::ApplyOutcome::Applied) relistAfterWrite(plan.fastFilePath, relist);
+    if (result.outcome == pack::ApplyOutcome::Applied) {
+        if (recording) {
+            std::string dir = plan.packDir;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            recording->finish("apply " + files::fileName(dir) + " to " + options.shownName);
+        }
+        lock.reset();
+        relistAfterWrite(plan.fastFilePath, relist);
+    }
     return result;
 }
 

@@ -150,6 +150,10 @@ public:
     // Whether a fast file is listed (what "No FFL Opened" says when false).
     bool isOpen() const { return open_; }
     const SessionListing& listing() const { return listing_; }
+    // The sound at `index` of the open fast file as its backup holds it: what it was before
+    // Yowlpad first wrote the file. Nothing when there is no backup, or the backup has no sound
+    // of that name at that place. Throws IoError when the backup cannot be read.
+    std::optional<std::string> originalSound(std::size_t index) const;
 
     // Lists the fast file at `path`; listeners see each sound as it is read. A missing file is
     // Refused with the window's text; a file of the wrong kind is Refused (FastFileRefused)
@@ -202,7 +206,7 @@ public:
     // every listener and lists it again (relistAfterWrite).
     pack::ApplyResult applyPack(const pack::ApplyPlan& plan, bool convert, const backup::LogSink& log,
                                 const backup::ProceedQuestion& askProceed, const pack::PackProgress& progress = {},
-                                const RelistHooks& relist = {});
+                                const RelistHooks& relist = {}, const prepare::Options& prepare = {});
     // Every writer of a fast file goes through here once the file is complete on disk.
     void fastFileWritten(const std::string& path);
     // Tells every listener the file at `path` was written, then, when it is the open fast file,

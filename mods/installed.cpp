@@ -110,7 +110,7 @@ public:
         }
         const SoundRef ref = refOf(l, index);
         f->sounds.push_back({ref, l.recs[index], game_.sha(l, index), after, fromWav});
-        plan_.writes.push_back({ref, l.recs[index].length, newLength, becomes});
+        plan_.writes.push_back({ref, l.recs[index].length, newLength, becomes, {}});
     }
 
 private:
@@ -296,6 +296,7 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     std::vector<std::pair<Target*, std::string>> news;  // each target with what goes in
     std::vector<std::string> fromWav;
     std::vector<std::int64_t> lengths;
+    std::vector<std::vector<std::string>> notPlayable;
     for (Target& t : targets) {
         GameFiles::Listed& l = *t.file;
         const SoundRef ref = refOf(l, t.index);
@@ -315,21 +316,28 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
         const gameready::Verdict verdict = t.verdict ? *t.verdict : gameready::checkFile(t.wav);
         std::string after = brought, source = t.wav;
         std::int64_t length = image.length;
-        if (!verdict.ready()) {
-            if (!options.convert) {
-                plan.refusals.push_back(importer::notGameReadyMessage(t.wav, verdict));
-            } else {
-                const std::optional<incoming::Sound> sound = in->take(t.wav, verdict, convert);
-                const File converted(sound->bytesFrom, File::Mode::Read);
-                after = sha256OfImage(converted, sound->image);
-                source = sound->bytesFrom;
-                length = sound->image.length;
+        if (!verdict.ready() && !options.convert) {
+            plan.refusals.push_back(importer::notGameReadyMessage(t.wav, verdict));
+        } else if (!verdict.ready() || options.prepare.any()) {
+            // Matched to the sound it replaces: what the file holds there now.
+            incoming::Preparation preparation{options.prepare, std::nullopt};
+            if (options.prepare.matchReference) {
+                const WavRec& rec = l.recs[t.index];
+                preparation.reference = incoming::measureListedSound(l.path, rec.offset, rec.length, rec.name);
             }
+            const std::optional<incoming::Sound> sound =
+                in->take(t.wav, verdict, convert, {}, options.prepare.any() ? &preparation : nullptr);
+            const File taken(sound->bytesFrom, File::Mode::Read);
+            after = sha256OfImage(taken, sound->image);
+            source = sound->bytesFrom;
+            length = sound->image.length;
+            if (sound->prepared) plan.notes.push_back(incoming::preparedLogLine(t.wav, *sound->prepared));
         }
         sounds.push_back({ref, after, t.originalWanted, now});
         news.push_back({&t, after});
         fromWav.push_back(source);
         lengths.push_back(length);
+        notPlayable.push_back(verdict.reasons);
     }
 
     const std::string title = version.empty() ? name : name + " " + version;
@@ -348,6 +356,7 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
             if (winner[keyOf(sounds[k].sound)] != same) continue;
             if (sounds[k].replaced == sounds[k].sha) continue;
             writes.add(*news[k].first->file, news[k].first->index, sounds[k].sha, lengths[k], title, fromWav[k]);
+            plan.writes.back().notPlayable = notPlayable[k];
         }
         plan.op.what = "install " + title + " again";
         if (plan.op.files.empty()) plan.notes.push_back(title + " is installed as recorded: nothing to do.");
@@ -355,8 +364,10 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
     }
 
     for (std::size_t k = 0; k < sounds.size(); ++k)
-        if (sounds[k].replaced != sounds[k].sha)
+        if (sounds[k].replaced != sounds[k].sha) {
             writes.add(*news[k].first->file, news[k].first->index, sounds[k].sha, lengths[k], title, fromWav[k]);
+            plan.writes.back().notPlayable = notPlayable[k];
+        }
     plan.op.what = "install " + title;
     plan.recordsSomething = true;
     const bool forced = options.force && !plan.refusals.empty();
@@ -377,6 +388,35 @@ Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedP
             if (r.find(": the pack expects ") != std::string::npos) plan.notes.push_back("forced: " + r);
         std::erase_if(plan.refusals, [](const std::string& r) { return r.find(": the pack expects ") != std::string::npos; });
     }
+    return plan;
+}
+
+Plan planReinstall(Library& library, const std::string& fastFileDir, const std::string& name) {
+    Database& db = library.db();
+    Plan plan;
+    const std::optional<std::int64_t> gameId = library.game(fastFileDir, false);
+    const std::vector<InstalledPack> installed = gameId ? installedPacks(db, *gameId) : std::vector<InstalledPack>{};
+    const InstalledPack* pack = findPack(installed, name);
+    if (!pack) throw Refused("No pack named " + name + " is installed in " + fastFileDir + ".");
+    plan.op.game = *gameId;
+    plan.op.fastFileDir = fastFileDir;
+    plan.op.what = "install " + pack->title() + " again";
+    GameFiles game(fastFileDir);
+    Writes writes(plan, game);
+    std::map<Key, const InstalledPack*> winner;
+    for (const InstalledPack& p : installed)
+        for (const InstalledSound& s : p.sounds) winner[keyOf(s.sound)] = &p;
+    for (const InstalledSound& s : pack->sounds) {
+        if (winner[keyOf(s.sound)] != pack) continue;  // that pack's sound is the one to have there
+        GameFiles::Listed* l = game.find(s.sound.fastFile);
+        const std::optional<std::string> now = game.current(s.sound);
+        if (!l || !now) {
+            plan.notes.push_back(describe(s.sound) + " is no longer in the game's fast files: left as it is");
+            continue;
+        }
+        if (*now != s.sha) writes.add(*l, s.sound.index, s.sha, storedLength(library, s.sha), pack->title());
+    }
+    if (plan.op.files.empty()) plan.notes.push_back(pack->title() + " is installed as recorded: nothing to do.");
     return plan;
 }
 

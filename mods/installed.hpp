@@ -17,6 +17,7 @@
 #include "mods/library.hpp"
 #include "mods/pack.hpp"
 #include "mods/transaction.hpp"
+#include "sound/prepare.hpp"
 
 #include <cstdint>
 #include <map>
@@ -79,6 +80,9 @@ struct PlannedSound {
     std::int64_t oldLength = 0;
     std::int64_t newLength = 0;
     std::string becomes;    // "Marine Voices 1.2", "the original", "as at restore point 3"
+    // Why the game would not play the sound a pack brings, as it is in the pack (empty: it
+    // plays it); such a sound goes in only converted.
+    std::vector<std::string> notPlayable;
 };
 
 struct Plan {
@@ -100,12 +104,19 @@ struct InstallOptions {
     bool force = false;     // install over other originals than the pack was made for
     bool convert = false;   // convert sounds the game would not play into sounds it plays
     std::string fastFile;   // for a pack without a manifest: the fast file it is for
+    // How each sound is prepared for the game's mix; matching takes the sound it replaces.
+    prepare::Options prepare;
 };
 
 // Throws Refused for a pack that cannot go in at all (names sounds or fast files the game does
 // not have, holds no sound, a pack of the same name with other sounds installed), FormatError
 // for a file that is not a whole WAV, IoError.
 Plan planInstall(Library& library, const std::string& fastFileDir, const OpenedPack& pack, const InstallOptions& options);
+// An installed pack's sounds that are no longer in place (changed from outside Yowlpad) put back
+// from the store, where they were kept as the pack went in: installing it again without its
+// archive. Sounds a later pack wins, and sounds the fast files no longer have, are left as they
+// are. Throws Refused when no pack of that name is installed.
+Plan planReinstall(Library& library, const std::string& fastFileDir, const std::string& name);
 // Throws Refused when no pack of that name is installed.
 Plan planRemove(Library& library, const std::string& fastFileDir, const std::string& name);
 Plan planVanilla(Library& library, const std::string& fastFileDir);

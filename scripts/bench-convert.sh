@@ -37,8 +37,10 @@ trap 'rm -rf "$work"' EXIT
 "$tool" tone "$work/long.wav" 60 48000 2 1000
 "$tool" tone "$work/short.wav" 5.5 48000 2 1000
 "$tool" tone "$work/high.wav" 5.5 48000 2 15000   # above 11,025 Hz: must not come through
-# The sound matched to: what an import replaces, a game-ready 5.5 s sound.
-"$tool" convert "$work/high.wav" "$work/ref.wav" 22050 1 16
+# The sound matched to: what an import replaces, a game-ready 5.5 s sound as loud as the one
+# prepared, so that the gain leaves its peak near the ceiling and the true peak must be read:
+# the costliest case.
+"$tool" convert "$work/short.wav" "$work/ref.wav" 22050 1 16
 cat "$work"/*.wav > /dev/null # every contender reads from the page cache alike
 echo "inputs: 60 s and 5.5 s of a 1 kHz tone at -6 dBFS, 48,000 Hz stereo 32-bit float; $runs runs each, in turn"
 echo "yowlpad-cli convert on the 60 s input says: $("$cli" convert "$work/long.wav" "$work/refused.wav" --rate 22050 --mono 2>&1 || true)"
@@ -105,7 +107,8 @@ done
 # shellcheck disable=SC2086
 ratio() { echo "$(median ${secs[$1]}) / $(median ${secs[$2]})" | bc -l; }
 # shellcheck disable=SC2086
-cpuratio() { echo "$(median ${cpus[$1]}) / $(median ${cpus[$2]})" | bc -l; }
+# CPU times are read to 10 ms: a run shorter than that reads 0, and gives no ratio.
+cpuratio() { awk -v a="$(median ${cpus[$1]})" -v b="$(median ${cpus[$2]})" 'BEGIN { print (b > 0 ? a / b : "nan") }'; }
 printf 'converter / sox, wall: 60 s %.2f (against sox + sync %.2f); 5.5 s whole yowlpad-cli runs %.2f (against sox + sync %.2f)\n' \
     "$(ratio 0 1)" "$(ratio 0 2)" "$(ratio 3 4)" "$(ratio 3 5)"
 printf 'converter / sox, CPU: 60 s %.2f; 5.5 s whole yowlpad-cli runs %.2f\n' "$(cpuratio 0 1)" "$(cpuratio 3 4)"

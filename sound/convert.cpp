@@ -597,10 +597,24 @@ void checkOutput(const std::string& output) {
     if (files::exists(output) && !files::isDirectory(output)) files::requireRegularFile(output);
 }
 
-Plan convertFile(const std::string& input, const std::string& output, const Options& options,
-                 const ProgressFn& progress) {
-    checkOutput(output);
+namespace {
 
+// What a conversion writes into, in memory: the same few steps a file takes.
+struct MemoryOut {
+    std::string bytes;
+    void append(std::string_view more) { bytes.append(more); }
+    void truncate(std::int64_t size) { bytes.resize(std::size_t(size)); }
+    void writeAt(std::int64_t offset, const char* data, std::size_t n) {
+        if (bytes.size() < std::size_t(offset) + n) bytes.resize(std::size_t(offset) + n);
+        bytes.replace(std::size_t(offset), n, data, n);
+    }
+};
+
+// The whole conversion of `input` into `out` (a file being made, or memory); `shown` names the
+// output in messages.
+template <class Out>
+Plan convertInto(Out& out, const std::string& input, const std::string& shown, const Options& options,
+                 const ProgressFn& progress) {
     Decoder d = openDecoder(input);
     Source source = shapeOf(d);
     // The refusal names the file: it may be one of many a command or an import goes through.
@@ -632,34 +646,51 @@ Plan convertFile(const std::string& input, const std::string& output, const Opti
     const std::int64_t limit = options.fit ? p.frames : gameready::kMaxDataBytes / align;
     const std::int64_t mostBytes = kHeaderBytes + limit * align + 1;
 
-    const files::FolderLock lock(files::parentDir(output));
-    files::atomicReplace(output, [&](File& out) {
-        out.append(header(p, 0));
-        std::int64_t written = kHeaderBytes;
-        const SampleSink sink = [&](std::string_view bytes) {
-            if (written + std::int64_t(bytes.size()) > mostBytes)
-                throw Error(output + ": the conversion went past its planned length; nothing was written");
-            out.append(bytes);
-            written += std::int64_t(bytes.size());
-        };
-        SampleWriter writer(sink, p.channels, p.bits, needsDither(d, p));
-        const Counted read = pump(d, input, p, limit, most, writer, converting);
+    out.append(header(p, 0));
+    std::int64_t written = kHeaderBytes;
+    const SampleSink sink = [&](std::string_view bytes) {
+        if (written + std::int64_t(bytes.size()) > mostBytes)
+            throw Error(shown + ": the conversion went past its planned length; nothing was written");
+        out.append(bytes);
+        written += std::int64_t(bytes.size());
+    };
+    SampleWriter writer(sink, p.channels, p.bits, needsDither(d, p));
+    const Counted read = pump(d, input, p, limit, most, writer, converting);
 
-        const std::int64_t frames = framesAt(read.frames, source.rate, p.rate);
-        if (read.atLeast || frames > limit)
-            throw named(tooLong(read.frames, source.rate, p.rate, p.channels, p.bits, options.fit, read.atLeast));
-        // The resampler's output is within a few frames of the exact length: cut or pad it to
-        // the length the input has at the output rate.
-        writer.padTo(frames);
-        if (writer.written() > frames) out.truncate(kHeaderBytes + frames * align);
-        const std::int64_t dataBytes = frames * align;
-        if (dataBytes & 1) out.writeAt(kHeaderBytes + dataBytes, "", 1);  // the pad byte a RIFF chunk of odd size takes
-        p.frames = frames;
-        p.dataBytes = dataBytes;
-        out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
-        if (progress) progress(1.0);
-    }, options.scratch);
+    const std::int64_t frames = framesAt(read.frames, source.rate, p.rate);
+    if (read.atLeast || frames > limit)
+        throw named(tooLong(read.frames, source.rate, p.rate, p.channels, p.bits, options.fit, read.atLeast));
+    // The resampler's output is within a few frames of the exact length: cut or pad it to
+    // the length the input has at the output rate.
+    writer.padTo(frames);
+    if (writer.written() > frames) out.truncate(kHeaderBytes + frames * align);
+    const std::int64_t dataBytes = frames * align;
+    if (dataBytes & 1) out.writeAt(kHeaderBytes + dataBytes, "", 1);  // the pad byte a RIFF chunk of odd size takes
+    p.frames = frames;
+    p.dataBytes = dataBytes;
+    out.writeAt(0, header(p, dataBytes).data(), std::size_t(kHeaderBytes));
+    if (progress) progress(1.0);
     return p;
+}
+
+} // namespace
+
+Plan convertFile(const std::string& input, const std::string& output, const Options& options,
+                 const ProgressFn& progress) {
+    checkOutput(output);
+    const files::FolderLock lock(files::parentDir(output));
+    Plan p;
+    files::atomicReplace(output, [&](File& out) { p = convertInto(out, input, output, options, progress); },
+                         options.scratch);
+    return p;
+}
+
+Converted convertImage(const std::string& input, const Options& options, const ProgressFn& progress) {
+    MemoryOut out;
+    Converted c;
+    c.plan = convertInto(out, input, input, options, progress);
+    c.wav = std::move(out.bytes);
+    return c;
 }
 
 std::int64_t convertSamples(const std::string& input, const Plan& plan, const SampleSink& sink,

@@ -100,6 +100,14 @@ void checkOutput(const std::string& output);
 Plan convertFile(const std::string& input, const std::string& output, const Options& options,
                  const ProgressFn& progress = {});
 
+// The same conversion into memory: the whole WAV image, for a sound that is worked on further
+// before it is written (prepared for the game's mix). Throws as convertFile does.
+struct Converted {
+    Plan plan;
+    std::string wav;
+};
+Converted convertImage(const std::string& input, const Options& options, const ProgressFn& progress = {});
+
 // The conversion's work alone, without the game's limit and without a file: decodes `input`,
 // mixes, resamples and quantises it as `plan` says (its rate, channels and bits; its frames are
 // not looked at) and hands the output's sample bytes to `sink` block by block, exactly as

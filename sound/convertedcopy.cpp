@@ -2,6 +2,7 @@
 
 #include "platform/ascii.hpp"
 #include "platform/files.hpp"
+#include "platform/writing.hpp"
 #include "sound/gameready.hpp"
 
 #include <cerrno>
@@ -92,6 +93,19 @@ std::string describePlan(const Plan& plan) {
     }
     if (!plan.choice.empty()) out += " (" + plan.choice + ")";
     return out;
+}
+
+PreparedConversion convertPrepared(const std::string& input, const std::string& output, const Options& options,
+                                   const prepare::Options& wanted, const prepare::Measure* reference,
+                                   const ProgressFn& progress) {
+    checkOutput(output);
+    // Converted and prepared in memory: the output is written once, whole.
+    const Converted converted = convertImage(input, options, progress);
+    prepare::Prepared prepared = prepare::prepareImage(converted.wav, wanted, reference);
+    checkOutput(output);
+    const files::FolderLock lock(files::parentDir(output));
+    files::atomicWrite(output, prepared.wav);
+    return {converted.plan, prepared.report};
 }
 
 } // namespace yp::convert

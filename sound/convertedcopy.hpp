@@ -10,6 +10,7 @@
 // ConvertedCopies object goes: nothing is left behind, and nothing is written beside the
 // user's own file.
 #include "sound/convert.hpp"
+#include "sound/prepare.hpp"
 
 #include <string>
 #include <string_view>
@@ -53,5 +54,17 @@ Options onTheWayOptions();
 // How a plan reads in a log line or a message: "16-bit mono at 22,050 Hz, 3.2 s", followed by
 // the --fit choice when there was one.
 std::string describePlan(const Plan& plan);
+
+// A conversion prepared for the game's mix on the way: converted into a private copy first,
+// then prepared (matched to `reference` when given), and only the prepared sound written to
+// `output` — whole or not at all, as a plain conversion writes it. Throws what convertFile and
+// prepare::prepareImage throw.
+struct PreparedConversion {
+    Plan plan;
+    prepare::Report report;
+};
+PreparedConversion convertPrepared(const std::string& input, const std::string& output, const Options& options,
+                                   const prepare::Options& wanted, const prepare::Measure* reference,
+                                   const ProgressFn& progress = {});
 
 } // namespace yp::convert

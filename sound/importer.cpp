@@ -67,8 +67,8 @@ ImportResult importWav(const ImportRequest& request, const ImportHooks& hooks) {
     }
     // Only a whole WAV goes in, and only as the game will walk it: COMMON.FFL is walked by the
     // RIFF size, so a WAV whose RIFF size disagrees with its bytes would break every later sound.
-    incoming::Preparation preparation{hooks.prepare, std::nullopt};
-    if (hooks.prepare.matchReference)
+    incoming::Preparation preparation{hooks.chosenPreparation ? hooks.chosenPreparation() : hooks.prepare, std::nullopt};
+    if (preparation.options.matchReference)
         preparation.reference = incoming::measureListedSound(request.fastFilePath, request.sound.offset,
                                                              request.shownLength, request.sound.name);
     incoming::Incoming in;

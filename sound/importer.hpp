@@ -77,6 +77,9 @@ struct ImportHooks {
     convert::ProgressFn conversionProgress;
     // How the WAV is prepared for the game's mix; matching takes the sound it replaces.
     prepare::Options prepare;
+    // Asked once a WAV is chosen, when set: the preparation chosen with it (the window's
+    // choices beside its file dialog), in place of `prepare`.
+    std::function<prepare::Options()> chosenPreparation;
     // Any audio file the converter reads is taken (converted when onUnready says so), not only a
     // ".wav": the command line's --convert. The window takes WAV files.
     bool anyAudio = false;

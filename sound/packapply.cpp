@@ -142,6 +142,7 @@ bool ApplyPlan::anyUnready() const {
 ApplyPlan planApply(const std::string& fflPath, const std::string& dir) {
     ApplyPlan plan;
     plan.fastFilePath = fflPath;
+    plan.packDir = dir;
     plan.identity = files::identityOf(fflPath);
     const File source(fflPath, File::Mode::Read);
     const SoundListing listing = listSounds(source, fflPath);

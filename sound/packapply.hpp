@@ -45,6 +45,7 @@ struct PlannedChange {
 
 struct ApplyPlan {
     std::string fastFilePath;
+    std::string packDir;                // the pack's folder, as given
     FastFileKind kind = FastFileKind::Sound;
     files::FileIdentity identity;       // the fast file when planned; a change since refuses the apply
     bool fromManifest = false;          // matched through pack.json

@@ -92,6 +92,62 @@ Measure measureImage(std::string_view wav, bool truePeak) { return measureSample
 
 Measure measureFile(const std::string& path, bool truePeak) { return measureImage(files::readWholeFile(path), truePeak); }
 
+// The true peak alone, in dBTP (the sample peak where it is higher): the samples oversampled
+// four times (twice from 96 kHz, not at all from 192 kHz) through a Hann-windowed sinc of 49
+// taps, as BS.1770 asks and as libebur128 does it — but a channel at a time over contiguous
+// samples, in loops the compiler turns into vector instructions, which makes it several times
+// cheaper than libebur128's frame-by-frame interpolator.
+static double truePeakOf(const wavepeaks::Samples& s, double samplePeakDb) {
+    const int factor = s.rate < 96000 ? 4 : s.rate < 192000 ? 2 : 1;
+    if (factor == 1 || s.channels < 1 || s.frames == 0) return samplePeakDb;
+    constexpr int kTaps = 49;
+    const int perPhase = kTaps / factor;  // the taps of each phase between two samples
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<std::vector<float>> phase(static_cast<std::size_t>(factor));
+    for (int p = 1; p < factor; ++p)
+        for (int k = 0; k < perPhase; ++k) {
+            const int j = p + factor * k;  // tap j of the whole filter, centred on tap 24
+            const double x = double(j - kTaps / 2) / factor;
+            const double sinc = std::sin(kPi * x) / (kPi * x);
+            const double hann = 0.5 * (1.0 - std::cos(2.0 * kPi * j / (kTaps - 1)));
+            phase[std::size_t(p)].push_back(float(sinc * hann));
+        }
+    const std::size_t n = std::size_t(s.frames), pad = std::size_t(perPhase);
+    std::vector<float> x(n + 2 * pad), y(n + pad);
+    float top = 0;
+    for (int c = 0; c < s.channels; ++c) {
+        for (std::size_t f = 0; f < n; ++f) x[pad + f] = s.interleaved[f * std::size_t(s.channels) + std::size_t(c)];
+        for (int p = 1; p < factor; ++p) {
+            const std::vector<float>& h = phase[std::size_t(p)];
+            std::fill(y.begin(), y.end(), 0.0f);
+            // y[m] = sum over k of h[k] * sample[m - k], for every m a tap reaches.
+            const std::size_t outputs = n + pad - 1;
+            for (std::size_t k = 0; k < h.size(); ++k) {
+                const float hk = h[k];
+                const float* from = x.data() + pad - k;
+                float* to = y.data();
+                for (std::size_t i = 0; i < outputs; ++i) to[i] += hk * from[i];
+            }
+            for (std::size_t i = 0; i < outputs; ++i) top = std::max(top, std::fabs(y[i]));
+        }
+    }
+    return std::max(toDb(top), samplePeakDb);
+}
+
+double truePeakDb(std::string_view wav) {
+    const wavepeaks::Samples s = wavepeaks::decode(wav);
+    float peak = 0;
+    for (float v : s.interleaved) peak = std::max(peak, std::fabs(v));
+    return truePeakOf(s, toDb(peak));
+}
+
+// Each value between samples is a weighted sum of the samples around it, so the true peak
+// exceeds the sample peak by at most the sum of the magnitudes of one phase of the filter's
+// taps: 12 taps of a windowed sinc, none larger than the sinc's own, whose magnitudes sum to
+// under 2.4 (+7.6 dB). A gain that leaves the sample peak further than this below the ceiling
+// cannot take the true peak over it, and the true peak is then not read at all.
+constexpr double kMostTruePeakOverSampleDb = 8.0;
+
 Prepared prepareImage(std::string_view wav, const Options& options, const Measure* reference) {
     if (options.matchReference && !reference) throw Refused("No sound to match the loudness of");
     if (options.targetLufs && (*options.targetLufs < -70 || *options.targetLufs > 0))
@@ -107,9 +163,9 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
     r.ceilingDbtp = options.ceilingDbtp;
     const bool leveling = options.matchReference || options.targetLufs.has_value();
     // The true peak is needed where the gain is decided, from the sound as it will be scaled:
-    // measured once, after the clean-up when there is one.
+    // measured after the clean-up, and only where the gain could take it near the ceiling.
     const bool cleaning = options.removeDc || options.trimDb.has_value();
-    r.before = measureSamples(s, leveling && !cleaning);
+    r.before = measureSamples(s, false);
     const int ch = std::max(s.channels, 1);
     bool changed = false;
 
@@ -145,7 +201,7 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
         }
     }
 
-    const Measure now = leveling && cleaning ? measureSamples(s) : r.before;
+    Measure now = leveling && cleaning ? measureSamples(s, false) : r.before;
     double gain = 0;
     if (leveling) {
         const bool byLoudness = options.targetLufs ? now.lufs.has_value() : now.lufs && reference->lufs;
@@ -159,6 +215,8 @@ Prepared prepareImage(std::string_view wav, const Options& options, const Measur
             gain = reference->samplePeakDb - now.samplePeakDb;
             r.matchedByPeak = true;
         }
+        if (now.samplePeakDb > kSilence / 2 && now.samplePeakDb + gain + kMostTruePeakOverSampleDb > options.ceilingDbtp)
+            now.truePeakDb = truePeakOf(s, now.samplePeakDb);
         if (now.truePeakDb > kSilence / 2 && now.truePeakDb + gain > options.ceilingDbtp) {
             gain = options.ceilingDbtp - now.truePeakDb;
             r.ceilingLowered = true;

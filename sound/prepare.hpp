@@ -77,6 +77,10 @@ Measure measureImage(std::string_view wav, bool truePeak = true);
 // The same for a file (any audio libsndfile decodes). Throws FormatError, IoError.
 Measure measureFile(const std::string& path, bool truePeak = true);
 
+// The true peak of a WAV image in dBTP (BS.1770's four-times oversampling), never below its
+// sample peak. Throws FormatError when it cannot be decoded.
+double truePeakDb(std::string_view wav);
+
 // Prepares the WAV image `wav`. `reference` is the measure of the sound matched to (needed when
 // options.matchReference). Throws FormatError when `wav` cannot be decoded, Refused when a
 // level asked for is out of range or a reference is missing.

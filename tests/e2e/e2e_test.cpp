@@ -8,6 +8,8 @@
 #include "platform/registry.hpp"
 #include "tests/support/demogame.hpp"
 #include "tests/support/gamerules.hpp"
+#include "tests/support/othermeter.hpp"
+#include "tests/support/tempdir.hpp"
 #include "tests/support/tone.hpp"
 #include "tests/support/wavgen.hpp"
 
@@ -182,6 +184,36 @@ TEST_F(EndToEnd, ImportOfAFloatWavWarnsAndConvertWritesASoundTheGamePlays) {
     const std::string log = activityLog();
     EXPECT_NE(log.find("Importing " + roar + " To Overwrite hum.wav In Colony.ffl"), std::string::npos) << log;
     EXPECT_NE(log.find("Converted " + roar + " To 16-bit "), std::string::npos) << log;
+}
+
+// A modder's quiet recording goes over hum.wav with "Match loudness to the original" ticked in
+// the import's file dialog: the sound the game reads in its place is as loud as hum.wav was,
+// by another meter than the program's.
+TEST_F(EndToEnd, ImportWithMatchLoudnessWritesASoundAsLoudAsTheOriginal) {
+    if (!test::haveLoudnessTools()) GTEST_SKIP() << "sox, ffmpeg and espeak-ng are needed";
+    const std::string colony = inst_->fastFileFolder + "/Colony.ffl";
+    const std::string original = readFile(colony);
+    test::TempDir work;
+    const std::string hum = work.write("hum.wav", colonySounds()[1].bytes);
+    const double humLufs = test::otherMeter(hum).lufs;
+    const std::string quiet = test::soxMade(work, "quiet.wav", {"-r", "22050", "-c", "2", "-b", "16", "synth", "1", "pinknoise", "vol", "0.02"});
+    ASSERT_GT(humLufs - test::otherMeter(quiet).lufs, 10.0) << "the recording must start far quieter than hum.wav";
+    const Shot empty = startWithColonyListed();
+
+    x_.click(soundLine(1));
+    x_.click(onMain(kImport));
+    answerFileDialog("Select Sound To Import", quiet, {"m"});
+    require(waitUntil([&] { return readFile(colony) != original; }), "Colony.ffl to change after the import");
+    waitLinesListed(empty, int(colonySounds().size()), "Colony.ffl listed again after the import");
+
+    const auto byTable = test::readByTable(readFile(colony));
+    ASSERT_TRUE(byTable.has_value());
+    ASSERT_EQ(byTable->size(), colonySounds().size());
+    test::readGameWav((*byTable)[1].data);  // a sound the game plays
+    EXPECT_NEAR(test::otherMeter(work.write("back.wav", (*byTable)[1].data)).lufs, humLufs, 0.5);
+    for (std::size_t i = 0; i < byTable->size(); ++i)
+        if (i != 1) EXPECT_EQ((*byTable)[i].data, colonySounds()[i].bytes) << "sound " << i;
+    EXPECT_NE(activityLog().find("Prepared " + quiet + ": loudness "), std::string::npos);
 }
 
 TEST_F(EndToEnd, EditorComposesSavesAndRegistersAFastFile) {

@@ -209,9 +209,13 @@ void Session::waitGone(const WindowInfo& w) {
             "the window \"" + w.title + "\" to close");
 }
 
-void Session::answerFileDialog(const std::string& title, const std::string& path) {
+void Session::answerFileDialog(const std::string& title, const std::string& path, const std::vector<std::string>& altKeys) {
     const WindowInfo dialog = waitWindow(title);
     x_.focus(dialog.id);
+    // Boxes of the program's own under the dialog's controls, ticked by their letters; Alt+N
+    // ("File name") then puts the focus back in the name box.
+    for (const std::string& letter : altKeys) x_.key(letter, false, true);
+    if (!altKeys.empty()) x_.key("n", false, true);
     // The name box has the focus; whatever name it offers is replaced.
     x_.key("a", true);
     x_.type(path);

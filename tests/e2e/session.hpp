@@ -89,7 +89,8 @@ protected:
     WindowInfo waitWindow(const std::string& title);
     void waitGone(const WindowInfo& w);
     // Answers a file dialog titled `title` by typing `path` into its name box and pressing Enter.
-    void answerFileDialog(const std::string& title, const std::string& path);
+    // `altKeys`: letters pressed with Alt first, each ticking a box of ours under the dialog.
+    void answerFileDialog(const std::string& title, const std::string& path, const std::vector<std::string>& altKeys = {});
     // Answers a message box titled `title` with Enter (its default button).
     void answerMessage(const std::string& title);
 

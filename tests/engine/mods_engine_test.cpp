@@ -224,6 +224,31 @@ TEST(ModsStore, ARestorePointCostsTheSoundsItChanged) {
     EXPECT_EQ(mods::history(library, g.fastFileDir).size(), 3u);
 }
 
+TEST(ModsReinstall, PutsBackFromTheStoreWhatWasChangedOutside) {
+    TwoFiles g;
+    mods::Library library(g.dir.file("mods"));
+    const mods::OpenedPack pack(g.dir.file("pack"), library.workFolder());
+    mods::carryOut(library, mods::planInstall(library, g.fastFileDir, pack, {}).op);
+    const auto installed = snapshotTree(g.fastFileDir);
+    // A launcher's "verify files" puts ONE.FFL back as it came; the pack's archive is gone.
+    files::atomicWrite(files::join(g.fastFileDir, "ONE.FFL"), g.before.at("ONE.FFL"));
+
+    const mods::Plan plan = mods::planReinstall(library, g.fastFileDir, "Pair");
+    ASSERT_EQ(plan.writes.size(), 2u);
+    EXPECT_EQ(plan.op.files.size(), 1u);
+    EXPECT_EQ(plan.writes[0].sound.index, 5u);
+    EXPECT_EQ(plan.writes[1].sound.index, 30u);
+    EXPECT_EQ(plan.writes[0].becomes, "Pair 1");
+    EXPECT_EQ(plan.op.what, "install Pair 1 again");
+    mods::carryOut(library, plan.op);
+    EXPECT_EQ(snapshotTree(g.fastFileDir), installed);
+
+    EXPECT_TRUE(mods::planReinstall(library, g.fastFileDir, "Pair").nothingToDo());
+    mods::carryOut(library, mods::planRemove(library, g.fastFileDir, "Pair").op);
+    EXPECT_EQ(snapshotTree(g.fastFileDir), g.before);
+    EXPECT_THROW(mods::planReinstall(library, g.fastFileDir, "Pair"), Refused);
+}
+
 TEST(ModsStore, PruningDropsOldRestorePointsNeverWhatAnInstalledPackNeeds) {
     TwoFiles g;
     mods::Library library(g.dir.file("mods"));

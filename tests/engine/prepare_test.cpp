@@ -6,6 +6,8 @@
 #include "sound/wavepeaks.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/fflbuilder.hpp"
+#include "tests/support/modpacks.hpp"
+#include "tests/support/othermeter.hpp"
 #include "tests/support/prerequisite.hpp"
 #include "tests/support/tempdir.hpp"
 
@@ -18,75 +20,18 @@
 using namespace yp;
 using namespace yp::test;
 
-namespace {
-
-bool haveTools() {
-    for (const char* tool : {"sox", "ffmpeg", "espeak-ng"})
-        if (runProgram("sh", {"-c", std::string("command -v ") + tool}).exitCode != 0) return false;
-    return true;
-}
-
-#define REQUIRE_TOOLS()                                                                   \
-    if (!haveTools()) YOWLPAD_PREREQUISITE_MISSING("sox, ffmpeg and espeak-ng are needed"); \
+#define REQUIRE_TOOLS()                                                                              \
+    if (!haveLoudnessTools()) YOWLPAD_PREREQUISITE_MISSING("sox, ffmpeg and espeak-ng are needed"); \
     static_cast<void>(0)
-
-// Integrated loudness and true peak as ffmpeg's own meter reads them.
-struct Other {
-    double lufs = 0;
-    double truePeak = 0;
-};
-
-Other otherMeter(const std::string& path) {
-    const CliRun r = runProgram("ffmpeg", {"-hide_banner", "-nostats", "-i", path, "-af", "ebur128=peak=true",
-                                           "-f", "null", "-"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string summary = r.err.substr(std::min(r.err.rfind("Summary:"), r.err.size()));
-    std::smatch m;
-    Other out;
-    if (std::regex_search(summary, m, std::regex(R"(I:\s+(-?[0-9.]+) LUFS)"))) out.lufs = std::stod(m[1]);
-    else ADD_FAILURE() << "no integrated loudness from ffmpeg: " << summary;
-    if (std::regex_search(summary, m, std::regex(R"(Peak:\s+(-?[0-9.]+|-inf) dBFS)"))) out.truePeak = m[1] == "-inf" ? -1e9 : std::stod(m[1]);
-    return out;
-}
-
-// The largest sample, in dBFS, of a WAV as written.
-double samplePeakDb(const std::string& wav) {
-    const wavepeaks::Samples s = wavepeaks::decode(wav);
-    float peak = 0;
-    for (float v : s.interleaved) peak = std::max(peak, std::fabs(v));
-    return peak > 0 ? 20 * std::log10(peak) : -1e9;
-}
-
-// sox -n [format] OUT synth ...: the format of the output goes before its name, the effects after.
-std::string made(const TempDir& d, const std::string& name, const std::vector<std::string>& soxArgs) {
-    const std::string path = d.file(name);
-    std::vector<std::string> args = {"-n"};
-    const auto synth = std::find(soxArgs.begin(), soxArgs.end(), "synth");
-    args.insert(args.end(), soxArgs.begin(), synth);
-    args.push_back(path);
-    args.insert(args.end(), synth, soxArgs.end());
-    const CliRun r = runProgram("sox", args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return path;
-}
-
-std::string spoken(const TempDir& d, const std::string& name, const std::string& words) {
-    const std::string path = d.file(name);
-    const CliRun r = runProgram("espeak-ng", {"-w", path, words});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return path;
-}
-
-} // namespace
 
 // Matched to a reference, each sound of 0.4 s and more reads within half a loudness unit of it
 // on the other meter; a shorter one gets the reference's peak; none goes over the ceiling.
 TEST(Prepare, MatchesTheLoudnessOfTheSoundItReplaces) {
     REQUIRE_TOOLS();
     TempDir d;
-    const std::string reference = made(d, "ref.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "pinknoise", "vol", "0.12"});
+    const std::string reference = soxMade(d, "ref.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "pinknoise", "vol", "0.12"});
     const prepare::Measure ref = prepare::measureFile(reference);
-    const Other refOther = otherMeter(reference);
+    const OtherMeasure refOther = otherMeter(reference);
     ASSERT_TRUE(ref.lufs);
     EXPECT_NEAR(*ref.lufs, refOther.lufs, 0.5) << "the two meters disagree on the reference itself";
 
@@ -96,11 +41,11 @@ TEST(Prepare, MatchesTheLoudnessOfTheSoundItReplaces) {
         bool shortSound;
     };
     const std::vector<Case> cases = {
-        {"a quiet tone", made(d, "quiet.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "sine", "440", "vol", "0.05"}), false},
-        {"a loud stereo tone at 44.1 kHz", made(d, "loud.wav", {"-r", "44100", "-c", "2", "-b", "16", "synth", "1.5", "sine", "1000", "vol", "0.9"}), false},
-        {"faint white noise, 8-bit", made(d, "noise.wav", {"-r", "11025", "-c", "1", "-b", "8", "synth", "1", "whitenoise", "vol", "0.02"}), false},
+        {"a quiet tone", soxMade(d, "quiet.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "sine", "440", "vol", "0.05"}), false},
+        {"a loud stereo tone at 44.1 kHz", soxMade(d, "loud.wav", {"-r", "44100", "-c", "2", "-b", "16", "synth", "1.5", "sine", "1000", "vol", "0.9"}), false},
+        {"faint white noise, 8-bit", soxMade(d, "noise.wav", {"-r", "11025", "-c", "1", "-b", "8", "synth", "1", "whitenoise", "vol", "0.02"}), false},
         {"speech", spoken(d, "speech.wav", "the marine is down, I repeat, the marine is down"), false},
-        {"a click under 0.4 s", made(d, "click.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.1", "sine", "2000", "vol", "0.3"}), true},
+        {"a click under 0.4 s", soxMade(d, "click.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.1", "sine", "2000", "vol", "0.3"}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +72,7 @@ TEST(Prepare, MatchesTheLoudnessOfTheSoundItReplaces) {
 TEST(Prepare, TheCeilingWinsOverTheLevelAskedFor) {
     REQUIRE_TOOLS();
     TempDir d;
-    const std::string tone = made(d, "tone.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.1"});
+    const std::string tone = soxMade(d, "tone.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.1"});
     prepare::Options options;
     options.targetLufs = -3.0;
     const prepare::Prepared p = prepare::prepareImage(files::readWholeFile(tone), options);
@@ -143,7 +88,7 @@ TEST(Prepare, TheCeilingWinsOverTheLevelAskedFor) {
 TEST(Prepare, CleanUpTrimsFadesAndCentres) {
     REQUIRE_TOOLS();
     TempDir d;
-    const std::string padded = made(d, "padded.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5", "pad", "0.3", "0.2"});
+    const std::string padded = soxMade(d, "padded.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5", "pad", "0.3", "0.2"});
     prepare::Options trim;
     trim.trimDb = prepare::kDefaultTrimDb;
     const prepare::Prepared t = prepare::prepareImage(files::readWholeFile(padded), trim);
@@ -154,7 +99,7 @@ TEST(Prepare, CleanUpTrimsFadesAndCentres) {
     EXPECT_NEAR(t.report.trimmedEndMs, 200.0, 0.1);
 
     // A tone that starts at its crest and stops mid-wave clicks at both ends.
-    const std::string cut = made(d, "cut.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.5", "sine", "440", "0", "25", "vol", "0.5"});
+    const std::string cut = soxMade(d, "cut.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.5", "sine", "440", "0", "25", "vol", "0.5"});
     prepare::Options fade;
     fade.fadeMs = 3.0;
     const std::string before = files::readWholeFile(cut);
@@ -167,7 +112,7 @@ TEST(Prepare, CleanUpTrimsFadesAndCentres) {
     EXPECT_LT(std::fabs(out.interleaved.back()), std::fabs(in.interleaved.back()) / n + 1e-3);
     EXPECT_NEAR(out.interleaved[std::size_t(n) + 5], in.interleaved[std::size_t(n) + 5], 2.0 / 32768);
 
-    const std::string offset = made(d, "offset.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.3", "dcshift", "0.2"});
+    const std::string offset = soxMade(d, "offset.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.3", "dcshift", "0.2"});
     prepare::Options dc;
     dc.removeDc = true;
     const wavepeaks::Samples centred = wavepeaks::decode(prepare::prepareImage(files::readWholeFile(offset), dc).wav);
@@ -177,7 +122,7 @@ TEST(Prepare, CleanUpTrimsFadesAndCentres) {
 
     // Matched to itself, with nothing to trim and no end away from zero: untouched.
     const std::string ready = wavBytes(22050, 1, 16, 22050);  // a second of silence
-    const std::string tone = files::readWholeFile(made(d, "tone.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.4", "fade", "0.01", "1", "0.01"}));
+    const std::string tone = files::readWholeFile(soxMade(d, "tone.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.4", "fade", "0.01", "1", "0.01"}));
     const prepare::Measure itself = prepare::measureImage(tone);
     prepare::Options all;
     all.matchReference = true;
@@ -210,7 +155,7 @@ TEST(Prepare, LevelsOutOfRangeAreRefused) {
 TEST(CliPrepare, ConvertImportAndCheckMatchLoudness) {
     REQUIRE_TOOLS();
     TempDir d;
-    const std::string reference = made(d, "ref.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "pinknoise", "vol", "0.12"});
+    const std::string reference = soxMade(d, "ref.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "2", "pinknoise", "vol", "0.12"});
     const std::string speech = spoken(d, "speech.wav", "contact, multiple signatures");
     const double refLufs = otherMeter(reference).lufs;
 
@@ -241,4 +186,58 @@ TEST(CliPrepare, ConvertImportAndCheckMatchLoudness) {
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_EQ(check.out.rfind(reference + ": loudness ", 0), 0u) << check.out;
     EXPECT_NE(check.out.find(" LUFS, peak "), std::string::npos) << check.out;
+}
+
+// A pack installed with --match-loudness: each sound is matched to the one it replaces in the
+// game (a long one by loudness on the other meter, a short one by its peak), the game reads
+// every file, and removing the pack brings back the vanilla bytes.
+TEST(CliPrepare, PackInstallMatchesEachSoundToTheOneItReplaces) {
+    REQUIRE_TOOLS();
+    ModsGame g;
+    const TempDir& d = g.dir();
+    const std::string vanillaDir = d.file("vanilla");
+    ASSERT_EQ(runCli({"extract", g.fastFile("Colony.ffl"), "--all", vanillaDir}).exitCode, 0);
+    const double humLufs = otherMeter(vanillaDir + "/hum.wav").lufs;
+    const double dripPeak = samplePeakDb(files::readWholeFile(vanillaDir + "/drip.wav"));
+
+    const std::string quiet = soxMade(d, "quiet.wav", {"-r", "22050", "-c", "2", "-b", "16", "synth", "1", "pinknoise", "vol", "0.03"});
+    const std::string click = soxMade(d, "click.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.1", "sine", "900", "vol", "0.1"});
+    const std::string packDir = d.file("pack");
+    writePackFolder(packDir, "Matched", "1.0",
+                    {{"Colony.ffl", 1, "hum.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 1), files::readWholeFile(quiet)},
+                     {"Colony.ffl", 0, "drip.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 0), files::readWholeFile(click)}});
+
+    const CliRun installed = g.cli({"pack", "install", packDir, "--match-loudness"});
+    ASSERT_EQ(installed.exitCode, 0) << installed.err;
+    EXPECT_NE(installed.err.find("Prepared "), std::string::npos) << installed.err;
+    const std::optional<std::vector<std::string>> sounds = g.sounds("Colony.ffl");
+    ASSERT_TRUE(sounds);
+    d.write("hum-after.wav", (*sounds)[1]);
+    EXPECT_NEAR(otherMeter(d.file("hum-after.wav")).lufs, humLufs, 0.5);
+    EXPECT_NEAR(samplePeakDb((*sounds)[0]), dripPeak, 0.1);
+
+    ASSERT_EQ(g.cli({"pack", "remove", "Matched"}).exitCode, 0);
+    EXPECT_EQ(g.sounds("Colony.ffl"), ModsGame::vanillaSounds().at("Colony.ffl"));
+}
+
+// The true peak the ceiling is decided by agrees with libebur128's and with ffmpeg's on sounds
+// whose peaks fall between samples (a sine at a quarter of the rate, phase-shifted; a square
+// wave's ringing; a lone click) and on noise and speech.
+TEST(Prepare, TruePeakAgreesWithTheOtherMeters) {
+    REQUIRE_TOOLS();
+    TempDir d;
+    const std::vector<std::pair<std::string, std::string>> sounds = {
+        {"quarter-rate sine", soxMade(d, "q.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "5512.5", "vol", "0.7", "phaser"})},
+        {"square", soxMade(d, "sq.wav", {"-r", "22050", "-c", "2", "-b", "16", "synth", "1", "square", "3000", "vol", "0.5"})},
+        {"pink noise", soxMade(d, "n.wav", {"-r", "44100", "-c", "2", "-b", "16", "synth", "1", "pinknoise", "vol", "0.5"})},
+        {"speech", spoken(d, "s.wav", "contact")},
+    };
+    for (const auto& [what, path] : sounds) {
+        const std::string wav = files::readWholeFile(path);
+        const double ours = prepare::truePeakDb(wav);
+        EXPECT_NEAR(ours, prepare::measureImage(wav).truePeakDb, 0.1) << what;
+        // ffmpeg interpolates through another filter: a square's ringing reads a few tenths apart.
+        EXPECT_NEAR(ours, otherMeter(path).truePeak, 0.5) << what;
+        EXPECT_GE(ours, samplePeakDb(wav) - 1e-6) << what;
+    }
 }

@@ -280,7 +280,8 @@ void MainSkinTest::menus() {
     const struct { QMenu* menu; QStringList lines; } menus[] = {
         {menu("m_file"), {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "Recent1 Open &Recent", "N11 -", "Exit2 E&xit"}},
         {menu("m_action"), {"ExtractWav2 &Extract Wav", "ExtractAll1 Extract &All Sounds...", "ImportWav2 &Import Wav",
-                            "ApplyPack1 Appl&y Sound Pack...", "ConvertAudio1 Con&vert Audio...", "Patch3 &Patch", "N12 -", "Run1 &Run",
+                            "ApplyPack1 Appl&y Sound Pack...",
+                            QString::fromUtf8("SoundMods1 Sound &Mods\u2026"), "ConvertAudio1 Con&vert Audio...", "Patch3 &Patch", "N12 -", "Run1 &Run",
                             "N5 -", "RestoreFastfiles1 Re&store Fastfiles"}},
         {menu("Patch3"), {"CreatePatch2 &Create Patch", "InstallPatch2 &Install Patch"}},
         {menu("Run1"), {"Texelgraft1 Texelgraft"}},
@@ -295,7 +296,7 @@ void MainSkinTest::menus() {
     const struct { QAction* item; int icon; } icons[] = {
         {item("NewFastFile1"), 0},  {item("OpenFastFile1"), 1},       {item("Exit2"), 2},
         {item("ExtractWav2"), 3},   {item("ImportWav2"), 4},          {item("ConvertAudio1"), 18},
-        {item("ExtractAll1"), 3},   {item("ApplyPack1"), 4},
+        {item("ExtractAll1"), 3},   {item("ApplyPack1"), 4},          {item("SoundMods1"), 4},
         {menu("Patch3")->menuAction(), 5},
         {item("CreatePatch2"), 6},  {item("InstallPatch2"), 7},       {menu("Run1")->menuAction(), 8},
         {item("Texelgraft1"), 9},   {item("RestoreFastfiles1"), 23},  {item("Log1"), 10},

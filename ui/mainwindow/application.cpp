@@ -1,5 +1,6 @@
 #include "ui/mainwindow/application.hpp"
 
+#include "mods/transaction.hpp"
 #include "platform/ascii.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/app/logform.hpp"
@@ -12,7 +13,9 @@
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/patch/crpatchform.hpp"
 #include "ui/platform/activation.hpp"
+#include "ui/platform/text.hpp"
 #include "ui/skin/skinform.hpp"
+#include "ui/sound/modsform.hpp"
 #include "ui/sound/patchmgrform.hpp"
 #include "ui/sound/propform.hpp"
 #include "ui/sound/replaceform.hpp"
@@ -94,6 +97,7 @@ Application::Application(AppContext& ctx, bool withSplash) : ctx_(ctx) {
     Tlogform* log = create<Tlogform>();
     connect(&ctx.activityLog(), &ActivityLog::appended, log, &Tlogform::AppendLog);
     for (const QString& line : ctx.activityLog().takeWaiting()) log->AppendLog(line);
+    recoverCutShortChanges();
     create<Tpatchmgr>();
     create<TSkinform>();
     create<TZentrova_Yowlpad>();
@@ -131,6 +135,14 @@ void Application::wire() {
     connect(main, &Tmainform::gameDirectoryNeeded, gameDialog, &Tavpdirdlg::askForGame);
     connect(main, &Tmainform::overrideFound, gameDialog, &Tavpdirdlg::preferChosenFolder);
 
+    // The sound mods window is the main window's own, made once and opened on each request.
+    auto* mods = new Tmodsform(ctx_, main);
+    connect(main, &Tmainform::soundModsRequested, mods, [mods] {
+        mods->refresh();
+        mods->exec();
+    });
+    connect(mods, &Tmodsform::fastFilesWritten, main, &Tmainform::relistWritten);
+
     // What the other windows ask of the main window.
     connect(gameDialog, &Tavpdirdlg::folderChanged, main, [main] { main->setDirectoryKnown(false); });
     connect(skins, &TSkinform::previewRequested, main, &Tmainform::LoadSkin);
@@ -148,10 +160,22 @@ void Application::wire() {
     auto* helpKey = new HelpKey(main);
     QCoreApplication::instance()->installEventFilter(helpKey);
     connect(helpKey, &HelpKey::helpRequested, main, &Tmainform::Contents2Click);
-    for (QWidget* window : std::initializer_list<QWidget*>{main, skins, gameDialog, log, restore, picker, builder})
+    for (QWidget* window : std::initializer_list<QWidget*>{main, skins, gameDialog, log, restore, picker, builder, mods})
         HelpKey::offerMainHelp(window);
 
     main->installEventFilter(new StartupWatch(*this, main));
+}
+
+void Application::recoverCutShortChanges() {
+    // A change to several fast files that a crash cut short is completed (or its files left as
+    // they are, when changed since) before any window reads them, as every command does first.
+    // A folder another Yowlpad is writing is left to it.
+    try {
+        for (const std::string& line : mods::recoverAtStart()) ctx_.AppendLog(fromPath(line));
+    } catch (const Error& e) {
+        ctx_.AppendLog(QStringLiteral("A change to the game's fast files that was cut short could not be completed yet: ") +
+                       fromPath(e.what()));
+    }
 }
 
 Application::~Application() {

@@ -65,6 +65,8 @@ private:
     // The same, kept until the application goes.
     template <class W> W* create();
     void wire();
+    // Completes the changes to the game's fast files that were cut short, saying so in the log.
+    void recoverCutShortChanges();
     void openPending();
     // The main window comes back once a window that hid it has closed.
     void showMainWindow();

@@ -62,6 +62,8 @@ void Tmainform::importClick() { sounds_->importOver(); }
 void Tmainform::ConvertAudio1Click() { sounds_->convertAudio(); }
 void Tmainform::ExtractAll1Click() { packs_->extractAll(); }
 void Tmainform::ApplyPack1Click() { packs_->applyPack(); }
+void Tmainform::SoundMods1Click() { emit soundModsRequested(); }
+void Tmainform::relistWritten(const QStringList& paths) { packs_->relist(paths); }
 
 void Tmainform::FormCreate() {
     openProgramKey();

@@ -185,6 +185,10 @@ public:
     // Action "Appl&y Sound Pack...": a folder of WAVs over the open fast file in one pass, after
     // the list of what it changes.
     void ApplyPack1Click();
+    // Action "Sound &Mods…": the sound packs installed in the game (the application opens the
+    // window); relistWritten lists the open fast file again when the window wrote it.
+    void SoundMods1Click();
+    void relistWritten(const QStringList& paths);
 
     // --- The other windows, the companions and the help (otherwindows.cpp, companions.cpp) ---
     // The window asks for another through its signals below; the application opens it.
@@ -208,6 +212,7 @@ signals:
     void logRequested();
     void skinSelectorRequested();
     void aboutRequested();
+    void soundModsRequested();
     // Options "&Avp Paths".
     void gameDirectoryDialogRequested();
     // Discovery found no game: the game directory dialog asks the user for it.
@@ -276,6 +281,7 @@ private:
     QMenu* PopupMenu1;  // the sound list's right-click menu: Play Sound, Extract, Import, Properties
     QAction *PLAYSound1, *Extract1, *Import1, *Properties2;
     QAction *ExtractAll1, *ApplyPack1, *ExtractAll2;  // sound packs: Action menu, and the popup's Extract All
+    QAction* SoundMods1;                              // the Action menu's sound mods
 
     void FormCreate();
     void FormShow();

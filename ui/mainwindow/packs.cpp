@@ -206,10 +206,13 @@ void PackActions::applyPack() {
     }
 
     bool convert = false;
+    prepare::Options preparation;
     {
         Tapplypack changes(ctx_.dialogs(), plan, where, shown, window_);
+        changes.enableComparing(ctx_.sound());
         if (changes.exec() != QDialog::Accepted) return;
         convert = changes.convert();
+        preparation = changes.preparation();
     }
 
     ctx_.AppendLog(QStringLiteral("Applying Sound Pack ") + where + QStringLiteral(" To ") + shown);
@@ -231,7 +234,7 @@ void PackActions::applyPack() {
         WorkProgress progress(window_, QStringLiteral("packprogress"), QStringLiteral("Applying Sound Pack"),
                               QStringLiteral("Applying ") + sounds(plan.changes.size()) + QStringLiteral(" to ") + shown +
                                   QStringLiteral("..."));
-        result = ctx_.session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist);
+        result = ctx_.session().applyPack(plan, convert, log, askProceed, packProgress(progress), relist, preparation);
     });
     if (!done || result.outcome != pack::ApplyOutcome::Applied) {
         status_->setText(QStringLiteral("Ready"));
@@ -244,6 +247,16 @@ void PackActions::applyPack() {
     status_->setText(QStringLiteral("Ready"));
     ctx_.AppendLog(QStringLiteral("Applied ") + soundsInLog(plan.changes.size()) + QStringLiteral(" To ") + shown);
     ctx_.dialogs().message(window_, QStringLiteral("Applied %1 to %2.").arg(sounds(plan.changes.size()), shown));
+}
+
+void PackActions::relist(const QStringList& paths) {
+    RelistHooks relist = openingHooks(ctx_, window_);
+    relist.before = [this] {
+        status_->setText(QString::fromLatin1(Tmainform::kReloadingStatus));
+        status_->repaint();
+    };
+    relist.after = [this] { status_->setText(QStringLiteral("Ready")); };
+    for (const QString& path : paths) ctx_.session().relistAfterWrite(toPath(path), relist);
 }
 
 } // namespace yp

@@ -4,6 +4,8 @@
 // would change and puts every changed sound in at once. The window owns it and hands its
 // commands (ExtractAll1Click, ApplyPack1Click) to it.
 
+#include <QStringList>
+
 class QWidget;
 
 namespace yp {
@@ -18,6 +20,8 @@ public:
 
     void extractAll();
     void applyPack();
+    // Fast files another window wrote (paths on disk): the open one is listed again.
+    void relist(const QStringList& paths);
 
 private:
     AppContext& ctx_;

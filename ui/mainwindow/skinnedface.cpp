@@ -22,7 +22,8 @@ QPixmap builtIn(const char* name) { return QPixmap(QStringLiteral(":/pictures/")
 QIcon menuIcon(int index) { return QIcon(QStringLiteral(":/pictures/icons/%1.png").arg(index)); }
 
 QAction* menuItem(QMenu* menu, const char* name, const char* caption, int icon) {
-    QAction* a = menu->addAction(menuIcon(icon), QString::fromLatin1(caption));
+    // Captions are UTF-8: an ellipsis is one character.
+    QAction* a = menu->addAction(menuIcon(icon), QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
@@ -143,6 +144,7 @@ void Tmainform::buildMenus() {
     ExtractAll1 = menuItem(m_action, "ExtractAll1", "Extract &All Sounds...", 3);
     ImportWav2 = menuItem(m_action, "ImportWav2", "&Import Wav", 4);
     ApplyPack1 = menuItem(m_action, "ApplyPack1", "Appl&y Sound Pack...", 4);
+    SoundMods1 = menuItem(m_action, "SoundMods1", "Sound &Mods\u2026", 4);
     ConvertAudio1 = menuItem(m_action, "ConvertAudio1", "Con&vert Audio...", 18);
     Patch3 = subMenu(m_action, "Patch3", "&Patch", 5);
     CreatePatch2 = menuItem(Patch3, "CreatePatch2", "&Create Patch", 6);
@@ -156,6 +158,7 @@ void Tmainform::buildMenus() {
     connect(ImportWav2, &QAction::triggered, this, &Tmainform::importClick);
     connect(ExtractAll1, &QAction::triggered, this, &Tmainform::ExtractAll1Click);
     connect(ApplyPack1, &QAction::triggered, this, &Tmainform::ApplyPack1Click);
+    connect(SoundMods1, &QAction::triggered, this, &Tmainform::SoundMods1Click);
     connect(ConvertAudio1, &QAction::triggered, this, &Tmainform::ConvertAudio1Click);
     connect(CreatePatch2, &QAction::triggered, this, &Tmainform::createpatchClick);
     connect(InstallPatch2, &QAction::triggered, this, &Tmainform::instpatchClick);

@@ -3,7 +3,9 @@
 #include "platform/files.hpp"
 #include "platform/soundservice.hpp"
 #include "sound/extract.hpp"
+#include "sound/convertedcopy.hpp"
 #include "sound/importer.hpp"
+#include "sound/incoming.hpp"
 #include "ui/mainwindow/soundactions.hpp"
 
 #include "ui/app/appcontext.hpp"
@@ -15,6 +17,7 @@
 #include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/convertaudio.hpp"
+#include "ui/sound/preparechoices.hpp"
 #include "ui/sound/propform.hpp"
 
 #include <QDir>
@@ -139,18 +142,24 @@ void SoundActions::importOver(std::optional<QString> wav) {
     hooks.askProceed = [this](const std::string& question) {
         return ctx_.dialogs().errorYesNo(window_, fromPath(question));
     };
-    hooks.chooseWav = [this, wav]() -> std::optional<std::string> {
+    // The choices of how the sound is prepared sit under the file dialog's own controls, as
+    // they were left the last time; a dropped WAV goes in with them as they were left.
+    PrepareChoices choices(true);
+    hooks.chooseWav = [this, &choices, wav]() -> std::optional<std::string> {
         if (wav) return toPath(*wav);
         FileDialogOptions options;
         options.title = QStringLiteral("Select Sound To Import");
         options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
         options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
         options.defaultExt = QStringLiteral("wav");
+        options.extra = &choices;
         const std::optional<QString> chosen = ctx_.dialogs().openFile(window_, options);
         if (!chosen) return std::nullopt;
         rememberFileFolder(PlaceKind::Wavs, *chosen);
+        choices.remember();
         return toPath(*chosen);
     };
+    hooks.chosenPreparation = [&choices] { return choices.options(); };
     // A WAV the game would not play is named before anything of it is written; a converted one
     // goes in as the importer converted it, and its log line says what it became.
     hooks.onUnready = [this](const std::string& wavPath, const gameready::Verdict& verdict) {
@@ -227,18 +236,38 @@ void SoundActions::convertAudio() {
     save.filter = QStringLiteral("Sound (*.wav)|*.wav");
     save.defaultExt = QStringLiteral("wav");
     save.overwritePrompt = true;
+    // The original a converted sound is matched to is the sound selected in the open fast file:
+    // the one it is most likely made to replace.
+    const WavRec* selected = ctx_.session().isOpen() ? ctx_.session().selectedRecord() : nullptr;
+    PrepareChoices choices(selected != nullptr);
+    if (selected) choices.setToolTip(QStringLiteral("The original: ") + fromGame(selected->name));
+    save.extra = &choices;
     const std::optional<QString> output = ctx_.dialogs().saveFile(window_, save);
     if (!output) return;
     rememberFileFolder(PlaceKind::ConvertOutput, *output);
+    choices.remember();
+    const prepare::Options wanted = choices.options();
 
     convert::Options options;
     options.fit = true;
     std::optional<convert::Plan> written;
+    std::optional<prepare::Report> prepared;
     status_->setText(QStringLiteral("Converting"));
     status_->repaint();
     try {
         ConversionProgress progress(window_, toPath(*input));
-        written = convert::convertFile(toPath(*input), toPath(*output), options, progress.callback());
+        if (wanted.any()) {
+            std::optional<prepare::Measure> reference;
+            if (wanted.matchReference)
+                reference = incoming::measureListedSound(ctx_.session().openPath(), selected->offset, selected->length,
+                                                         selected->name);
+            convert::PreparedConversion done = convert::convertPrepared(
+                toPath(*input), toPath(*output), options, wanted, reference ? &*reference : nullptr, progress.callback());
+            written = done.plan;
+            prepared = done.report;
+        } else {
+            written = convert::convertFile(toPath(*input), toPath(*output), options, progress.callback());
+        }
     } catch (const convert::Cancelled&) {
         // The user stopped it: nothing was written, and nothing needs saying.
     } catch (const Error& e) {
@@ -250,7 +279,13 @@ void SoundActions::convertAudio() {
     if (!written) return;
     const QString what = describedPlan(*written);
     ctx_.AppendLog(QStringLiteral("Converted ") + *input + QStringLiteral(" To ") + *output + QStringLiteral(": ") + what);
-    ctx_.dialogs().message(window_, QStringLiteral("Wrote ") + *output + QStringLiteral(", a sound the game plays: ") + what);
+    QString told = QStringLiteral("Wrote ") + *output + QStringLiteral(", a sound the game plays: ") + what;
+    if (prepared) {
+        const QString report = QString::fromStdString(prepared->text());
+        ctx_.AppendLog(fromPath(incoming::preparedLogLine(toPath(*output), *prepared)));
+        told += QStringLiteral("\nPrepared: ") + report;
+    }
+    ctx_.dialogs().message(window_, told);
 }
 
 } // namespace yp

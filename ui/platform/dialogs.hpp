@@ -21,6 +21,9 @@ struct FileDialogOptions {
     QString filter;
     QString defaultExt;     // added when the user types a name without extension ("" for none)
     bool overwritePrompt = false;  // save dialogs: ask before replacing an existing file
+    // Choices of the caller's shown below the dialog's own controls (then always Qt's own
+    // dialog, which has room for them); the caller keeps the widget and reads it afterwards.
+    QWidget* extra = nullptr;
 };
 
 class Dialogs {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,7 +64,20 @@ std::optional<QStringList> runFileDialog(QWidget* parent, const FileDialogOption
     if (!o.defaultExt.isEmpty()) dialog.setDefaultSuffix(o.defaultExt);
     if (!o.fileName.isEmpty()) dialog.selectFile(o.fileName);
     if (save && !o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    QWidget* const extraParent = o.extra ? o.extra->parentWidget() : nullptr;
+    if (o.extra) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(o.extra, grid->rowCount(), 0, 1, grid->columnCount());
+        o.extra->show();
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // The caller's widget outlives the dialog.
+    if (o.extra) {
+        o.extra->hide();
+        o.extra->setParent(extraParent);
+    }
+    if (!accepted) return std::nullopt;
     return dialog.selectedFiles();
 }
 

@@ -1,8 +1,13 @@
 #include "ui/sound/applypackform.hpp"
 
+#include "platform/files.hpp"
+#include "sound/extract.hpp"
 #include "ui/platform/dialogs.hpp"
+#include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/abcompare.hpp"
 #include "ui/sound/duration.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -56,7 +61,7 @@ QString Tapplypack::lengthText(std::int64_t bytes) {
 
 Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QString& packFolder,
                        const QString& shownName, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+    : QDialog(parent), dialogs_(dialogs), fastFilePath_(plan.fastFilePath), changes_(plan.changes) {
     setObjectName(QStringLiteral("applypack"));
     setWindowTitle(QStringLiteral("Apply Sound Pack"));
     setModal(true);
@@ -139,6 +144,9 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     convertbox->setChecked(true);
     convertbox->setVisible(unready_ > 0);
 
+    // Each sound's original is the sound it replaces.
+    choices = new PrepareChoices(true, this);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &Tapplypack::accept);
@@ -148,6 +156,7 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     layout->addWidget(intro);
     layout->addWidget(changelist, 1);
     layout->addWidget(convertbox);
+    layout->addWidget(choices);
     layout->addWidget(buttons);
 
     // Wide enough for the four columns of a typical row; as tall as a dozen rows.
@@ -155,7 +164,36 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     resize(std::clamp(wanted, 560, 900), 380);
 }
 
+void Tapplypack::enableComparing(SoundService& sound) {
+    sound_ = &sound;
+    changelist->setSelectionMode(QAbstractItemView::SingleSelection);
+    changelist->setFocusPolicy(Qt::StrongFocus);
+    if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
+    abbutton = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
+    abbutton->setObjectName(QStringLiteral("abbutton"));
+    abbutton->setToolTip(QStringLiteral("Hear the selected sound against the pack's, switching between them"));
+    connect(abbutton, &QPushButton::clicked, this, [this] { compare(changelist->currentIndex().row()); });
+    connect(changelist, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { compare(changelist->indexOfTopLevelItem(item)); });
+}
+
+void Tapplypack::compare(int row) {
+    if (!sound_ || row < 0 || std::size_t(row) >= changes_.size()) return;
+    const pack::PlannedChange& change = changes_[std::size_t(row)];
+    guarded(dialogs_, this, [&] {
+        std::string original = extract::readSound(fastFilePath_, change.listed.offset, change.oldLength);
+        const prepare::Measure reference = prepare::measureImage(original, false);
+        // The pack's sound as it would go in: prepared as the boxes say (unconverted: a sound
+        // the game would not play is heard as the pack holds it).
+        prepare::Prepared replacement = prepare::prepareImage(files::readWholeFile(change.wavPath), choices->options(), &reference);
+        Tabcompare ab(*sound_, fromGame(change.name), ab::sideOf(std::move(original)), ab::sideOf(std::move(replacement.wav)), this);
+        ab.exec();
+    });
+}
+
 bool Tapplypack::convert() const { return unready_ > 0 && convertbox->isChecked(); }
+
+prepare::Options Tapplypack::preparation() const { return choices->options(); }
 
 void Tapplypack::accept() {
     if (unready_ > 0 && !convertbox->isChecked()) {
@@ -165,6 +203,7 @@ void Tapplypack::accept() {
                                                      "converted, or Cancel. Nothing was written."));
         return;
     }
+    choices->remember();
     QDialog::accept();
 }
 

@@ -13,11 +13,14 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 namespace yp {
 
 class Dialogs;
+class PrepareChoices;
+class SoundService;
 
 class Tapplypack : public QDialog {
     Q_OBJECT
@@ -28,6 +31,8 @@ public:
 
     // Whether the apply converts the sounds the game would not play.
     bool convert() const;
+    // How each sound is prepared for the game's mix on its way in.
+    prepare::Options preparation() const;
 
     // OK: refused (the dialog stays open) while sounds the game would not play are listed and
     // the convert box is cleared.
@@ -36,13 +41,25 @@ public:
     // The words shown for a length in bytes.
     static QString lengthText(std::int64_t bytes);
 
+    // Lets a listed change be heard A/B through `sound` (the button, a double-click or Enter on
+    // its row): the sound in the fast file against the pack's, prepared as the boxes say.
+    void enableComparing(SoundService& sound);
+    // Opens A/B for row `row` of the list.
+    void compare(int row);
+
 private:
     QLabel* intro;
     QTreeWidget* changelist;
     QCheckBox* convertbox;
+    PrepareChoices* choices;
     QDialogButtonBox* buttons;
 
+    QPushButton* abbutton = nullptr;
+
     Dialogs& dialogs_;
+    SoundService* sound_ = nullptr;
+    std::string fastFilePath_;
+    std::vector<pack::PlannedChange> changes_;
     std::size_t unready_ = 0;
 };
 

@@ -5,6 +5,9 @@
 #include "sound/extract.hpp"
 #include "ui/app/appcontext.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/errorbox.hpp"
+#include "ui/sound/abcompare.hpp"
 #include "ui/sound/duration.hpp"
 #include "ui/sound/waveform.hpp"
 
@@ -90,6 +93,11 @@ Tpropform::Tpropform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    abbutton = new QPushButton(QStringLiteral("&A/B..."), this);
+    abbutton->setObjectName(QStringLiteral("abbutton"));
+    abbutton->setToolTip(QStringLiteral("Hear the sound against its original, switching between them"));
+    abbutton->setEnabled(false);
+    connect(abbutton, &QPushButton::clicked, this, &Tpropform::compareWithOriginal);
     showGameReady(QString());
 }
 
@@ -102,6 +110,7 @@ void Tpropform::showGameReady(const QString& text) {
     gameready->setVisible(!text.isEmpty());
     const int buttonTop = text.isEmpty() ? kWaveformBottom + 8 : gameready->geometry().bottom() + 1 + kMargin;
     BitBtn1->setGeometry(80, buttonTop, 76, kButtonHeight);
+    abbutton->setGeometry(kMargin + kContentWidth - 62, buttonTop, 62, kButtonHeight);
     setFixedSize(kMargin + kContentWidth + kMargin, buttonTop + kButtonHeight + kMargin);
 }
 
@@ -131,6 +140,7 @@ void Tpropform::forgetDrawnSound() {
     stopFollowing();
     drawnPath_.clear();
     drawnOffset_ = drawnLength_ = -1;
+    abbutton->setEnabled(false);
     waveform->showNothing();
 }
 
@@ -151,6 +161,28 @@ void Tpropform::showWaveform(const std::string& fflPath, const WavRec& rec) {
     drawnPath_ = fflPath;
     drawnOffset_ = rec.offset;
     drawnLength_ = rec.length;
+    abbutton->setEnabled(true);
+}
+
+void Tpropform::compareWithOriginal() {
+    const std::optional<std::size_t> index = ctx_.session().selected();
+    if (drawnPath_.empty() || !index) return;
+    const QString name = fromGame(ctx_.session().listing().wavrec[*index].name);
+    guarded(ctx_.dialogs(), this, [&] {
+        const std::optional<std::string> original = ctx_.session().originalSound(*index);
+        if (!original) {
+            ctx_.dialogs().message(this, QStringLiteral("No original to compare %1 with: the fast file has no backup "
+                                                        "holding it. The first import or apply makes one.").arg(name));
+            return;
+        }
+        std::string now = extract::readSound(drawnPath_, drawnOffset_, drawnLength_);
+        if (now == *original) {
+            ctx_.dialogs().message(this, QStringLiteral("%1 is as its original: there is nothing to compare.").arg(name));
+            return;
+        }
+        Tabcompare compare(ctx_.sound(), name, ab::sideOf(*original), ab::sideOf(std::move(now)), this);
+        compare.exec();
+    });
 }
 
 void Tpropform::soundStarted(const std::string& fflPath, const WavRec& rec, std::uint64_t request) {

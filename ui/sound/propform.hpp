@@ -58,8 +58,12 @@ private:
     WaveformView* waveform;  // the sound's samples, one lane per channel; below the lists
     QLabel* gameready;      // whether the game plays the sound, and if not why; below the waveform
     QPushButton* BitBtn1;   // "&Close": hides the window
+    QPushButton* abbutton;  // "&A/B...": the sound against its original, beside Close
 
     void FormShow();
+    // Opens A/B with the sound drawn and its original from the fast file's backup; says why
+    // when there is none to compare.
+    void compareWithOriginal();
     void showGameReady(const QString& text);
     void followPlayback();
     void stopFollowing();

@@ -4,14 +4,34 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <map>
+#include <string>
 
 namespace yp::test {
 
+namespace {
+
+// The variables as the test program found them, before any test could set its own: a test
+// that sets one before its first harness is made keeps it too.
+const std::map<std::string, QByteArray> kAtStart{{"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME")},
+                                                 {"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME")}};
+
+} // namespace
+
 Harness::Harness(Registry* registry) {
-    // A test that points XDG_CONFIG_HOME at a temporary folder of its own (to put a config file
-    // there, or to keep settings across two fixtures as across a restart) keeps it.
-    if (!qEnvironmentVariable("XDG_CONFIG_HOME").contains(QStringLiteral("/yowlpad-test-")))
-        configHome = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", dir.mkdir("config"));
+    // The user's settings and mods of this harness alone: a window test never reads or writes
+    // the settings of whoever runs it, nor sees another test's. A test that chose its own
+    // folders keeps them.
+    const auto ours = [this](const char* variable, const char* folder) {
+        static std::map<std::string, QByteArray> untouched;  // as the test found it, or as a harness left it
+        const QByteArray now = qgetenv(variable);
+        if (!untouched.count(variable)) untouched[variable] = kAtStart.at(variable);
+        if (now != untouched[variable]) return;
+        untouched[variable] = QByteArray::fromStdString(dir.mkdir(folder));
+        qputenv(variable, untouched[variable]);
+    };
+    ours("XDG_CONFIG_HOME", "config");
+    ours("XDG_DATA_HOME", "data");
     if (!registry) {
         gameFolder = fromPath(dir.mkdir("installed"));
         dir.write("installed/avp.exe", "MZ");

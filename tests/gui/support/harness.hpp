@@ -4,17 +4,13 @@
 // Unless a registry is given, the game is installed as far as the in-memory registry knows:
 // its key names `gameFolder` (avp.exe and an empty catalogue in fastfile/), so showing the
 // main window finds it without asking anyone.
-// The user's settings (remembered folders, recent files) go to a config folder of the test's
-// own, so no test reads or changes the real user's, nor another test's.
 
 #include "tests/gui/support/doubles.hpp"
-#include "tests/support/scopedenv.hpp"
 #include "tests/support/tempdir.hpp"
 #include "ui/app/appcontext.hpp"
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace yp::test {
 
@@ -29,8 +25,6 @@ public:
     void uninstallGame();
 
     TempDir dir;
-    // XDG_CONFIG_HOME for the length of the test, unless the test has set one of its own.
-    std::unique_ptr<ScopedEnv> configHome;
     QString gameFolder;
     ScriptedDialogs dialogs;
     RecordingSound sound;

@@ -1,0 +1,177 @@
+#include "ui/sound/modchangesform.hpp"
+
+#include "ui/platform/dialogs.hpp"
+#include "ui/platform/text.hpp"
+#include "ui/sound/applypackform.hpp"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace yp {
+
+namespace {
+
+enum Column { kSound, kFastFile, kOldLength, kNewLength, kBecomes, kGameReady, kColumns };
+
+// How many mismatches the list names before it only counts the rest.
+constexpr int kMismatchesNamed = 6;
+
+bool isMismatch(const std::string& refusal) { return refusal.find(": the pack expects ") != std::string::npos; }
+
+} // namespace
+
+Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString& title, const QString& introText,
+                         QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("modchanges"));
+    setWindowTitle(title);
+    setModal(true);
+
+    intro = new QLabel(introText, this);
+    intro->setObjectName(QStringLiteral("intro"));
+    intro->setWordWrap(true);
+
+    changelist = new QTreeWidget(this);
+    changelist->setObjectName(QStringLiteral("changelist"));
+    changelist->setColumnCount(kColumns);
+    changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Fast File"), QStringLiteral("Old Length"),
+                                 QStringLiteral("New Length"), QStringLiteral("Becomes"), QStringLiteral("Game-Ready")});
+    changelist->setRootIsDecorated(false);
+    changelist->setUniformRowHeights(true);
+    changelist->setSelectionMode(QAbstractItemView::NoSelection);
+    changelist->setAlternatingRowColors(true);
+    // A list to read, not to pick from: Enter goes to OK.
+    changelist->setFocusPolicy(Qt::NoFocus);
+
+    // The sounds the pack was made for other sounds at, by the words their mismatch starts with.
+    QStringList mismatchedSounds;
+    for (const std::string& r : plan.refusals)
+        if (isMismatch(r)) mismatchedSounds << fromPath(r.substr(0, r.find(": the pack expects ")));
+
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (const mods::PlannedSound& w : plan.writes) {
+        auto* row = new QTreeWidgetItem(changelist);
+        row->setText(kSound, fromPath(w.sound.name));
+        QString tip = w.sound.path.empty() ? fromPath(w.sound.name)
+                                           : fromPath(w.sound.path) + QLatin1Char('\\') + fromPath(w.sound.name);
+        const QString described = QStringLiteral("%1 %2 %3").arg(fromPath(w.sound.fastFile)).arg(w.sound.index).arg(fromPath(w.sound.name));
+        if (mismatchedSounds.contains(described)) {
+            row->setIcon(kSound, warning);
+            tip += QStringLiteral("\nThe pack was made for another sound than the game has here.");
+        }
+        row->setToolTip(kSound, tip);
+        row->setText(kFastFile, QStringLiteral("%1 (%2)").arg(fromPath(w.sound.fastFile)).arg(w.sound.index));
+        row->setText(kOldLength, Tapplypack::lengthText(w.oldLength));
+        row->setText(kNewLength, Tapplypack::lengthText(w.newLength));
+        row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setText(kBecomes, fromPath(w.becomes));
+        if (w.notPlayable.empty()) {
+            row->setIcon(kGameReady, ready);
+            row->setText(kGameReady, QStringLiteral("Yes"));
+        } else {
+            ++unready_;
+            QStringList reasons;
+            for (const std::string& reason : w.notPlayable) reasons << fromPath(reason);
+            row->setIcon(kGameReady, warning);
+            row->setText(kGameReady, reasons.join(QStringLiteral("; ")));
+            row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
+        }
+    }
+    for (int c = 0; c < kColumns; ++c) {
+        changelist->resizeColumnToContents(c);
+        changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
+    }
+    changelist->header()->setStretchLastSection(true);
+
+    // What the user is told and need not decide: sounds left as they are, a pack put in anyway.
+    notes = new QLabel(this);
+    notes->setObjectName(QStringLiteral("notes"));
+    notes->setWordWrap(true);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QStringList noteLines;
+    for (const std::string& n : plan.notes) noteLines << fromPath(n);
+
+    QStringList mismatchLines;
+    for (const std::string& r : plan.refusals) {
+        if (isMismatch(r)) {
+            if (mismatched_++ < kMismatchesNamed) mismatchLines << fromPath(r);
+        } else if (unready_ == 0) {
+            refusals_ << fromPath(r);
+        }
+    }
+    if (mismatched_ > kMismatchesNamed) mismatchLines << QStringLiteral("and %1 more").arg(mismatched_ - kMismatchesNamed);
+    noteLines << refusals_;
+    notes->setText(noteLines.join(QLatin1Char('\n')));
+    notes->setVisible(!noteLines.isEmpty());
+
+    mismatches = new QLabel(this);
+    mismatches->setObjectName(QStringLiteral("mismatches"));
+    mismatches->setWordWrap(true);
+    mismatches->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mismatches->setText(QStringLiteral("The pack was made for other sounds than the game has:\n") +
+                        mismatchLines.join(QLatin1Char('\n')));
+    mismatches->setVisible(mismatched_ > 0);
+    anywaybox = new QCheckBox(QStringLiteral("Install &anyway, over the sounds the game has"), this);
+    anywaybox->setObjectName(QStringLiteral("anywaybox"));
+    anywaybox->setVisible(mismatched_ > 0);
+
+    convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
+    convertbox->setObjectName(QStringLiteral("convertbox"));
+    convertbox->setChecked(true);
+    convertbox->setVisible(unready_ > 0);
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &Tmodchanges::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &Tmodchanges::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(changelist, 1);
+    layout->addWidget(notes);
+    layout->addWidget(mismatches);
+    layout->addWidget(anywaybox);
+    layout->addWidget(convertbox);
+    preparationSlot_ = new QVBoxLayout;
+    preparationSlot_->setObjectName(QStringLiteral("preparationslot"));
+    preparationSlot_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(preparationSlot_);
+    layout->addWidget(buttons);
+
+    const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
+    resize(std::clamp(wanted, 600, 960), mismatched_ > 0 ? 460 : 400);
+}
+
+bool Tmodchanges::installAnyway() const { return mismatched_ > 0 && anywaybox->isChecked(); }
+
+bool Tmodchanges::convert() const { return unready_ > 0 && convertbox->isChecked(); }
+
+void Tmodchanges::accept() {
+    if (!refusals_.isEmpty()) {
+        dialogs_.error(this, refusals_.join(QLatin1Char('\n')) + QStringLiteral("\nNothing was written."));
+        return;
+    }
+    if (mismatched_ > 0 && !anywaybox->isChecked()) {
+        dialogs_.error(this, QStringLiteral("The pack was made for other sounds than the game has: tick \"Install anyway\" "
+                                            "to put it in over them, or Cancel. Nothing was written."));
+        return;
+    }
+    if (unready_ > 0 && !convertbox->isChecked()) {
+        const QString count = unready_ == 1 ? QStringLiteral("1 sound of the pack is not a sound the game plays")
+                                            : QStringLiteral("%1 sounds of the pack are not sounds the game plays").arg(unready_);
+        dialogs_.error(this, count + QStringLiteral(": tick \"Convert sounds the game would not play\" to put them in "
+                                                     "converted, or Cancel. Nothing was written."));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace yp
