@@ -18,6 +18,7 @@
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/mainwindow/soundfilter.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/modsform.hpp"
 #include "ui/sound/patchmgrform.hpp"
 #include "ui/sound/propform.hpp"
 
@@ -138,7 +139,7 @@ private slots:
 void DesktopHabitsTest::eachDialogReopensWhereTheUserWas_data() {
     QTest::addColumn<QString>("kind");
     for (const char* kind : {"fast file", "editor fast file", "import", "editor add", "extract", "apply pack",
-                             "convert input", "convert output"})
+                             "mods archive", "mods folder", "convert input", "convert output"})
         QTest::newRow(kind) << QString(kind);
 }
 
@@ -176,6 +177,12 @@ void DesktopHabitsTest::eachDialogReopensWhereTheUserWas() {
         } else if (kind == "apply pack") {
             answer();
             control<QAction>(*o.f.main, "ApplyPack1")->trigger();
+        } else if (kind == "mods archive") {
+            answer();
+            o.f.main->findChild<Tmodsform*>("modsform")->installArchive();
+        } else if (kind == "mods folder") {
+            answer();
+            o.f.main->findChild<Tmodsform*>("modsform")->installFolder();
         } else if (kind == "convert input") {
             answer();
             d.answerCancel();
@@ -194,6 +201,9 @@ void DesktopHabitsTest::eachDialogReopensWhereTheUserWas() {
                                             {"editor add", mine + "/new.wav"},
                                             {"extract", mine + "/out.wav"},
                                             {"apply pack", mine + "/pack"},
+                                            // Chosen, then found not to be a pack: nothing is installed.
+                                            {"mods archive", mine + "/Snd13.ffl"},
+                                            {"mods folder", mine + "/pack"},
                                             {"convert input", mine + "/new.wav"},
                                             {"convert output", mine + "/converted.wav"}};
     QString firstFolder;
