@@ -82,6 +82,7 @@ std::vector<SoundDifference> diffFastFiles(const std::string& before, const std:
             SoundDifference d = differenceOf(DiffKind::Added, now);
             d.afterIndex = i;
             d.afterLength = now.length;
+            d.afterFacts = gameready::checkImage(afterFile, now.offset, now.length).facts;
             out.push_back(std::move(d));
             continue;
         }
@@ -94,6 +95,8 @@ std::vector<SoundDifference> diffFastFiles(const std::string& before, const std:
         d.afterIndex = i;
         d.beforeLength = was.length;
         d.afterLength = now.length;
+        d.beforeFacts = gameready::checkImage(beforeFile, was.offset, was.length).facts;
+        d.afterFacts = gameready::checkImage(afterFile, now.offset, now.length).facts;
         out.push_back(std::move(d));
     }
     for (std::size_t j = 0; j < beforeRecs.size(); ++j) {
@@ -101,6 +104,7 @@ std::vector<SoundDifference> diffFastFiles(const std::string& before, const std:
         SoundDifference d = differenceOf(DiffKind::Removed, beforeRecs[j]);
         d.beforeIndex = j;
         d.beforeLength = beforeRecs[j].length;
+        d.beforeFacts = gameready::checkImage(beforeFile, beforeRecs[j].offset, beforeRecs[j].length).facts;
         out.push_back(std::move(d));
     }
     return out;

@@ -5,6 +5,7 @@
 // sounds of that name. A matched pair differs when its bytes differ.
 #include "fastfile/listing.hpp"
 #include "fastfile/wavrec.hpp"
+#include "sound/gameready.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ struct SoundDifference {
     std::string path;                        // internal path (Latin-1)
     std::int64_t beforeLength = -1;          // -1 when added
     std::int64_t afterLength = -1;           // -1 when removed
+    // The sound's header on each side (how long it plays), as far as it could be read; all
+    // zeros on a side where the sound is not.
+    gameready::HeaderFacts beforeFacts;
+    gameready::HeaderFacts afterFacts;
 };
 
 // The differences, in the order of `after`'s listing, removed sounds after them in `before`'s

@@ -190,7 +190,7 @@ void EditorTest::controlsAndMenus() {
     QCOMPARE(menuLines(control<QMenu>(*e, "File1")),
              QStringList({"&New|Ctrl+N", "&Open|Ctrl+O", "-", "&Save|Ctrl+S", "Save &As|", "-", "&Exit|"}));
     QCOMPARE(menuLines(control<QMenu>(*e, "Action1")),
-             QStringList({"&Add Wav|Ctrl+A", "-", "&Remove Wav|Ctrl+R", "-", "R&egister FFL|Ctrl+E"}));
+             QStringList({"&Add Wav|Ins", "-", "&Remove Wav|Ctrl+R", "-", "R&egister FFL|Ctrl+E"}));
     QCOMPARE(menuLines(control<QMenu>(*e, "Help1")), QStringList({"&Contents|", "-", "&About Fastfile Editor|"}));
     QCOMPARE(menuLines(control<QMenu>(*e, "PopupMenu1")),
              QStringList({"&Add Wav|", "&Remove Wav|", "-", "&Play Selected Wav|"}));

@@ -165,7 +165,7 @@ void GameReadyTest::importAsksFirst() {
     QVERIFY2(convertedLines[0].startsWith("Converted " + fromPath(wavPath) + " To 16-bit mono at 48,000 Hz"),
              qPrintable(convertedLines[0]));
     QVERIFY(line.icon.isNull());
-    QVERIFY(line.toolTip.isEmpty());
+    QVERIFY2(!line.toolTip.contains("will not play"), qPrintable(line.toolTip));
 }
 
 // Each sound the game refuses gets a warning icon and a tooltip with its reasons; every line
@@ -185,7 +185,7 @@ void GameReadyTest::soundListMarksWhatTheGameWillNotPlay() {
             QCOMPARE(line.text, QString(sounds[i].name));
             const bool marked = !sounds[i].reason.isEmpty();
             QVERIFY2(line.icon.isNull() != marked, sounds[i].name);
-            QVERIFY2(line.toolTip.contains(sounds[i].reason) && line.toolTip.isEmpty() != marked,
+            QVERIFY2(line.toolTip.contains(sounds[i].reason) && line.toolTip.contains("will not play") == marked,
                      qPrintable(line.toolTip));
         }
         // COMMON.FFL's empty records after its last sound are no sounds, and carry no mark.

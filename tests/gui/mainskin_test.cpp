@@ -278,7 +278,7 @@ void MainSkinTest::menus() {
     const auto menu = [&f](const char* name) { return control<QMenu>(*f.main, name); };
     const auto item = [&f](const char* name) { return control<QAction>(*f.main, name); };
     const struct { QMenu* menu; QStringList lines; } menus[] = {
-        {menu("m_file"), {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "N11 -", "Exit2 E&xit"}},
+        {menu("m_file"), {"NewFastFile1 &New Fast File", "N4 -", "OpenFastFile1 &Open Fast File", "Recent1 Open &Recent", "N11 -", "Exit2 E&xit"}},
         {menu("m_action"), {"ExtractWav2 &Extract Wav", "ExtractAll1 Extract &All Sounds...", "ImportWav2 &Import Wav",
                             "ApplyPack1 Appl&y Sound Pack...",
                             QString::fromUtf8("SoundMods1 Sound &Mods\u2026"), "ConvertAudio1 Con&vert Audio...", "Patch3 &Patch", "N12 -", "Run1 &Run",

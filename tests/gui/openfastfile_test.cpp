@@ -57,8 +57,10 @@ std::vector<WavRec> colonyRecords(const RfflLayout& layout) {
 
 QString hexText(std::int32_t v) { return QString::asprintf("%08X", unsigned(v)); }
 
-QStringList detailLines(const char* rate, const char* channels, const char* bits, std::int32_t length) {
-    return {"YES", QString(rate) + " Hz", channels, bits, "", QString::number(length)};
+// The value lines of Wav Properties; `duration` as the data bytes over the bytes a second takes.
+QStringList detailLines(const char* rate, const char* channels, const char* bits, const char* duration,
+                        std::int32_t length) {
+    return {"YES", QString(rate) + " Hz", channels, bits, duration, QString::number(length)};
 }
 
 void chooseInBox(Tmainform* main, int line) {
@@ -211,7 +213,7 @@ void OpenFastFileTest::openFromTheBox() {
 
     // The first sound's details are read whether or not the properties window shows.
     QVERIFY(!f.props->isVisible());
-    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", "0.001 s", 144));
     QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("drip.wav"));
     QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 }
@@ -262,7 +264,7 @@ void OpenFastFileTest::openRoutes() {
     QCOMPARE(f.main->session().listing().wavrec, colonyRecords(layout));
     QCOMPARE(control<Caption>(*f.main, "fflname")->text(), fileName);
     QCOMPARE(listLines(control<SoundList>(*f.main, "wavlist")), (QStringList{"drip.wav", "hum.wav"}));
-    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", 144));
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "2 Stereo", "16 bit", "0.001 s", 144));
     QVERIFY(control<QProgressBar>(*f.main, "progressbar")->isHidden());
     // Only the box keeps its choice; the dialog clears it and a drop leaves it.
     QCOMPARE(control<QComboBox>(*f.main, "fflcombo")->currentIndex(), route == "box" ? 2 : route == "dialog" ? -1 : 1);
@@ -495,7 +497,7 @@ void OpenFastFileTest::commonFflByNameInAnyCase() {
                                      QString::number(first.length), {"drip.wav", "hum.wav"}}));
     QCOMPARE(control<SoundList>(*f.main, "wavlist")->currentRow(), 0);
     QCOMPARE(control<QProgressBar>(*f.main, "progressbar")->maximum(), 136);
-    QCOMPARE(f.props->infoLines(), detailLines("22050", "1 Mono", "16 bit", first.length));
+    QCOMPARE(f.props->infoLines(), detailLines("22050", "1 Mono", "16 bit", "0.000 s", first.length));
     QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString());
 }
 
@@ -636,7 +638,7 @@ void OpenFastFileTest::propertiesWindowReadsOnlyWhenVisible() {
     // With the file back, a click fills the window with the clicked sound.
     f.writeFastFile("Colony.ffl", layout.bytes);
     f.main->wavlistClick();
-    QCOMPARE(f.props->infoLines(), detailLines("11025", "1 Mono", "8 bit", 104));
+    QCOMPARE(f.props->infoLines(), detailLines("11025", "1 Mono", "8 bit", "0.005 s", 104));
     QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("hum.wav"));
     QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString(kColonyPath));
 
@@ -661,12 +663,12 @@ void OpenFastFileTest::propertiesWindow() {
     QCOMPARE(f.props->windowTitle(), QString("Wav Properties"));
     QListWidget* const ListBox1 = control<QListWidget>(*f.props, "ListBox1");
     QCOMPARE(listLines(ListBox1),
-             (QStringList{"PCM", "Sample Rate:", "Channels:", "Sample Size:", "", "File Size"}));
+             (QStringList{"PCM", "Sample Rate:", "Channels:", "Sample Size:", "Duration:", "File Size"}));
     QCOMPARE(control<QLabel>(*f.props, "selwav")->text(), QString("No Wav Selected"));
     QCOMPARE(control<QLabel>(*f.props, "pathprop")->text(), QString("No Wav Selected"));
     // Each value line sits beside its caption.
     QListWidget* const infolist = control<QListWidget>(*f.props, "infolist");
-    infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", 1));
+    infolist->addItems(detailLines("22050", "2 Stereo", "16 bit", "0.001 s", 1));
     for (int i = 0; i < 6; ++i) {
         const QRect caption = ListBox1->visualItemRect(ListBox1->item(i));
         const QRect value = infolist->visualItemRect(infolist->item(i));

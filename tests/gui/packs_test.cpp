@@ -181,7 +181,7 @@ void PacksTest::extractAllWritesEverySoundAndTheManifest() {
         QCOMPARE(s.at("file").get<std::string>(), std::string(kNames[i]));
     }
     QCOMPARE(o.f.logLinesStarting("Extracted "), QStringList{"Extracted 3 Sounds Of Snd12.ffl To " + fromPath(dir)});
-    QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
+    QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Extracted to pack"));
     QCOMPARE(readFile(o.disk), o.layout.bytes);
 }
 
@@ -314,9 +314,10 @@ void PacksTest::applyListsTheChanges() {
     control<QAction>(*o.f.main, "ApplyPack1")->trigger();
 
     QVERIFY(seen);
-    QCOMPARE(headers, (QStringList{"Sound", "Old Length", "New Length", "Game-Ready"}));
-    QCOMPARE(rows, (QStringList{"drip.wav | " + grouped(o.entries[0].data.size()) + " | " + grouped(kNewDrip.size()) + " | Yes",
-                                "roar.wav | " + grouped(o.entries[2].data.size()) + " | " + grouped(kNewRoar.size()) + " | Yes"}));
+    QCOMPARE(headers, (QStringList{"Sound", "Old Length", "New Length", "Duration", "Game-Ready"}));
+    // The new drip.wav: 150 frames at 22,050 Hz; the new roar.wav: 10 stereo frames.
+    QCOMPARE(rows, (QStringList{"drip.wav | " + grouped(o.entries[0].data.size()) + " | " + grouped(kNewDrip.size()) + " | 0.007 s | Yes",
+                                "roar.wav | " + grouped(o.entries[2].data.size()) + " | " + grouped(kNewRoar.size()) + " | 0.000 s | Yes"}));
     QVERIFY(!convertShown);
     QVERIFY2(intro.contains("2 sounds of Snd12.ffl") && intro.contains("1 more is already as in the pack"), qPrintable(intro));
     QVERIFY(!o.tmpLeft());
@@ -407,7 +408,7 @@ void PacksTest::applyUnreadySounds() {
     insideChangeList(o.f.main, seen, [&](Tapplypack* d) {
         auto* list = control<QTreeWidget>(*d, "changelist");
         rows = rowTexts(list);
-        warningMark = list->topLevelItem(0)->icon(3);
+        warningMark = list->topLevelItem(0)->icon(4);  // the Game-Ready column
         QCheckBox* box = control<QCheckBox>(*d, "convertbox");
         boxShown = box->isVisibleTo(d);
         boxTicked = box->isChecked();
@@ -487,7 +488,7 @@ void PacksTest::commonFflExtractedAndApplied() {
     });
     control<QAction>(*f.main, "ApplyPack1")->trigger();
     QVERIFY(seen);
-    QCOMPARE(rows, QStringList{"hum.wav | " + grouped(records[1].data.size()) + " | " + grouped(hum.size()) + " | Yes"});
+    QCOMPARE(rows, QStringList{"hum.wav | " + grouped(records[1].data.size()) + " | " + grouped(hum.size()) + " | 0.008 s | Yes"});
     QCOMPARE(f.h.dialogs.texts().last(), QString("Applied 1 sound to Common.ffl."));
     std::vector<CommonRecord> expected = records;
     expected[1].data = hum;
@@ -520,8 +521,8 @@ void PacksTest::restoreWindowListsWhatChanged() {
     baklistdir->setCurrentRow(1);
     QCOMPARE(baklistdir->currentItem()->text(), QString("Snd12.bak"));
     QCOMPARE(rowTexts(changes),
-             (QStringList{"drip.wav | changed | " + grouped(o.entries[0].data.size()) + " | " + grouped(kNewDrip.size()),
-                          "roar.wav | changed | " + grouped(o.entries[2].data.size()) + " | " + grouped(kNewRoar.size())}));
+             (QStringList{"drip.wav | changed | " + grouped(o.entries[0].data.size()) + " (0.002 s) | " + grouped(kNewDrip.size()) + " (0.007 s)",
+                          "roar.wav | changed | " + grouped(o.entries[2].data.size()) + " (0.001 s) | " + grouped(kNewRoar.size()) + " (0.000 s)"}));
     QVERIFY2(note->text().startsWith("2 sounds differ"), qPrintable(note->text()));
 
     control<QPushButton>(*restore, "rest")->click();

@@ -89,8 +89,10 @@ void PlatformTest::sdlPlaysWhatItCanDecode() {
     const QString binDir = qEnvironmentVariable("YOWLPAD_BIN_DIR");
     QVERIFY(!binDir.isEmpty());
     const std::string click = toPath(binDir + "/snd/click.wav");
+    // The service opens and closes devices on its own thread: settle() waits for it.
     SdlSound sound;
     sound.playFile(click);
+    sound.settle();
     QVERIFY(sound.hasDevice());
 
     TempDir d;
@@ -103,8 +105,10 @@ void PlatformTest::sdlPlaysWhatItCanDecode() {
     };
     for (const auto& s : silent) {
         sound.playFile(click);
+        sound.settle();
         QVERIFY(sound.hasDevice());
         s.play();  // stops the sound playing, starts nothing
+        sound.settle();
         QVERIFY2(!sound.hasDevice(), s.name);
     }
     // A WAV image from memory plays as its file does.
@@ -113,6 +117,7 @@ void PlatformTest::sdlPlaysWhatItCanDecode() {
     const QByteArray image = file.readAll();
     sound.stop();
     sound.playMemory(std::vector<unsigned char>(image.begin(), image.end()));
+    sound.settle();
     QVERIFY(sound.hasDevice());
 }
 

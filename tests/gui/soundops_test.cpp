@@ -102,7 +102,8 @@ void SoundOpsTest::playHandsTheSoundToTheService() {
         QVERIFY(played[i].path.empty());
         QCOMPARE(std::string(played[i].image.begin(), played[i].image.end()), entries[i + 1].data);
     }
-    QCOMPARE(statusWhilePlaying, (QStringList{"Playing WAV", "Playing WAV"}));
+    QCOMPARE(statusWhilePlaying, (QStringList{"Playing hum.wav", "Playing roar.wav"}));
+    // The service says nothing plays any more: the sound has ended.
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
     QVERIFY(o.f.h.dialogs.shown().empty());
 }
@@ -236,9 +237,9 @@ void SoundOpsTest::importRebuildsAndReloads() {
     QCOMPARE(readFile(o.folderFile("Snd12.bak")), o.layout.bytes);
     QVERIFY(!o.tmpLeft());
 
-    // Reloaded: the list starts again at the first sound, and every sound plays its bytes.
+    // Reloaded: the list shows the sound replaced, and every sound plays its bytes.
     QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->count(), 3);
-    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 0);
+    QCOMPARE(control<SoundList>(*o.f.main, "wavlist")->currentRow(), 1);
     QCOMPARE(o.f.main->session().listing().wavrec[1].length, std::int32_t(wav.size()));
     QCOMPARE(control<Caption>(*o.f.main, "status")->text(), QString("Ready"));
     QVERIFY(control<QProgressBar>(*o.f.main, "progressbar")->isHidden());

@@ -13,6 +13,7 @@
 #include "ui/info/help.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/shell.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/convertaudio.hpp"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -135,7 +137,8 @@ void Tnewffl::buildMenus() {
     Exit1->setIcon(picture(2));
 
     Action1 = menuBar()->addMenu(QStringLiteral("&Action"));
-    AddWav1 = action(Action1, "&Add Wav", QKeySequence(Qt::CTRL | Qt::Key_A), &Tnewffl::addwavbClick);
+    // Ctrl+A stays Select All, in the list as everywhere else; adding is Insert's, as for rows elsewhere.
+    AddWav1 = action(Action1, "&Add Wav", QKeySequence(Qt::Key_Insert), &Tnewffl::addwavbClick);
     Action1->addSeparator();
     RemoveWav1 = action(Action1, "&Remove Wav", QKeySequence(Qt::CTRL | Qt::Key_R), &Tnewffl::removewavbClick);
     Action1->addSeparator();
@@ -438,12 +441,13 @@ bool Tnewffl::LoadIntoEditor(const QString& path) {
 void Tnewffl::Open1Click() {
     FileDialogOptions options;
     options.title = QStringLiteral("Open Fastfile");
-    options.folder = openFolder_;
+    options.folder = rememberedFolder(PlaceKind::FastFiles, openFolder_);
     options.fileName = fromPath(doc_.currentFileName);
     options.filter = QStringLiteral("Fastfiles|*.ffl");
     options.defaultExt = QStringLiteral("ffl");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen) return;
+    rememberFileFolder(PlaceKind::FastFiles, *chosen);
     if (LoadIntoEditor(*chosen)) EnableSaving(false);
 }
 
@@ -452,11 +456,18 @@ void Tnewffl::Open1Click() {
 void Tnewffl::addwavbClick() {
     FileDialogOptions options;
     options.title = QStringLiteral("Add Wav To FFL");
+    options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
     options.filter = QStringLiteral("Wave Audio Files (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("WAV");
-    const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
-    if (!chosen) return;
-    const std::string wavPath = toPath(*chosen);
+    const std::optional<QStringList> chosen = ctx_.dialogs().openFiles(this, options);
+    if (!chosen || chosen->isEmpty()) return;
+    rememberFileFolder(PlaceKind::Wavs, chosen->front());
+    // Each file in turn, with its own questions; one turned down or refused leaves the others.
+    for (const QString& file : *chosen) addWav(file);
+}
+
+void Tnewffl::addWav(const QString& file) {
+    const std::string wavPath = toPath(file);
     std::optional<convert::Plan> converted;
     try {
         const AddWavDecision decision = doc_.examineWav(wavPath);

@@ -69,6 +69,8 @@ public:
     void SaveAs1Click();
     void registerinavpbClick();
     void addwavbClick();
+    // Adds one WAV file as a row, with every question a WAV can raise.
+    void addWav(const QString& file);
     void removewavbClick();
     void playwavbClick();
     void setbuttonClick();

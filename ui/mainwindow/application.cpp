@@ -219,10 +219,17 @@ void Application::openWhenReady(const QString& path) {
 }
 
 void Application::openPending() {
-    if (pending_.isEmpty() || ending_ || !mainShown_ || !main_->isVisible()) return;
+    if (ending_ || !mainShown_ || !main_->isVisible()) return;
+    if (pending_.isEmpty() && startupOpened_) return;
     // A box or dialog waiting for its answer keeps its place: the file opens once it is gone.
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(200, main_, [this] { openPending(); });
+        return;
+    }
+    const bool first = !std::exchange(startupOpened_, true);
+    // With no file named, the user picks up where they left off.
+    if (pending_.isEmpty()) {
+        if (first) main_->reopenLastFastFile();
         return;
     }
     const QString path = std::exchange(pending_, QString());

@@ -81,6 +81,9 @@ private:
     bool ending_ = false;
     bool mainShown_ = false;
     QString pending_;
+    // Whether start-up has decided what to open: the file named or handed over, else the fast
+    // file opened last.
+    bool startupOpened_ = false;
     friend class StartupWatch;
     QStringList order_;
     // Every window created, in order; the properties window belongs to the main window, which

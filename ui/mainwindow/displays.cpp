@@ -5,7 +5,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QProgressBar>
 #include <QMouseEvent>
@@ -57,6 +61,8 @@ Caption::Caption(const QString& name, const QString& text, QWidget* parent, cons
 
 void Caption::setText(const QString& text) {
     QLabel::setText(text);
+    // A tooltip explains the text it came with (the whole path of a file named short), not the next one.
+    setToolTip(QString());
     adjustSize();
 }
 
@@ -145,9 +151,50 @@ void SoundList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SoundList::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        if (onPlay) onPlay();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (onStop) onStop();
+        return;
+    }
     const int before = currentRow();
     QListView::keyPressEvent(event);
     if (currentRow() != before && onClick) onClick();
+}
+
+void SoundList::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void SoundList::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void SoundList::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !onDrop) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl& url : urls) paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+    // The program the files came from waits until the drop is answered: answer it now, and
+    // ask the import's questions once the drop is over.
+    QMetaObject::invokeMethod(this, [this, paths] { if (onDrop) onDrop(paths); }, Qt::QueuedConnection);
+}
+
+void Caption::setTextWithin(const QString& text, int width) {
+    const QString shown = fontMetrics().elidedText(text, Qt::ElideMiddle, width);
+    setText(shown);
+    if (shown != text) setToolTip(text);
 }
 
 // The displays of the open fast file and of the selected sound, at their design places.
@@ -197,6 +244,11 @@ void Tmainform::buildDisplays() {
     wavlist->setPalette(listPal);
     setWavlistShowHint(false);
     wavlist->onClick = [this] { wavlistClick(); };
+    wavlist->onPlay = [this] { wavlistDblClick(); };
+    wavlist->onStop = [this] { stopPlaying(); };
+    wavlist->onDrop = [this](const QStringList& paths) { wavsDropped(paths); };
+    wavlist->setAcceptDrops(true);
+    wavlist->setDropIndicatorShown(false);
     connect(wavlist, &QAbstractItemView::doubleClicked, this, [this] { wavlistDblClick(); });
 
     fflcombo = new QComboBox(this);
@@ -226,6 +278,13 @@ void Tmainform::buildDisplays() {
     Extract1 = item("Extract1", "&Extract", false);
     ExtractAll2 = item("ExtractAll2", "Extract &All...", false);
     Import1 = item("Import1", "&Import", false);
+    // Shown beside the items; the keys themselves are the list's and the window's.
+    for (const auto& [shown, sequence] : {std::pair{PLAYSound1, QKeySequence(Qt::Key_Space)},
+                                         std::pair{Extract1, QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                         std::pair{Import1, QKeySequence(Qt::CTRL | Qt::Key_I)}}) {
+        shown->setShortcut(sequence);
+        shown->setShortcutContext(Qt::WidgetShortcut);
+    }
     PopupMenu1->addSeparator();
     Properties2 = item("Properties2", "&Properties", true);
     connect(PLAYSound1, &QAction::triggered, this, &Tmainform::wavlistDblClick);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListView>
+#include <QStringList>
 #include <functional>
 
 namespace yp {
@@ -18,6 +19,9 @@ public:
     Caption(const QString& name, const QString& text, QWidget* parent, const QPoint& place, const QFont& font,
             const QColor& colour);
     void setText(const QString& text);
+    // The text cut short in the middle to at most `width` pixels; the whole of it in the tooltip
+    // when it was cut.
+    void setTextWithin(const QString& text, int width);
 };
 
 class SoundFilterModel;
@@ -35,6 +39,11 @@ public:
 
     static constexpr int kLineHeight = 13;
     std::function<void()> onClick;
+    // Space or Enter on the list plays the current sound; Escape stops it.
+    std::function<void()> onPlay;
+    std::function<void()> onStop;
+    // Files dropped on the list (paths on disk; "" for an item that is not a local file).
+    std::function<void(const QStringList&)> onDrop;
 
     // The lines listed, shown or hidden.
     int count() const;
@@ -62,6 +71,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QModelIndex shown(int row) const;

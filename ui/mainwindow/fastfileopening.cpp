@@ -13,12 +13,18 @@
 #include "ui/fastfile/openfastfile.hpp"
 #include "ui/mainwindow/displays.hpp"
 #include "ui/mainwindow/mainform.hpp"
+#include "ui/mainwindow/soundactions.hpp"
 #include "ui/mainwindow/soundfilter.hpp"
 #include "ui/platform/dialogs.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/propform.hpp"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -100,12 +106,14 @@ void FastFileOpening::chooseInBox() {
 void FastFileOpening::chooseInDialog() {
     FileDialogOptions options;
     options.title = QStringLiteral("Open a Fast File");
-    options.folder = fromPath(ctx_.session().fastFileFolder());
+    // Where the user last opened a fast file; the game's fast-file folder the first time.
+    options.folder = rememberedFolder(PlaceKind::FastFiles, fromPath(ctx_.session().fastFileFolder()));
     options.fileName = fromPath(ctx_.session().openPath());
     options.filter = QStringLiteral("Fast Files (*.ffl)|*.ffl");
     options.defaultExt = QStringLiteral("ffl");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(window_, options);
     if (!chosen) return;
+    rememberFileFolder(PlaceKind::FastFiles, *chosen);
     openChosen(*chosen);
 }
 
@@ -172,7 +180,61 @@ void Tmainform::observeSession() {
 
 bool Tmainform::OpenFastFile(const QString& path) {
     listedDetailsShown_ = true;
-    return openFastFileInSession(ctx_, this, path) && listedDetailsShown_;
+    const bool opened = openFastFileInSession(ctx_, this, path);
+    // Only a file that was listed is worth offering again.
+    if (opened && session().isOpen()) addRecentFastFile(path);
+    return opened && listedDetailsShown_;
+}
+
+void Tmainform::fillRecentMenu() {
+    Recent1->clear();
+    const QStringList recent = recentFastFiles();
+    if (recent.isEmpty()) {
+        Recent1->addAction(QStringLiteral("No Recent Fast Files"))->setEnabled(false);
+        return;
+    }
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString& path = recent[i];
+        const QFileInfo info(path);
+        // The number is the item's key; an '&' in a name is shown, not taken for a key.
+        QString name = info.fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QString folder = QDir::toNativeSeparators(info.absolutePath());
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = Recent1->addAction(QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(name, folder));
+        item->setObjectName(QStringLiteral("recentFastFile%1").arg(i + 1));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+}
+
+void Tmainform::wavsDropped(const QStringList& paths) {
+    // Fast files dropped on the list open as anywhere on the window.
+    const bool fastFiles = std::all_of(paths.begin(), paths.end(), [](const QString& p) {
+        return extensionOf(p).toUpper() == QLatin1String(".FFL");
+    });
+    if (fastFiles) {
+        filesDropped(paths);
+        return;
+    }
+    if (paths.size() >= 2) {
+        ctx_.dialogs().message(this, QStringLiteral("Only Drop ONE FILE!!"));
+        return;
+    }
+    if (paths.isEmpty() || paths.front().isEmpty()) return;
+    ctx_.AppendLog(QStringLiteral("WAV Dropped"));
+    sounds_->importOver(paths.front());
+}
+
+void Tmainform::openRecent(const QString& path) { opening_->openChosen(path); }
+
+bool Tmainform::reopenLastFastFile() {
+    if (session().isOpen() || session().fastFileFolder().empty()) return false;
+    const QStringList recent = recentFastFiles();
+    // A file since moved or deleted is not an error worth a box at start.
+    if (recent.isEmpty() || !QFileInfo(recent.front()).isFile()) return false;
+    opening_->openChosen(recent.front());
+    return true;
 }
 
 void Tmainform::showListingStarted(const SessionListing& listing) {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -55,6 +56,7 @@ GameSession& Tmainform::session() const { return ctx_.session(); }
 void Tmainform::adoptPropertiesWindow(std::unique_ptr<Tpropform> window) { props_ = std::move(window); }
 
 void Tmainform::wavlistDblClick() { sounds_->play(); }
+void Tmainform::stopPlaying() { sounds_->stop(); }
 void Tmainform::extractClick() { sounds_->extract(); }
 void Tmainform::importClick() { sounds_->importOver(); }
 void Tmainform::ConvertAudio1Click() { sounds_->convertAudio(); }
@@ -113,6 +115,15 @@ void Tmainform::showEvent(QShowEvent* event) {
     // A window restored from the task bar is shown by the window system (spontaneously);
     // only the program's own showing counts as the window becoming visible.
     if (!event->spontaneous()) FormShow();
+}
+
+void Tmainform::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        stopPlaying();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {

@@ -73,6 +73,8 @@ public:
 
     // --- Displays ------------------------------------------------------------------------
     static constexpr const char* kWavlistHint = "Double Click To Hear WAV";
+    // The widest the status may grow from its place before it would run out of its frame.
+    static constexpr int kStatusWidth = 110;
     // What fflname and ffldesc show with no fast file listed.
     static constexpr const char* kNoFflOpened = "No FFL Opened";
     // The status while a written fast file is listed again, and the boxes around the listing
@@ -132,6 +134,14 @@ public:
     void showSoundOf(const QString& path, int index);
     // A drop of files from the desktop (paths on disk).
     void filesDropped(const QStringList& paths);
+    // File > "Open &Recent": the fast files opened last, filled as the menu opens.
+    void fillRecentMenu();
+    void openRecent(const QString& path);
+    // At start, once the game is found and nothing else was opened: the fast file opened last,
+    // when it is still there. True when it was opened.
+    bool reopenLastFastFile();
+    // WAVs dropped on the sound list: the one WAV goes in over the selected sound, as Import does.
+    void wavsDropped(const QStringList& paths);
 
     // --- The selected sound ----------------------------------------------------------------
     void wavlistClick();
@@ -164,6 +174,8 @@ public:
 
     // --- Sound actions (the SoundActions part, soundactions.cpp) ---------------------------
     void wavlistDblClick();
+    // Escape on the sound list: the sound playing stops.
+    void stopPlaying();
     void extractClick();
     void importClick();
     // Action "Con&vert Audio...": any audio file into a WAV the game plays.
@@ -221,6 +233,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Escape that no control took (an empty filter box, the window itself) stops the sound playing.
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -264,6 +278,8 @@ private:
     QMenu *m_file, *m_action, *m_view, *m_options, *m_help;
     QMenu *Patch3, *Run1;  // the Action menu's "&Patch" and "&Run" sub-menus
     QAction *NewFastFile1, *OpenFastFile1, *Exit2;
+    QMenu* Recent1;  // File > "Open &Recent"
+    QAction* FindSound1;  // Ctrl+F: to the filter box
     QAction *ExtractWav2, *ImportWav2, *ConvertAudio1, *CreatePatch2, *InstallPatch2, *Texelgraft1, *RestoreFastfiles1;
     QAction *Log1, *Properties1;
     QAction* GameSounds1;  // View "&Game Sounds…": every sound of the whole game

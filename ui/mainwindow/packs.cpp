@@ -14,9 +14,12 @@
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/progress.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/applypackform.hpp"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -41,11 +44,55 @@ pack::PackProgress packProgress(WorkProgress& progress) {
     };
 }
 
-// The folder chosen in the folder dialog, as a path on disk; nothing when cancelled.
-std::optional<std::string> chooseFolder(Dialogs& dialogs, QWidget* parent, const QString& title) {
-    const std::optional<QString> chosen = dialogs.folder(parent, title, QString());
+// The folder chosen in the folder dialog, opened at `initial`, as a path on disk; nothing when
+// cancelled.
+std::optional<std::string> chooseFolder(Dialogs& dialogs, QWidget* parent, const QString& title,
+                                        const QString& initial) {
+    const std::optional<QString> chosen = dialogs.folder(parent, title, initial);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     return toPath(*chosen);
+}
+
+// `path` with its links resolved as far as it exists: a folder still to be made is judged by
+// where its nearest existing parent really is.
+QString resolved(const QString& path) {
+    QString rest;
+    QFileInfo at(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    while (!at.exists() && !at.isRoot()) {
+        rest = QLatin1Char('/') + at.fileName() + rest;
+        at = QFileInfo(at.absolutePath());
+    }
+    const QString real = at.canonicalFilePath();
+    return QDir::cleanPath((real.isEmpty() ? at.absoluteFilePath() : real) + rest);
+}
+
+bool inside(const QString& path, const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString p = resolved(path);
+    const QString f = resolved(folder);
+    return p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+// The folders of the system itself: sounds written there are lost among its files, or
+// mistakenly written by a user who typed a path.
+bool systemFolder(const QString& path) {
+    static const char* const kSystem[] = {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
+                                          "/opt", "/proc", "/root", "/run", "/sbin", "/srv", "/sys", "/usr", "/var"};
+    const QString p = resolved(path);
+    if (p == QLatin1String("/") || p == QLatin1String("/home")) return true;
+    for (const char* folder : kSystem)
+        if (inside(p, QString::fromLatin1(folder))) return true;
+    return false;
+}
+
+// Where Extract All proposes to write: a new folder named after the fast file, in the folder
+// extracted to last (else the user's home), and never among the game's files.
+QString proposedTarget(const QString& fastFileName, const QString& gameFolder) {
+    QString base = rememberedFolder(PlaceKind::ExtractTargets, QDir::homePath());
+    if (inside(base, gameFolder) || systemFolder(base)) base = QDir::homePath();
+    QString name = QFileInfo(fastFileName).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("Sounds");
+    return QDir(base).filePath(name);
 }
 
 // The first few of `items`, one a line, then how many more: a box stays readable however many.
@@ -74,11 +121,26 @@ void PackActions::extractAll() {
         ctx_.dialogs().message(window_, QString::fromLatin1(importer::kNoFastFileOpen));
         return;
     }
-    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Extract All Sounds To"));
-    if (!dir) return;
-
     const SessionListing& listing = ctx_.session().listing();
     const QString shown = fromPath(listing.shownName);
+    const QString gameFolder = fromPath(ctx_.session().gameDirectory());
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Extract All Sounds To"),
+                                                        proposedTarget(shown, gameFolder));
+    if (!dir) return;
+    const QString target = fromPath(*dir);
+    // A typed path can land anywhere: the game's own folder and the system's are asked about first.
+    if (inside(target, gameFolder) &&
+        !ctx_.dialogs().warningYesNo(window_, QStringLiteral("%1 is inside the game's folder %2: the sounds and "
+                                                             "their pack.json would lie among the game's own files."
+                                                             "\n\nExtract there anyway?")
+                                                  .arg(target, gameFolder)))
+        return;
+    if (systemFolder(target) &&
+        !ctx_.dialogs().warningYesNo(window_, QStringLiteral("%1 is a folder of the system, not of yours: the sounds "
+                                                             "and their pack.json would lie among its files."
+                                                             "\n\nExtract there anyway?")
+                                                  .arg(target)))
+        return;
     // COMMON.FFL's empty records after its last sound have no file name, so they replace nothing.
     std::vector<std::string> replaced;
     if (!guarded(ctx_.dialogs(), window_, [&] { replaced = pack::filesToReplace(listing.wavrec, *dir); })) return;
@@ -89,11 +151,19 @@ void PackActions::extractAll() {
     status_->repaint();
     const bool done = guarded(ctx_.dialogs(), window_, [&] {
         WorkProgress progress(window_, QStringLiteral("packprogress"), QStringLiteral("Extracting Sounds"),
-                              QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral("..."));
+                              QStringLiteral("Extracting the sounds of ") + shown + QStringLiteral(" to ") + target +
+                                  QStringLiteral("..."));
         result = ctx_.session().extractAll(*dir, packProgress(progress));
     });
     status_->setText(QStringLiteral("Ready"));
     if (!done) return;
+    // The next Extract All proposes a new folder beside this one.
+    rememberFolder(PlaceKind::ExtractTargets, QFileInfo(QDir::cleanPath(target)).absolutePath());
+    if (!result.cancelled) {
+        status_->setTextWithin(QStringLiteral("Extracted to ") + QFileInfo(QDir::cleanPath(target)).fileName(),
+                               Tmainform::kStatusWidth);
+        status_->setToolTip(target);
+    }
 
     const std::size_t written = result.manifest.sounds.size();
     const QString where = fromPath(*dir);
@@ -119,8 +189,11 @@ void PackActions::applyPack() {
         ctx_.dialogs().message(window_, QString::fromLatin1(importer::kNoFastFileOpen));
         return;
     }
-    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Apply Sound Pack From"));
+    const std::optional<std::string> dir = chooseFolder(ctx_.dialogs(), window_, QStringLiteral("Apply Sound Pack From"),
+                                                        rememberedFolder(PlaceKind::Packs, QDir::homePath()));
     if (!dir) return;
+    // The folder the pack lies in: the next pack is most likely beside it.
+    rememberFolder(PlaceKind::Packs, QFileInfo(QDir::cleanPath(fromPath(*dir))).absolutePath());
     const QString shown = fromPath(ctx_.session().listing().shownName);
     const QString where = fromPath(*dir);
 

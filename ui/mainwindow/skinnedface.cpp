@@ -4,6 +4,7 @@
 #include "ui/app/appcontext.hpp"
 #include "ui/mainwindow/imagebutton.hpp"
 #include "ui/mainwindow/mainform.hpp"
+#include "ui/mainwindow/soundfilter.hpp"
 
 #include <QAction>
 #include <QIcon>
@@ -96,27 +97,29 @@ void Tmainform::buildSkinnedFace() {
     hint(open, "Open a fast file");
     open->onClick = [this] { openClick(); };
 
-    // The image menu bar; its titles carry no hints.
+    // The image menu bar; its titles carry no hints. The words sit low in their pictures (from
+    // about 18 to 28 pixels down), so each title is hit down to the bar's lower edge.
+    constexpr int kTitleBottom = 34;
     Panel1 = new ImagePanel(QStringLiteral("Panel1"), this, QRect(164, 0, 309, 34), std::nullopt);
     filepressed = picture(Panel1, "filepressed", QRect(0, 0, 58, 34));
     fileun = picture(Panel1, "fileun", QRect(0, 0, 58, 34), true);
-    filemenu = button("filemenu", filepressed, fileun, QRect(0, 10, 58, 19), "menu.wav");
+    filemenu = button("filemenu", filepressed, fileun, QRect(0, 10, 58, kTitleBottom - 10), "menu.wav");
     filemenu->onClick = [this] { filemenuClick(); };
     actionpressed = picture(Panel1, "actionpressed", QRect(58, 0, 44, 34));
     actionun = picture(Panel1, "actionun", QRect(58, 0, 44, 34));
-    actionmenu = button("actionmenu", actionpressed, actionun, QRect(57, 0, 44, 26), "menu.wav");
+    actionmenu = button("actionmenu", actionpressed, actionun, QRect(57, 0, 44, kTitleBottom), "menu.wav");
     actionmenu->onClick = [this] { actionmenuClick(); };
     viewpressed = picture(Panel1, "viewpressed", QRect(102, 0, 36, 34));
     viewun = picture(Panel1, "viewun", QRect(102, 0, 36, 34));
-    viewmenu = button("viewmenu", viewpressed, viewun, QRect(102, 0, 36, 25), "menu.wav");
+    viewmenu = button("viewmenu", viewpressed, viewun, QRect(102, 0, 36, kTitleBottom), "menu.wav");
     viewmenu->onClick = [this] { viewmenuClick(); };
     optionspressed = picture(Panel1, "optionspressed", QRect(138, 0, 75, 34));
     optionsun = picture(Panel1, "optionsun", QRect(138, 0, 75, 34));
-    optionsmenu = button("optionsmenu", optionspressed, optionsun, QRect(138, 0, 75, 23), "menu.wav");
+    optionsmenu = button("optionsmenu", optionspressed, optionsun, QRect(138, 0, 75, kTitleBottom), "menu.wav");
     optionsmenu->onClick = [this] { optionsmenuClick(); };
     helppressed = picture(Panel1, "helppressed", QRect(213, 0, 96, 34));
     helpun = picture(Panel1, "helpun", QRect(213, 0, 96, 34));
-    helpmenu = button("helpmenu", helppressed, helpun, QRect(213, 0, 96, 28), "menu.wav");
+    helpmenu = button("helpmenu", helppressed, helpun, QRect(213, 0, 96, kTitleBottom), "menu.wav");
     helpmenu->onClick = [this] { helpmenuClick(); };
 }
 
@@ -126,6 +129,9 @@ void Tmainform::buildMenus() {
     NewFastFile1 = menuItem(m_file, "NewFastFile1", "&New Fast File", 0);
     separator(m_file, "N4");
     OpenFastFile1 = menuItem(m_file, "OpenFastFile1", "&Open Fast File", 1);
+    Recent1 = subMenu(m_file, "Recent1", "Open &Recent", 1);
+    connect(Recent1, &QMenu::aboutToShow, this, &Tmainform::fillRecentMenu);
+    fillRecentMenu();
     separator(m_file, "N11");
     Exit2 = menuItem(m_file, "Exit2", "E&xit", 2);
     connect(NewFastFile1, &QAction::triggered, this, &Tmainform::NewFastFile1Click);
@@ -190,6 +196,24 @@ void Tmainform::buildMenus() {
     connect(Contents2, &QAction::triggered, this, &Tmainform::Contents2Click);
     connect(ZentrovaOnTheWeb1, &QAction::triggered, this, &Tmainform::ZentrovaOnTheWeb1Click);
     connect(About2, &QAction::triggered, this, &Tmainform::About1Click);
+
+    // The desktop's keys. The menus pop up only when their title is clicked, so the window
+    // itself carries the actions for their keys to work, and the menus show the keys beside them.
+    const auto key = [this](QAction* action, const QKeySequence& sequence) {
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    };
+    key(OpenFastFile1, QKeySequence(Qt::CTRL | Qt::Key_O));
+    key(ImportWav2, QKeySequence(Qt::CTRL | Qt::Key_I));
+    key(ExtractWav2, QKeySequence(Qt::CTRL | Qt::Key_E));
+    FindSound1 = new QAction(QStringLiteral("Find Sound"), this);
+    FindSound1->setObjectName(QStringLiteral("FindSound1"));
+    key(FindSound1, QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(FindSound1, &QAction::triggered, this, [this] {
+        wavfilter->setFocus(Qt::ShortcutFocusReason);
+        wavfilter->selectAll();
+    });
 }
 
 void Tmainform::DrawEllipticRegion() {

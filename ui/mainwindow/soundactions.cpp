@@ -14,13 +14,16 @@
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/convertaudio.hpp"
 #include "ui/sound/preparechoices.hpp"
 #include "ui/sound/propform.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,12 +40,24 @@ std::optional<std::string> readListedSound(AppContext& ctx, QWidget* parent, con
     return bytes;
 }
 
+// The last part of a sound's name ("hum.wav" of "sound\\Env\\hum.wav"): what a status line has room for.
+QString shortName(const std::string& name) {
+    const QString full = fromGame(name);
+    return full.mid(std::max(full.lastIndexOf(QLatin1Char('\\')), full.lastIndexOf(QLatin1Char('/'))) + 1);
+}
+
+// How often the status looks whether the sound still plays.
+constexpr int kPlayingPollMs = 100;
+
 } // namespace
 
 SoundActions::SoundActions(AppContext& ctx, QWidget* window, Caption* status, QProgressBar* progressbar,
                            SoundList* wavlist, std::function<Tpropform*()> properties)
     : ctx_(ctx), window_(window), status_(status), progressbar_(progressbar), wavlist_(wavlist),
-      properties_(std::move(properties)) {}
+      properties_(std::move(properties)), playing_(new QTimer(window)) {
+    playing_->setInterval(kPlayingPollMs);
+    QObject::connect(playing_, &QTimer::timeout, window, [this] { watchPlaying(); });
+}
 
 void SoundActions::play() {
     const WavRec* rec = ctx_.session().selectedRecord();
@@ -52,16 +67,37 @@ void SoundActions::play() {
     }
     wavlist_->repaint();
     // Shown at once: reading a long sound takes a moment.
-    status_->setText(QStringLiteral("Playing WAV"));
+    playing_->stop();
+    status_->setTextWithin(QStringLiteral("Playing ") + shortName(rec->name), Tmainform::kStatusWidth);
     status_->repaint();
     const auto read = readListedSound(ctx_, window_, *rec);
-    if (!read) return;
+    if (!read) {
+        status_->setText(QStringLiteral("Ready"));
+        return;
+    }
     const std::string& image = *read;
     // The sound service keeps the image while it plays and stops the sound before it on its own.
     ctx_.sound().playMemory(std::vector<unsigned char>(image.begin(), image.end()));
+    playRequest_ = ctx_.sound().playback().request;
     // The properties window moves its play position along the sound when it is the one drawn.
     if (Tpropform* props = properties_())
-        props->soundStarted(ctx_.session().openPath(), *rec, ctx_.sound().playback().request);
+        props->soundStarted(ctx_.session().openPath(), *rec, playRequest_);
+    watchPlaying();
+    if (status_->text() != QLatin1String("Ready")) playing_->start();
+}
+
+void SoundActions::watchPlaying() {
+    const SoundService::Playback now = ctx_.sound().playback();
+    // Over, stopped, never started, or another sound (an interface sound) took its place.
+    if (now.request != playRequest_ || !now.progress) {
+        playing_->stop();
+        status_->setText(QStringLiteral("Ready"));
+    }
+}
+
+void SoundActions::stop() {
+    ctx_.sound().stop();
+    playing_->stop();
     status_->setText(QStringLiteral("Ready"));
 }
 
@@ -82,6 +118,7 @@ void SoundActions::extract() {
 
     FileDialogOptions options;
     options.title = QStringLiteral("Save Sound To File");
+    options.folder = rememberedFolder(PlaceKind::ExtractTargets, QDir::homePath());
     options.fileName = fromGame(rec->name);
     options.filter = QStringLiteral("Sound (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("wav");
@@ -89,26 +126,36 @@ void SoundActions::extract() {
     const std::optional<QString> chosen = ctx_.dialogs().saveFile(window_, options);
     if (!chosen) return;
     // A file being replaced keeps its old content unless the whole sound was written.
-    guarded(ctx_.dialogs(), window_, [&] { files::atomicWrite(toPath(*chosen), image); });
+    if (!guarded(ctx_.dialogs(), window_, [&] { files::atomicWrite(toPath(*chosen), image); })) return;
+    rememberFileFolder(PlaceKind::ExtractTargets, *chosen);
+    // Where it went: the file's name in the status (its whole path when pointed at), the whole
+    // path in the log.
+    const QString written = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+    status_->setTextWithin(QStringLiteral("Extracted ") + QFileInfo(*chosen).fileName(), Tmainform::kStatusWidth);
+    status_->setToolTip(written);
+    ctx_.AppendLog(QStringLiteral("Extracted ") + fromGame(rec->name) + QStringLiteral(" To ") + written);
 }
 
-void SoundActions::importOver() {
+void SoundActions::importOver(std::optional<QString> wav) {
     importer::ImportHooks hooks;
     hooks.log = [this](const std::string& line) { ctx_.AppendLog(fromPath(line)); };
     hooks.askProceed = [this](const std::string& question) {
         return ctx_.dialogs().errorYesNo(window_, fromPath(question));
     };
     // The choices of how the sound is prepared sit under the file dialog's own controls, as
-    // they were left the last time.
+    // they were left the last time; a dropped WAV goes in with them as they were left.
     PrepareChoices choices(true);
-    hooks.chooseWav = [this, &choices]() -> std::optional<std::string> {
+    hooks.chooseWav = [this, &choices, wav]() -> std::optional<std::string> {
+        if (wav) return toPath(*wav);
         FileDialogOptions options;
         options.title = QStringLiteral("Select Sound To Import");
+        options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
         options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
         options.defaultExt = QStringLiteral("wav");
         options.extra = &choices;
         const std::optional<QString> chosen = ctx_.dialogs().openFile(window_, options);
         if (!chosen) return std::nullopt;
+        rememberFileFolder(PlaceKind::Wavs, *chosen);
         choices.remember();
         return toPath(*chosen);
     };
@@ -134,6 +181,8 @@ void SoundActions::importOver() {
         status_->setText(QStringLiteral("Ready"));
     };
 
+    // The sound replaced is the one shown again once the rebuilt file is listed afresh.
+    const std::optional<std::size_t> replaced = ctx_.session().selected();
     importer::ImportResult result;
     // On an error the fast file is as it was, and nothing of the import is left on disk.
     if (!guarded(ctx_.dialogs(), window_, [&] { result = ctx_.session().importWav(hooks, relist); })) return;
@@ -160,21 +209,29 @@ void SoundActions::importOver() {
         break;
     }
     progressbar_->hide();
+    if (replaced && *replaced < std::size_t(wavlist_->count())) {
+        wavlist_->setCurrentRow(int(*replaced));
+        wavlist_->scrollTo(wavlist_->currentIndex());
+        if (auto* main = qobject_cast<Tmainform*>(window_)) main->wavlistClick();
+    }
 }
 
 // Action "Con&vert Audio...": any audio file into a WAV the game plays.
 void SoundActions::convertAudio() {
     FileDialogOptions open;
     open.title = QStringLiteral("Convert Audio");
+    open.folder = rememberedFolder(PlaceKind::ConvertInput, QDir::homePath());
     open.filter = QStringLiteral("Audio Files (*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.aif;*.aiff)|"
                                  "*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.aif;*.aiff|All Files (*)|*");
     const std::optional<QString> input = ctx_.dialogs().openFile(window_, open);
     if (!input) return;
+    rememberFileFolder(PlaceKind::ConvertInput, *input);
 
     const QFileInfo in(*input);
     FileDialogOptions save;
     save.title = QStringLiteral("Save Game-Ready WAV As");
-    save.folder = in.absolutePath();
+    // Where converted sounds went last; beside the input the first time.
+    save.folder = rememberedFolder(PlaceKind::ConvertOutput, in.absolutePath());
     save.fileName = in.completeBaseName() + QStringLiteral(".wav");
     save.filter = QStringLiteral("Sound (*.wav)|*.wav");
     save.defaultExt = QStringLiteral("wav");
@@ -187,6 +244,7 @@ void SoundActions::convertAudio() {
     save.extra = &choices;
     const std::optional<QString> output = ctx_.dialogs().saveFile(window_, save);
     if (!output) return;
+    rememberFileFolder(PlaceKind::ConvertOutput, *output);
     choices.remember();
     const prepare::Options wanted = choices.options();
 

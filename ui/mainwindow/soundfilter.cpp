@@ -34,6 +34,11 @@ void FilterBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && onDown) {
+        event->accept();
+        onDown();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -59,6 +64,17 @@ void Tmainform::buildSoundFilter() {
     wavfilter = new FilterBox(QStringLiteral("wavfilter"), this, QRect(wavlist->x(), kSoundListTop, wavlist->width(),
                                                                         kSoundFilterHeight));
     connect(wavfilter, &QLineEdit::textChanged, this, &Tmainform::wavfilterChange);
+    wavfilter->onDown = [this] {
+        wavlist->setFocus(Qt::OtherFocusReason);
+        // The list takes the keys from here on at the line shown selected, or its first shown line.
+        if (wavlist->currentRow() >= 0 && !wavlist->isRowHidden(wavlist->currentRow())) return;
+        for (int row = 0; row < wavlist->count(); ++row)
+            if (!wavlist->isRowHidden(row)) {
+                wavlist->setCurrentRow(row);
+                wavlistClick();
+                return;
+            }
+    };
     // A fast file listed under a filter shows its first sound that passes, not a hidden one.
     connect(&ctx_.sessionSignals(), &SessionSignals::listingFinishedSignal, this, [this] { keepSelectionShown(); });
 }

@@ -52,6 +52,10 @@ public:
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) = 0;
+    // One or more existing files chosen at once, in the order given; nothing when cancelled.
+    virtual std::optional<QStringList> openFiles(QWidget* parent, const FileDialogOptions& options) = 0;
+    // `initial` may name a folder still to be made (in a folder that exists): the dialog then
+    // proposes it, and taking it as it stands returns it.
     virtual std::optional<QString> folder(QWidget* parent, const QString& title, const QString& initial) = 0;
 };
 

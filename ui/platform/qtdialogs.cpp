@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,10 +57,10 @@ QString appTitle() {
     return name.isEmpty() ? QStringLiteral("Yowlpad") : name;
 }
 
-std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
+std::optional<QStringList> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save, bool several = false) {
     QFileDialog dialog(parent, o.title, o.folder, qtFilter(o.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!o.defaultExt.isEmpty()) dialog.setDefaultSuffix(o.defaultExt);
     if (!o.fileName.isEmpty()) dialog.selectFile(o.fileName);
     if (save && !o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -77,7 +78,7 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogOptions& o
         o.extra->setParent(extraParent);
     }
     if (!accepted) return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog.selectedFiles();
 }
 
 } // namespace
@@ -148,15 +149,56 @@ void QtDialogs::ioError(QWidget* parent, const IoError& e) {
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const FileDialogOptions& options) {
-    return runFileDialog(parent, options, false);
+    const auto chosen = runFileDialog(parent, options, false);
+    if (!chosen) return std::nullopt;
+    return chosen->first();
 }
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const FileDialogOptions& options) {
-    return runFileDialog(parent, options, true);
+    const auto chosen = runFileDialog(parent, options, true);
+    if (!chosen) return std::nullopt;
+    return chosen->first();
 }
 
+std::optional<QStringList> QtDialogs::openFiles(QWidget* parent, const FileDialogOptions& options) {
+    return runFileDialog(parent, options, false, true);
+}
+
+namespace {
+
+// A folder dialog that also takes a folder still to be made, as long as the folder it would be
+// made in is there: a proposed new folder can be accepted as it stands.
+class NewFolderDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && !QFileInfo::exists(chosen.front()) &&
+            QFileInfo(QFileInfo(chosen.front()).absolutePath()).isDir()) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 std::optional<QString> QtDialogs::folder(QWidget* parent, const QString& title, const QString& initial) {
-    const QString dir = QFileDialog::getExistingDirectory(parent, title, initial);
+    const QFileInfo start(initial);
+    const bool newFolder = !initial.isEmpty() && !start.exists();
+    NewFolderDialog dialog(parent, title, newFolder ? start.absolutePath() : initial);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The new folder's name stands in the name box, to be taken or changed.
+    if (newFolder) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString dir = dialog.selectedFiles().first();
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }

@@ -20,6 +20,7 @@ public:
     void ioError(QWidget* parent, const IoError& e) override;
     std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QStringList> openFiles(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> folder(QWidget* parent, const QString& title, const QString& initial) override;
 };
 

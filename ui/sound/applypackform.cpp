@@ -6,6 +6,7 @@
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/abcompare.hpp"
+#include "ui/sound/duration.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,7 +25,32 @@ namespace yp {
 
 namespace {
 
-enum Column { kSound, kOldLength, kNewLength, kGameReady, kColumns };
+enum Column { kSound, kOldLength, kNewLength, kDuration, kGameReady, kColumns };
+
+// However long the reasons, the list stays about this wide and wraps them.
+constexpr int kReasonsWidth = 300;
+
+// The tree view sizes its rows as if no text wrapped: this gives the reasons' column the height
+// of its text wrapped to the column's width, so a long reason shows whole on more lines.
+class WrappedText : public QStyledItemDelegate {
+public:
+    explicit WrappedText(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const int icon = item.icon.isNull() ? 0 : item.decorationSize.width() + 8;
+        const int width = view_->columnWidth(index.column()) - icon - 8;
+        if (width <= 0 || item.text.isEmpty()) return size;
+        const QRect text = item.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, item.text);
+        size.setHeight(std::max(size.height(), text.height() + 4));
+        return size;
+    }
+
+private:
+    QTreeView* view_;
+};
 
 } // namespace
 
@@ -56,9 +83,12 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     changelist->setObjectName(QStringLiteral("changelist"));
     changelist->setColumnCount(kColumns);
     changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Old Length"), QStringLiteral("New Length"),
-                                 QStringLiteral("Game-Ready")});
+                                 QStringLiteral("Duration"), QStringLiteral("Game-Ready")});
     changelist->setRootIsDecorated(false);
-    changelist->setUniformRowHeights(true);
+    // A long reason wraps onto more lines of its row instead of running off the right edge.
+    changelist->setUniformRowHeights(false);
+    changelist->setWordWrap(true);
+    changelist->setTextElideMode(Qt::ElideNone);
     changelist->setSelectionMode(QAbstractItemView::NoSelection);
     changelist->setAlternatingRowColors(true);
     // A list to read, not to pick from: Enter goes to OK.
@@ -76,8 +106,11 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
         row->setToolTip(kSound, internal + QStringLiteral("\nfrom ") + fromPath(change.wavPath));
         row->setText(kOldLength, lengthText(change.oldLength));
         row->setText(kNewLength, lengthText(change.newLength));
+        // How long the pack's sound plays, as it goes in.
+        row->setText(kDuration, durationText(change.verdict.facts));
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
         if (change.verdict.ready()) {
             row->setIcon(kGameReady, ready);
             row->setText(kGameReady, QStringLiteral("Yes"));
@@ -90,13 +123,21 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
             row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
         }
     }
-    // Room beside each column's widest text, so right-aligned lengths do not touch the next column.
-    for (int c = 0; c < kColumns; ++c) {
+    // Room beside each column's widest text, so right-aligned lengths do not touch the next column;
+    // the reasons take what is left, wrapped, and never less than a readable width.
+    for (int c = 0; c < kGameReady; ++c) {
         changelist->resizeColumnToContents(c);
         changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
     }
-    // A long reason is not cut to fit: the list scrolls sideways instead.
+    changelist->resizeColumnToContents(kGameReady);
+    changelist->setColumnWidth(kGameReady, std::min(changelist->columnWidth(kGameReady) + 16, kReasonsWidth));
     changelist->header()->setStretchLastSection(true);
+    changelist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    changelist->setItemDelegateForColumn(kGameReady, new WrappedText(changelist));
+    // The rows' heights follow the reasons' width: the view measures them again when it changes.
+    connect(changelist->header(), &QHeaderView::sectionResized, changelist, [this](int column) {
+        if (column == kGameReady) changelist->doItemsLayout();
+    });
 
     convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
     convertbox->setObjectName(QStringLiteral("convertbox"));

@@ -7,11 +7,14 @@
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/progress.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/modchangesform.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -349,10 +352,12 @@ void Tmodsform::updateButtons() {
 std::optional<std::string> Tmodsform::choosePack(const QString& title) {
     FileDialogOptions options;
     options.title = title;
+    options.folder = rememberedFolder(PlaceKind::Packs, QDir::homePath());
     options.filter = QStringLiteral("Sound Packs (*.zip, *.7z, *.rar, pack.json)|*.zip;*.7z;*.rar;*.ZIP;*.7Z;*.RAR;pack.json|"
                                     "All Files|*");
     const std::optional<QString> chosen = ctx_.dialogs().openFile(this, options);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
+    rememberFileFolder(PlaceKind::Packs, *chosen);
     std::string path = toPath(*chosen);
     // A manifest chosen stands for the folder it describes.
     if (files::fileName(path) == mods::kManifestName) path = files::parentDir(path);
@@ -364,8 +369,12 @@ void Tmodsform::installArchive() {
 }
 
 void Tmodsform::installFolder() {
-    const std::optional<QString> chosen = ctx_.dialogs().folder(this, QStringLiteral("Install Sound Pack From Folder"), QString());
-    if (chosen && !chosen->isEmpty()) installFrom(toPath(*chosen));
+    const std::optional<QString> chosen = ctx_.dialogs().folder(this, QStringLiteral("Install Sound Pack From Folder"),
+                                                                rememberedFolder(PlaceKind::Packs, QDir::homePath()));
+    if (!chosen || chosen->isEmpty()) return;
+    // The folder the pack lies in, as for Apply Sound Pack: the next pack is most likely beside it.
+    rememberFolder(PlaceKind::Packs, QFileInfo(QDir::cleanPath(*chosen)).absolutePath());
+    installFrom(toPath(*chosen));
 }
 
 void Tmodsform::installAgain() {

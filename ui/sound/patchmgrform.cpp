@@ -8,6 +8,7 @@
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/duration.hpp"
 #include "ui/sound/applypackform.hpp"
 
 #include <QGroupBox>
@@ -28,6 +29,12 @@ namespace {
 enum ChangeColumn { kSound, kChange, kBefore, kAfter, kChangeColumns };
 
 QString lengthOrNone(std::int64_t bytes) { return bytes < 0 ? QStringLiteral("-") : Tapplypack::lengthText(bytes); }
+
+// A side of a change: its length, and how long it plays when its header says.
+QString sideText(std::int64_t bytes, const gameready::HeaderFacts& facts) {
+    const QString duration = bytes < 0 ? QString() : durationText(facts);
+    return duration.isEmpty() ? lengthOrNone(bytes) : lengthOrNone(bytes) + QStringLiteral(" (") + duration + QLatin1Char(')');
+}
 
 } // namespace
 
@@ -77,9 +84,10 @@ Tpatchmgr::Tpatchmgr(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     // The sound's name takes what the three short columns leave, so nothing scrolls sideways.
     changes->header()->setStretchLastSection(false);
     changes->header()->setSectionResizeMode(kSound, QHeaderView::Stretch);
-    for (const int c : {kChange, kBefore, kAfter}) {
+    // Before and After hold a length and a duration ("12,345 (0.28 s)").
+    for (const auto& [c, width] : {std::pair{kChange, 60}, std::pair{kBefore, 104}, std::pair{kAfter, 104}}) {
         changes->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-        changes->setColumnWidth(c, 74);
+        changes->setColumnWidth(c, width);
     }
 
     changesnote = new QLabel(GroupBox5);
@@ -170,8 +178,8 @@ void Tpatchmgr::showChanges() {
         row->setText(kSound, fromGame(d.name));
         row->setToolTip(kSound, d.path.empty() ? fromGame(d.name) : fromGame(d.path) + QLatin1Char('\\') + fromGame(d.name));
         row->setText(kChange, QString::fromLatin1(pack::kindWord(d.kind)));
-        row->setText(kBefore, lengthOrNone(d.beforeLength));
-        row->setText(kAfter, lengthOrNone(d.afterLength));
+        row->setText(kBefore, sideText(d.beforeLength, d.beforeFacts));
+        row->setText(kAfter, sideText(d.afterLength, d.afterFacts));
         row->setTextAlignment(kBefore, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kAfter, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -8,6 +8,7 @@
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/sound/abcompare.hpp"
+#include "ui/sound/duration.hpp"
 #include "ui/sound/waveform.hpp"
 
 #include <QGuiApplication>
@@ -72,7 +73,7 @@ Tpropform::Tpropform(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     Panel1->setAttribute(Qt::WA_TransparentForMouseEvents);
     ListBox1 = fixedList(Panel1, "ListBox1", QRect(0, 0, 92, 114));
     ListBox1->addItems({QStringLiteral("PCM"), QStringLiteral("Sample Rate:"), QStringLiteral("Channels:"),
-                        QStringLiteral("Sample Size:"), QString(), QStringLiteral("File Size")});
+                        QStringLiteral("Sample Size:"), QStringLiteral("Duration:"), QStringLiteral("File Size")});
     infolist = fixedList(Panel1, "infolist", QRect(94, 0, 130, 114));
 
     waveform = new WaveformView(this);
@@ -212,7 +213,8 @@ void Tpropform::showDetails(const SoundDetails& details) {
     showValueLines(details.lines);
     selwav->setText(fromGame(details.name));
     pathprop->setText(fromGame(details.path));
-    infolist->addItem(QString());
+    // How long it plays, on the line between the format and the size.
+    infolist->addItem(durationText(details.verdict.facts));
     infolist->addItem(QString::number(details.length));
     showGameReady(details.verdict.ready()
                       ? QStringLiteral("The game plays this sound.")

@@ -3,6 +3,7 @@
 #include "game/gamesession.hpp"
 #include "ui/game/sessionsignals.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/duration.hpp"
 
 #include <QStringList>
 #include <algorithm>
@@ -39,10 +40,18 @@ QVariant SoundListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
         return ready ? QVariant() : QVariant(warning_);
-    case Qt::ToolTipRole:
-        if (ready) return {};
-        return QStringLiteral("The game will not play this sound:\n") +
+    case Qt::ToolTipRole: {
+        // The whole name, which a narrow list cuts short, and how long the sound plays.
+        const WavRec& rec = listing.wavrec[row];
+        QString tip = rec.path.empty() ? fromGame(rec.name) : fromGame(rec.path) + QLatin1Char('\\') + fromGame(rec.name);
+        if (row < listing.verdicts.size()) {
+            const QString duration = durationText(listing.verdicts[row].facts);
+            if (!duration.isEmpty()) tip += QStringLiteral("\n") + duration;
+        }
+        if (ready) return tip;
+        return tip + QStringLiteral("\nThe game will not play this sound:\n") +
                data(index, ReasonsRole).toStringList().join(QLatin1Char('\n'));
+    }
     default:
         return {};
     }

@@ -109,6 +109,14 @@ std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const FileDialogOptio
     return takePath(options.title);
 }
 
+std::optional<QStringList> ScriptedDialogs::openFiles(QWidget*, const FileDialogOptions& options) {
+    shown_.push_back({QStringLiteral("open"), options.title, {}, options});
+    if (onShow) onShow(shown_.back());
+    const std::optional<QString> chosen = takePath(options.title);
+    if (!chosen) return std::nullopt;
+    return chosen->split(QChar(0));
+}
+
 std::optional<QString> ScriptedDialogs::folder(QWidget*, const QString& title, const QString& initial) {
     FileDialogOptions o;
     o.title = title;

@@ -24,7 +24,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
         // "message", "warning", "error", "yesno", "warningyesno", "erroryesno", "okcancel", "ioerror",
-        // "choice" (a warning with named buttons), "open", "save", "folder"
+        // "choice" (a warning with named buttons), "open" (one file or several), "save", "folder"
         QString kind;
         QString text;          // the box's text, or the file dialog's title
         QStringList buttons;   // e.g. {"Yes", "No"}, or a choice's captions without their '&'; empty for file dialogs
@@ -41,6 +41,8 @@ public:
         queue_.push_back(Reply{false, true, path, std::move(whileOpen), {}});
     }
     void answerCancel() { queue_.push_back(Reply{false, false, {}, {}, {}}); }
+    // Chooses several files at once in the next open dialog that takes several.
+    void answerPaths(const QStringList& paths) { queue_.push_back(Reply{false, true, paths.join(QChar(0)), {}, {}}); }
 
     // Runs as each box or dialog is shown, so a test sees what the program had done by then.
     std::function<void(const Shown&)> onShow;
@@ -63,6 +65,7 @@ public:
     void ioError(QWidget* parent, const IoError& e) override;
     std::optional<QString> openFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> saveFile(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QStringList> openFiles(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QString> folder(QWidget* parent, const QString& title, const QString& initial) override;
 
 private:

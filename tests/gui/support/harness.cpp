@@ -9,6 +9,15 @@
 
 namespace yp::test {
 
+namespace {
+
+// The variables as the test program found them, before any test could set its own: a test
+// that sets one before its first harness is made keeps it too.
+const std::map<std::string, QByteArray> kAtStart{{"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME")},
+                                                 {"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME")}};
+
+} // namespace
+
 Harness::Harness(Registry* registry) {
     // The user's settings and mods of this harness alone: a window test never reads or writes
     // the settings of whoever runs it, nor sees another test's. A test that chose its own
@@ -16,7 +25,7 @@ Harness::Harness(Registry* registry) {
     const auto ours = [this](const char* variable, const char* folder) {
         static std::map<std::string, QByteArray> untouched;  // as the test found it, or as a harness left it
         const QByteArray now = qgetenv(variable);
-        if (!untouched.count(variable)) untouched[variable] = now;
+        if (!untouched.count(variable)) untouched[variable] = kAtStart.at(variable);
         if (now != untouched[variable]) return;
         untouched[variable] = QByteArray::fromStdString(dir.mkdir(folder));
         qputenv(variable, untouched[variable]);
