@@ -15,6 +15,7 @@
 #include "ui/mainwindow/imagebutton.hpp"
 #include "ui/mainwindow/mainform.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/editor/newfflform.hpp"
 #include "ui/sound/abcompare.hpp"
 #include "ui/sound/applypackform.hpp"
 #include "ui/sound/propform.hpp"
@@ -78,6 +79,7 @@ private slots:
     void importWithNothingTickedGoesInByteForByte();
     void applyPackMatchesEachSound();
     void convertAudioMatchesTheSelectedSound();
+    void editorAddCleansUpWhatIsTicked();
     void abSwitchesAtTheSameMoment();
     void wavPropertiesComparesWithTheBackup();
     void changeListComparesWithThePackPrepared();
@@ -150,6 +152,39 @@ void MixWindowsTest::convertAudioMatchesTheSelectedSound() {
     QVERIFY2(files::exists(out), qPrintable(n.f.h.dialogs.texts().join('\n')));
     QVERIFY(std::abs(otherMeter(out).lufs - n.originalLufs) < 0.5);
     QVERIFY(n.f.h.dialogs.texts().last().contains("Prepared: loudness "));
+}
+
+// The editor's Add Wav offers the clean-up alone (a new fast file replaces no sound): a WAV with
+// 0.3 s of silence before its tone goes in without it when Trim is ticked, under its own name.
+void MixWindowsTest::editorAddCleansUpWhatIsTicked() {
+    MainWindowFixture f;
+    auto* editor = f.app->window<Tnewffl>();
+    const std::string padded = soxMade(f.h.dir, "padded.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "1", "sine", "440", "vol", "0.5", "pad", "0.3", "0"});
+    bool matchShown = true;
+    f.h.dialogs.onShow = [&](const ScriptedDialogs::Shown& shown) {
+        if (!shown.options.extra) return;
+        matchShown = control<QCheckBox>(*shown.options.extra, "matchbox")->isVisibleTo(shown.options.extra);
+        control<QCheckBox>(*shown.options.extra, "trimbox")->setChecked(true);
+    };
+    f.h.dialogs.answerPaths({fromPath(padded)});
+    editor->addwavbClick();
+    QVERIFY(!matchShown);
+    QCOMPARE(editor->document().rows.size(), std::size_t(1));
+    const EditorRow& row = editor->document().rows.back();
+    QCOMPARE(row.filename, std::string("padded.wav"));
+    const GameWav added = readGameWavFile(row.wav.source);
+    QVERIFY2(std::abs(added.frames - 22050) < 50, qPrintable(QString::number(added.frames)));
+    QCOMPARE(f.logLinesStarting("Prepared " + fromPath(padded) + ": ").size(), 1);
+
+    // Cleared again, the next WAV goes in as it is.
+    f.h.dialogs.onShow = [](const ScriptedDialogs::Shown& shown) {
+        if (shown.options.extra) control<QCheckBox>(*shown.options.extra, "trimbox")->setChecked(false);
+    };
+    const std::string again = f.h.dir.write("again.wav", readFile(padded));
+    f.h.dialogs.answerPaths({fromPath(again)});
+    editor->addwavbClick();
+    QCOMPARE(editor->document().rows.size(), std::size_t(2));
+    QCOMPARE(editor->document().rows.back().wav.source, again);
 }
 
 // Space plays A; S goes over to B where A was; Space stops; closing stops what plays.

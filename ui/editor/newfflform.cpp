@@ -17,6 +17,7 @@
 #include "ui/platform/shell.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/convertaudio.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -459,16 +460,22 @@ void Tnewffl::addwavbClick() {
     options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
     options.filter = QStringLiteral("Wave Audio Files (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("WAV");
+    // A new fast file replaces no sound: the clean-up choices alone go beside the dialog.
+    PrepareChoices choices(false);
+    options.extra = &choices;
     const std::optional<QStringList> chosen = ctx_.dialogs().openFiles(this, options);
     if (!chosen || chosen->isEmpty()) return;
     rememberFileFolder(PlaceKind::Wavs, chosen->front());
+    choices.remember();
+    const prepare::Options preparation = choices.options();
     // Each file in turn, with its own questions; one turned down or refused leaves the others.
-    for (const QString& file : *chosen) addWav(file);
+    for (const QString& file : *chosen) addWav(file, preparation);
 }
 
-void Tnewffl::addWav(const QString& file) {
+void Tnewffl::addWav(const QString& file, const prepare::Options& preparation) {
     const std::string wavPath = toPath(file);
     std::optional<convert::Plan> converted;
+    std::optional<prepare::Report> prepared;
     try {
         const AddWavDecision decision = doc_.examineWav(wavPath);
         showDocument();   // the mark comes before the file is examined
@@ -482,7 +489,9 @@ void Tnewffl::addWav(const QString& file) {
         const incoming::UnreadyDecider decide = [&](const std::string& path, const gameready::Verdict& verdict) {
             return askUnready(ctx_.dialogs(), this, path, verdict);
         };
-        const std::optional<incoming::Sound> sound = incoming_.take(wavPath, decide, told);
+        const incoming::Preparation cleanUp{preparation, std::nullopt};
+        const std::optional<incoming::Sound> sound =
+            incoming_.take(wavPath, decide, told, preparation.any() ? &cleanUp : nullptr);
         if (!sound) return;   // as the size question's No: the mark stays
         converted = sound->conversion;
         // A converted copy always fits the game's limit, far below the size worth asking about.
@@ -490,8 +499,9 @@ void Tnewffl::addWav(const QString& file) {
             !ctx_.dialogs().warningYesNo(this, fromGame(decision.message)))
             return;
         doc_.addWavRow(sound->bytesFrom);
-        // The row is the user's file, converted: it keeps that file's name.
-        if (converted) doc_.rows.back().filename = files::fileName(wavPath);
+        // The row is the user's file, converted or prepared: it keeps that file's name.
+        if (sound->bytesFrom != wavPath) doc_.rows.back().filename = files::fileName(wavPath);
+        prepared = sound->prepared;
     } catch (const convert::Cancelled&) {
         return;   // cancelled while converting: as Cancel in the box
     } catch (const Error& e) {
@@ -509,6 +519,7 @@ void Tnewffl::addWav(const QString& file) {
         setStatus(fromPath(files::fileName(wavPath)) + QStringLiteral(" converted: ") + describedPlan(brief));
         ctx_.AppendLog(fromPath(importer::convertedLogLine(wavPath, convert::describePlan(*converted))));
     }
+    if (prepared) ctx_.AppendLog(fromPath(incoming::preparedLogLine(wavPath, *prepared)));
 }
 
 void Tnewffl::removewavbClick() {

@@ -3,6 +3,7 @@
 // saves it in the RFFL layout and registers it in the game's catalogue. The document lives in
 // an EditorDocument; this window mirrors it into its controls after every command.
 
+#include "sound/prepare.hpp"
 #include "editor/document.hpp"
 #include "game/gamesession.hpp"
 #include "sound/convertedcopy.hpp"
@@ -70,7 +71,7 @@ public:
     void registerinavpbClick();
     void addwavbClick();
     // Adds one WAV file as a row, with every question a WAV can raise.
-    void addWav(const QString& file);
+    void addWav(const QString& file, const prepare::Options& preparation = {});
     void removewavbClick();
     void playwavbClick();
     void setbuttonClick();

@@ -6,6 +6,7 @@
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/abcompare.hpp"
+#include "ui/sound/changelist.hpp"
 #include "ui/sound/duration.hpp"
 #include "ui/sound/preparechoices.hpp"
 
@@ -26,31 +27,6 @@ namespace yp {
 namespace {
 
 enum Column { kSound, kOldLength, kNewLength, kDuration, kGameReady, kColumns };
-
-// However long the reasons, the list stays about this wide and wraps them.
-constexpr int kReasonsWidth = 300;
-
-// The tree view sizes its rows as if no text wrapped: this gives the reasons' column the height
-// of its text wrapped to the column's width, so a long reason shows whole on more lines.
-class WrappedText : public QStyledItemDelegate {
-public:
-    explicit WrappedText(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        QStyleOptionViewItem item(option);
-        initStyleOption(&item, index);
-        const int icon = item.icon.isNull() ? 0 : item.decorationSize.width() + 8;
-        const int width = view_->columnWidth(index.column()) - icon - 8;
-        if (width <= 0 || item.text.isEmpty()) return size;
-        const QRect text = item.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, item.text);
-        size.setHeight(std::max(size.height(), text.height() + 4));
-        return size;
-    }
-
-private:
-    QTreeView* view_;
-};
 
 } // namespace
 
@@ -80,24 +56,8 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     intro->setText(introText);
 
     changelist = new QTreeWidget(this);
-    changelist->setObjectName(QStringLiteral("changelist"));
-    changelist->setColumnCount(kColumns);
-    changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Old Length"), QStringLiteral("New Length"),
-                                 QStringLiteral("Duration"), QStringLiteral("Game-Ready")});
-    changelist->setRootIsDecorated(false);
-    // A long reason wraps onto more lines of its row instead of running off the right edge.
-    changelist->setUniformRowHeights(false);
-    changelist->setWordWrap(true);
-    changelist->setTextElideMode(Qt::ElideNone);
-    changelist->setSelectionMode(QAbstractItemView::NoSelection);
-    changelist->setAlternatingRowColors(true);
-    // A list to read, not to pick from: Enter goes to OK.
-    changelist->setFocusPolicy(Qt::NoFocus);
-
-    // The same mark the sound list gives a sound the game will not play; a sound it plays gets a
-    // tick, which also keeps its "Yes" clear of the lengths beside it.
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    changelist::setUp(changelist, {QStringLiteral("Sound"), QStringLiteral("Old Length"), QStringLiteral("New Length"),
+                                   QStringLiteral("Duration"), QStringLiteral("Game-Ready")});
     for (const pack::PlannedChange& change : plan.changes) {
         auto* row = new QTreeWidgetItem(changelist);
         row->setText(kSound, fromGame(change.name));
@@ -111,33 +71,11 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
-        if (change.verdict.ready()) {
-            row->setIcon(kGameReady, ready);
-            row->setText(kGameReady, QStringLiteral("Yes"));
-        } else {
-            ++unready_;
-            QStringList reasons;
-            for (const std::string& reason : change.verdict.reasons) reasons << QString::fromStdString(reason);
-            row->setIcon(kGameReady, warning);
-            row->setText(kGameReady, reasons.join(QStringLiteral("; ")));
-            row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
-        }
+        QStringList reasons;
+        for (const std::string& reason : change.verdict.reasons) reasons << QString::fromStdString(reason);
+        if (!changelist::showGameReady(row, reasons)) ++unready_;
     }
-    // Room beside each column's widest text, so right-aligned lengths do not touch the next column;
-    // the reasons take what is left, wrapped, and never less than a readable width.
-    for (int c = 0; c < kGameReady; ++c) {
-        changelist->resizeColumnToContents(c);
-        changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
-    }
-    changelist->resizeColumnToContents(kGameReady);
-    changelist->setColumnWidth(kGameReady, std::min(changelist->columnWidth(kGameReady) + 16, kReasonsWidth));
-    changelist->header()->setStretchLastSection(true);
-    changelist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    changelist->setItemDelegateForColumn(kGameReady, new WrappedText(changelist));
-    // The rows' heights follow the reasons' width: the view measures them again when it changes.
-    connect(changelist->header(), &QHeaderView::sectionResized, changelist, [this](int column) {
-        if (column == kGameReady) changelist->doItemsLayout();
-    });
+    changelist::fitColumns(changelist);
 
     convertbox = new QCheckBox(QStringLiteral("&Convert sounds the game would not play"), this);
     convertbox->setObjectName(QStringLiteral("convertbox"));

@@ -8,6 +8,7 @@
 #include "ui/platform/text.hpp"
 #include "ui/sound/abcompare.hpp"
 #include "ui/sound/applypackform.hpp"
+#include "ui/sound/changelist.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
@@ -45,16 +46,8 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
     intro->setWordWrap(true);
 
     changelist = new QTreeWidget(this);
-    changelist->setObjectName(QStringLiteral("changelist"));
-    changelist->setColumnCount(kColumns);
-    changelist->setHeaderLabels({QStringLiteral("Sound"), QStringLiteral("Fast File"), QStringLiteral("Old Length"),
-                                 QStringLiteral("New Length"), QStringLiteral("Becomes"), QStringLiteral("Game-Ready")});
-    changelist->setRootIsDecorated(false);
-    changelist->setUniformRowHeights(true);
-    changelist->setSelectionMode(QAbstractItemView::NoSelection);
-    changelist->setAlternatingRowColors(true);
-    // A list to read, not to pick from: Enter goes to OK.
-    changelist->setFocusPolicy(Qt::NoFocus);
+    changelist::setUp(changelist, {QStringLiteral("Sound"), QStringLiteral("Fast File"), QStringLiteral("Old Length"),
+                                   QStringLiteral("New Length"), QStringLiteral("Becomes"), QStringLiteral("Game-Ready")});
 
     // The sounds the pack was made for other sounds at, by the words their mismatch starts with.
     QStringList mismatchedSounds;
@@ -62,7 +55,6 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
         if (isMismatch(r)) mismatchedSounds << fromPath(r.substr(0, r.find(": the pack expects ")));
 
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    const QIcon ready = style()->standardIcon(QStyle::SP_DialogApplyButton);
     for (const mods::PlannedSound& w : plan.writes) {
         auto* row = new QTreeWidgetItem(changelist);
         row->setText(kSound, fromPath(w.sound.name));
@@ -80,23 +72,11 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setText(kBecomes, fromPath(w.becomes));
-        if (w.notPlayable.empty()) {
-            row->setIcon(kGameReady, ready);
-            row->setText(kGameReady, QStringLiteral("Yes"));
-        } else {
-            ++unready_;
-            QStringList reasons;
-            for (const std::string& reason : w.notPlayable) reasons << fromPath(reason);
-            row->setIcon(kGameReady, warning);
-            row->setText(kGameReady, reasons.join(QStringLiteral("; ")));
-            row->setToolTip(kGameReady, QStringLiteral("The game will not play this sound:\n") + reasons.join(QLatin1Char('\n')));
-        }
+        QStringList reasons;
+        for (const std::string& reason : w.notPlayable) reasons << fromPath(reason);
+        if (!changelist::showGameReady(row, reasons)) ++unready_;
     }
-    for (int c = 0; c < kColumns; ++c) {
-        changelist->resizeColumnToContents(c);
-        changelist->setColumnWidth(c, changelist->columnWidth(c) + 16);
-    }
-    changelist->header()->setStretchLastSection(true);
+    changelist::fitColumns(changelist);
 
     // What the user is told and need not decide: sounds left as they are, a pack put in anyway.
     notes = new QLabel(this);

@@ -1,0 +1,25 @@
+#pragma once
+// What every change list (Apply Sound Pack's, Sound Mods') shares: a list to read before
+// anything is written, one row a sound, its last column saying whether the game plays the new
+// sound — a tick and "Yes", or the warning mark and the reasons, wrapped in their row however
+// long they are.
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace yp::changelist {
+
+// Makes `list` a change list with these column captions; the last is the Game-Ready column.
+void setUp(QTreeWidget* list, const QStringList& captions);
+
+// The Game-Ready cell of `row` (the list's last column): a sound with no `reasons` is one the
+// game plays. Gives whether it is.
+bool showGameReady(QTreeWidgetItem* row, const QStringList& reasons);
+
+// Once every row is in: each column as wide as its widest text and some room, so right-aligned
+// lengths do not touch the next one; the reasons take what is left, wrapped, and never less
+// than a readable width.
+void fitColumns(QTreeWidget* list);
+
+} // namespace yp::changelist
