@@ -16,26 +16,9 @@
 
 using namespace yp;
 using namespace yp::test;
+using namespace yp::test::roundtrip;
 
 namespace {
-
-const std::string kColonyPath = "sound\\Env\\Colony";
-const std::string kHivePath = "sound\\Env\\Hive";
-
-// Pack A: three sounds in two fast files. Pack B: one of A's (Colony's alarm) and one in COMMON.FFL.
-const std::string kA1 = noiseSound(30000, 1), kA3 = noiseSound(9000, 3), kAh = noiseSound(50000, 5);
-const std::string kB3 = noiseSound(12000, 7), kBc = noiseSound(4000, 9);
-
-std::vector<ModSound> packA() {
-    return {{"Colony.ffl", 1, "hum.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 1), kA1, ""},
-            {"Colony.ffl", 3, "alarm.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 3), kA3, ""},
-            {"Hive.ffl", 1, "hive_breath.wav", kHivePath, ModsGame::vanillaSha("Hive.ffl", 1), kAh, ""}};
-}
-
-std::vector<ModSound> packB() {
-    return {{"Colony.ffl", 3, "alarm.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 3), kB3, ""},
-            {"COMMON.FFL", 2, "pickup.wav", "", ModsGame::vanillaSha("COMMON.FFL", 2), kBc, ""}};
-}
 
 // What each fast file must hold: the vanilla sounds with the given ones in place.
 using Expected = std::map<std::string, std::map<std::size_t, std::string>>;

@@ -204,8 +204,8 @@ TEST(CliPrepare, PackInstallMatchesEachSoundToTheOneItReplaces) {
     const std::string click = soxMade(d, "click.wav", {"-r", "22050", "-c", "1", "-b", "16", "synth", "0.1", "sine", "900", "vol", "0.1"});
     const std::string packDir = d.file("pack");
     writePackFolder(packDir, "Matched", "1.0",
-                    {{"Colony.ffl", 1, "hum.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 1), files::readWholeFile(quiet)},
-                     {"Colony.ffl", 0, "drip.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 0), files::readWholeFile(click)}});
+                    {{"Colony.ffl", 1, "hum.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 1), files::readWholeFile(quiet), ""},
+                     {"Colony.ffl", 0, "drip.wav", "sound\\Env\\Colony", ModsGame::vanillaSha("Colony.ffl", 0), files::readWholeFile(click), ""}});
 
     const CliRun installed = g.cli({"pack", "install", packDir, "--match-loudness"});
     ASSERT_EQ(installed.exitCode, 0) << installed.err;

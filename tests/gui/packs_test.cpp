@@ -89,16 +89,6 @@ void insideChangeList(Tmainform* main, bool& seen, const std::function<void(Tapp
     });
 }
 
-QStringList rowTexts(const QTreeWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QStringList cells;
-        for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
-        out << cells.join(" | ");
-    }
-    return out;
-}
-
 QPushButton* okOf(Tapplypack* d) { return control<QDialogButtonBox>(*d, "buttons")->button(QDialogButtonBox::Ok); }
 
 } // namespace

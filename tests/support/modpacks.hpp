@@ -71,4 +71,25 @@ private:
     std::optional<ScopedEnv> env_;
 };
 
+// The two packs the round trips stack on the demo game: A, three sounds in two fast files;
+// B, one of A's (Colony's alarm) and one in COMMON.FFL.
+namespace roundtrip {
+inline const std::string kColonyPath = "sound\\Env\\Colony";
+inline const std::string kHivePath = "sound\\Env\\Hive";
+inline const std::string kA1 = noiseSound(30000, 1), kA3 = noiseSound(9000, 3), kAh = noiseSound(50000, 5);
+inline const std::string kB3 = noiseSound(12000, 7), kBc = noiseSound(4000, 9);
+
+// `hiveOriginal`: what A says its Hive sound was made for (another sound's, to be refused).
+inline std::vector<ModSound> packA(const std::string& hiveOriginal = ModsGame::vanillaSha("Hive.ffl", 1)) {
+    return {{"Colony.ffl", 1, "hum.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 1), kA1, ""},
+            {"Colony.ffl", 3, "alarm.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 3), kA3, ""},
+            {"Hive.ffl", 1, "hive_breath.wav", kHivePath, hiveOriginal, kAh, ""}};
+}
+
+inline std::vector<ModSound> packB() {
+    return {{"Colony.ffl", 3, "alarm.wav", kColonyPath, ModsGame::vanillaSha("Colony.ffl", 3), kB3, ""},
+            {"COMMON.FFL", 2, "pickup.wav", "", ModsGame::vanillaSha("COMMON.FFL", 2), kBc, ""}};
+}
+} // namespace roundtrip
+
 } // namespace yp::test

@@ -1,5 +1,7 @@
 #include "tests/gui/support/controls.hpp"
 
+#include <QTreeWidget>
+
 namespace yp::test::detail {
 
 void missingControl(const QObject& window, const char* name, const char* type,
@@ -22,3 +24,17 @@ void missingControl(const QObject& window, const char* name, const char* type,
 }
 
 } // namespace yp::test::detail
+
+namespace yp::test {
+
+QStringList rowTexts(const QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+        out << cells.join(" | ");
+    }
+    return out;
+}
+
+} // namespace yp::test

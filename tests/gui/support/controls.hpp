@@ -12,11 +12,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 #include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+class QTreeWidget;
 
 namespace yp::test {
 
@@ -37,5 +40,8 @@ T* control(const QObject& window, const char* name,
     if (auto* found = window.findChild<Plain*>(QString::fromLatin1(name))) return found;
     detail::missingControl(window, name, Plain::staticMetaObject.className(), where);
 }
+
+// Each row of a list as its cells' texts joined by " | ", to compare a whole list at once.
+QStringList rowTexts(const QTreeWidget* list);
 
 } // namespace yp::test
