@@ -311,7 +311,7 @@ void SoundModsTest::soundsTheGameWouldNotPlayGoInConverted() {
         convert->setChecked(true);
     }));
     QCOMPARE(rows.size(), 1);
-    QVERIFY2(rows[0].endsWith("| Floaty 1 | 32-bit float samples; the game plays 8- or 16-bit PCM"), qPrintable(rows[0]));
+    QVERIFY2(rows[0].endsWith("| 0.050 s | Floaty 1 | 32-bit float samples; the game plays 8- or 16-bit PCM"), qPrintable(rows[0]));
     QVERIFY(shownTicked);
     QVERIFY(refusedCleared);
     QVERIFY2(w.f.h.dialogs.texts().contains(
@@ -360,9 +360,12 @@ void SoundModsTest::matchLoudnessInTheChangeList() {
     QVERIFY(PrepareChoices::remembered(true).matchReference);
     QCOMPARE(w.f.logLinesStarting("Prepared ").size(), 1);
 
-    // Taken off again, the original comes back byte for byte.
+    // Taken off again, the original comes back byte for byte; the list tells how long it plays.
     w.selectPack(0);
-    QVERIFY(w.throughChangeList("removebutton"));
+    QStringList removing;
+    QVERIFY(w.throughChangeList("removebutton", [&](Tmodchanges* c) { removing = rowTexts(changeList(c)); }));
+    QCOMPARE(removing.size(), 1);
+    QVERIFY2(removing[0].contains("| 0.700 s |"), qPrintable(removing[0]));
     QCOMPARE(wrongSounds(w.g, {}), QString());
 }
 

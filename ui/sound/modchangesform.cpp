@@ -3,12 +3,14 @@
 #include "mods/store.hpp"
 #include "platform/files.hpp"
 #include "sound/extract.hpp"
+#include "sound/gameready.hpp"
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/text.hpp"
 #include "ui/sound/abcompare.hpp"
 #include "ui/sound/applypackform.hpp"
 #include "ui/sound/changelist.hpp"
+#include "ui/sound/duration.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
@@ -25,7 +27,7 @@ namespace yp {
 
 namespace {
 
-enum Column { kSound, kFastFile, kOldLength, kNewLength, kBecomes, kGameReady, kColumns };
+enum Column { kSound, kFastFile, kOldLength, kNewLength, kDuration, kBecomes, kGameReady, kColumns };
 
 // How many mismatches the list names before it only counts the rest.
 constexpr int kMismatchesNamed = 6;
@@ -47,7 +49,8 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
 
     changelist = new QTreeWidget(this);
     changelist::setUp(changelist, {QStringLiteral("Sound"), QStringLiteral("Fast File"), QStringLiteral("Old Length"),
-                                   QStringLiteral("New Length"), QStringLiteral("Becomes"), QStringLiteral("Game-Ready")});
+                                   QStringLiteral("New Length"), QStringLiteral("Duration"), QStringLiteral("Becomes"),
+                                   QStringLiteral("Game-Ready")});
 
     // The sounds the pack was made for other sounds at, by the words their mismatch starts with.
     QStringList mismatchedSounds;
@@ -71,11 +74,13 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
         row->setText(kNewLength, Tapplypack::lengthText(w.newLength));
         row->setTextAlignment(kOldLength, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kNewLength, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
         row->setText(kBecomes, fromPath(w.becomes));
         QStringList reasons;
         for (const std::string& reason : w.notPlayable) reasons << fromPath(reason);
         if (!changelist::showGameReady(row, reasons)) ++unready_;
     }
+    showDurations();
     changelist::fitColumns(changelist);
 
     // What the user is told and need not decide: sounds left as they are, a pack put in anyway.
@@ -161,9 +166,42 @@ void Tmodchanges::accept() {
     QDialog::accept();
 }
 
+const mods::SoundWrite* Tmodchanges::writeOf(int row, const mods::FileWrite** file) const {
+    if (row < 0 || std::size_t(row) >= planned_.size()) return nullptr;
+    const mods::SoundRef& wanted = planned_[std::size_t(row)].sound;
+    for (const mods::FileWrite& f : files_)
+        for (const mods::SoundWrite& w : f.sounds)
+            if (w.sound.fastFile == wanted.fastFile && w.sound.index == wanted.index) {
+                if (file) *file = &f;
+                return &w;
+            }
+    return nullptr;
+}
+
+std::optional<std::string> Tmodchanges::comingFrom(const mods::SoundWrite& write) const {
+    if (!write.fromWav.empty()) return write.fromWav;
+    if (store_) return store_->pathOf(write.after);
+    return std::nullopt;
+}
+
+void Tmodchanges::showDurations() {
+    // How long each new sound plays, from its header alone.
+    for (int row = 0; row < changelist->topLevelItemCount(); ++row) {
+        const mods::SoundWrite* write = writeOf(row);
+        const std::optional<std::string> path = write ? comingFrom(*write) : std::nullopt;
+        if (!path) continue;
+        try {
+            changelist->topLevelItem(row)->setText(kDuration, durationText(gameready::checkFile(*path).facts));
+        } catch (const Error&) {
+            // A sound whose header cannot be read has no duration to show; its row says the rest.
+        }
+    }
+}
+
 void Tmodchanges::enableComparing(SoundService& sound, const mods::Store* store) {
     sound_ = &sound;
     store_ = store;
+    showDurations();
     changelist->setSelectionMode(QAbstractItemView::SingleSelection);
     if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
     QPushButton* ab = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
@@ -175,20 +213,14 @@ void Tmodchanges::enableComparing(SoundService& sound, const mods::Store* store)
 }
 
 void Tmodchanges::compare(int row) {
-    if (!sound_ || row < 0 || std::size_t(row) >= planned_.size()) return;
-    const mods::SoundRef& wanted = planned_[std::size_t(row)].sound;
     const mods::FileWrite* file = nullptr;
-    const mods::SoundWrite* write = nullptr;
-    for (const mods::FileWrite& f : files_)
-        for (const mods::SoundWrite& w : f.sounds)
-            if (w.sound.fastFile == wanted.fastFile && w.sound.index == wanted.index) {
-                file = &f;
-                write = &w;
-            }
-    if (!write || (write->fromWav.empty() && !store_)) return;
+    const mods::SoundWrite* write = sound_ ? writeOf(row, &file) : nullptr;
+    const std::optional<std::string> from = write ? comingFrom(*write) : std::nullopt;
+    if (!from) return;
+    const mods::SoundRef& wanted = write->sound;
     guarded(dialogs_, this, [&] {
         std::string now = extract::readSound(file->path, write->rec.offset, write->rec.length);
-        std::string coming = files::readWholeFile(write->fromWav.empty() ? store_->pathOf(write->after) : write->fromWav);
+        std::string coming = files::readWholeFile(*from);
         // As the boxes say it will go in: matched to the sound it replaces.
         if (const PrepareChoices* choices = findChild<PrepareChoices*>(); choices && !write->fromWav.empty()) {
             const prepare::Measure reference = prepare::measureImage(now, false);

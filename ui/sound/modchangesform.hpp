@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QDialogButtonBox;
@@ -49,6 +52,16 @@ public:
     void enableComparing(SoundService& sound, const mods::Store* store);
     // Opens A/B for row `row` of the list.
     void compare(int row);
+
+private:
+    // The write listed at `row` (and its file); none for a row past the plan.
+    const mods::SoundWrite* writeOf(int row, const mods::FileWrite** file = nullptr) const;
+    // The file that brings what `write` puts in: the pack's WAV, or the store's copy.
+    std::optional<std::string> comingFrom(const mods::SoundWrite& write) const;
+    // Fills the Duration column for every row whose new sound can be read.
+    void showDurations();
+
+public:
 
     // OK: refused (the dialog stays open) while a mismatch is listed and "Install anyway" is
     // clear, or sounds the game would not play are listed and the convert box is clear.
