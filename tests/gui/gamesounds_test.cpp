@@ -90,6 +90,7 @@ private slots:
     void tableAgreesWithTheGameAndTheSearchNarrowsIt();
     void playsExtractsAndShowsInTheFastFile();
     void replaceEverywhereWritesEveryCopyAndComesOff();
+    void replaceEverywherePreparesAsTicked();
     void replaceEverywhereCancelledWritesNothing();
     void replaceEverywhereConvertsASoundTheGameWouldNotPlay();
     void indexingHasProgressWithCancel();
@@ -170,6 +171,52 @@ void GameSoundsTest::playsExtractsAndShowsInTheFastFile() {
     QCOMPARE(g.f.h.ctx->session().openPath(), g.f.fastfileDir + "/L03.FFL");
     QCOMPARE(g.f.h.ctx->session().selected(), std::optional<std::size_t>(7));
     QVERIFY(g.f.h.dialogs.unanswered().isEmpty());
+}
+
+// The preparation ticked under Replace Everywhere's list holds for every copy: a sound with a
+// tenth of a second of silence before it goes in without it, everywhere.
+void GameSoundsTest::replaceEverywherePreparesAsTicked() {
+    GameWindow g;
+    std::map<std::string, int> count;
+    for (const WalkedSound& s : g.vanilla) ++count[s.sha];
+    const WalkedSound& shared = *std::max_element(g.vanilla.begin(), g.vanilla.end(), [&](auto& a, auto& b) {
+        return count[a.sha] < count[b.sha];
+    });
+    QVERIFY(g.selectSound(shared.fastFile, shared.index));
+    const std::string noise = noiseSound(5000, 78);
+    const std::string padded = wavWithSamples({22050, 1, 16}, std::string(4410, '\0') + noise.substr(44));
+    g.f.h.dialogs.answerPath(fromPath(g.f.h.dir.write("padded.wav", padded)));
+    bool listed = false;
+    QTimer::singleShot(0, g.window, [&] {
+        auto* d = g.window->findChild<TReplaceEverywhere*>("replaceeverywhere");
+        if (!d || !d->isVisible()) return;
+        listed = true;
+        control<QCheckBox>(*d, "trimbox")->setChecked(true);
+        control<QDialogButtonBox>(*d, "buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    control<QPushButton>(*g.window, "replacebutton")->click();
+    QVERIFY(listed);
+    const std::vector<WalkedSound> now = walkGeneratedGame(g.f.fastfileDir, g.shape);
+    QCOMPARE(now.size(), g.vanilla.size());
+    // The silence is gone from a level's copy: what is left is the noise, at most a few samples
+    // of it cut; every other copy holds the same bytes, every other sound is as it was.
+    std::string trimmedSha;
+    for (std::size_t k = 0; k < now.size() && trimmedSha.empty(); ++k)
+        if (g.vanilla[k].sha == shared.sha && now[k].fastFile != "COMMON.FFL") {
+            const std::string in = g.bytesOf(now[k].fastFile, now[k].index);
+            QVERIFY2(in.size() <= noise.size() && in.size() + 16 >= noise.size(), qPrintable(QString::number(in.size())));
+            trimmedSha = sha256Hex(in);
+        }
+    QVERIFY(!trimmedSha.empty());
+    int trimmed = 0;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        const bool copy = g.vanilla[k].sha == shared.sha;
+        QCOMPARE(now[k].sha, copy ? trimmedSha : g.vanilla[k].sha);
+        trimmed += copy;
+    }
+    QCOMPARE(trimmed, count[shared.sha]);
+    // One report a copy, each prepared on its way to its place.
+    QCOMPARE(g.f.logLinesStarting("Prepared ").size(), qsizetype(trimmed));
 }
 
 void GameSoundsTest::replaceEverywhereWritesEveryCopyAndComesOff() {

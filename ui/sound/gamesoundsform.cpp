@@ -16,10 +16,13 @@
 #include "ui/platform/dialogs.hpp"
 #include "ui/platform/errorbox.hpp"
 #include "ui/platform/progress.hpp"
+#include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -182,6 +185,7 @@ TReplaceEverywhere::TReplaceEverywhere(AppContext& ctx, const mods::Plan& plan, 
     convertbox->setObjectName(QStringLiteral("convertbox"));
     convertbox->setChecked(true);
     convertbox->setVisible(unready_);
+    choices = new PrepareChoices(true, this);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -192,6 +196,7 @@ TReplaceEverywhere::TReplaceEverywhere(AppContext& ctx, const mods::Plan& plan, 
     layout->addWidget(intro);
     layout->addWidget(changelist, 1);
     layout->addWidget(convertbox);
+    layout->addWidget(choices);
     layout->addWidget(buttons);
     const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
     resize(std::clamp(wanted, 560, 900), 380);
@@ -199,12 +204,15 @@ TReplaceEverywhere::TReplaceEverywhere(AppContext& ctx, const mods::Plan& plan, 
 
 bool TReplaceEverywhere::convert() const { return unready_ && convertbox->isChecked(); }
 
+prepare::Options TReplaceEverywhere::preparation() const { return choices->options(); }
+
 void TReplaceEverywhere::accept() {
     if (unready_ && !convertbox->isChecked()) {
         ctx_.dialogs().error(this, QStringLiteral("The game would not play the sound as it is: tick \"Convert the sound\" "
                                                   "to put it in converted, or Cancel. Nothing was written."));
         return;
     }
+    choices->remember();
     QDialog::accept();
 }
 
@@ -440,8 +448,10 @@ void TGameSounds::extract() {
     options.filter = QStringLiteral("Sound (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("wav");
     options.overwritePrompt = true;
+    options.folder = rememberedFolder(PlaceKind::ExtractTargets, QDir::homePath());
     const std::optional<QString> chosen = ctx_.dialogs().saveFile(this, options);
     if (!chosen) return;
+    rememberFileFolder(PlaceKind::ExtractTargets, *chosen);
     guarded(ctx_.dialogs(), this, [&] { files::atomicWrite(toPath(*chosen), *bytes); });
 }
 
@@ -463,8 +473,10 @@ void TGameSounds::replaceEverywhere() {
     options.title = QStringLiteral("Select Sound To Put In Every Copy");
     options.filter = QStringLiteral("Sound Files (*.wav)|*.wav");
     options.defaultExt = QStringLiteral("wav");
+    options.folder = rememberedFolder(PlaceKind::Wavs, QDir::homePath());
     const std::optional<QString> picked = ctx_.dialogs().openFile(this, options);
     if (!picked) return;
+    rememberFileFolder(PlaceKind::Wavs, *picked);
     const std::string wav = toPath(*picked);
     const QString wavName = fromPath(files::fileName(wav));
 
@@ -529,9 +541,25 @@ void TGameSounds::replaceEverywhere() {
         cleanup();
         return;
     }
+    prepare::Options preparation;
     {
         TReplaceEverywhere changes(ctx_, plan, text(s.name), wavName, unready, this);
         if (changes.exec() != QDialog::Accepted) {
+            pack.reset();
+            cleanup();
+            return;
+        }
+        preparation = changes.preparation();
+    }
+    // Prepared as asked: planned again, each copy matched to the sound it replaces.
+    if (preparation.any()) {
+        const bool replanned = guarded(ctx_.dialogs(), this, [&] {
+            mods::InstallOptions install;
+            install.convert = unready;
+            install.prepare = preparation;
+            plan = mods::planInstall(*library, dir_, *pack, install);
+        });
+        if (!replanned || !plan.writable()) {
             pack.reset();
             cleanup();
             return;
@@ -557,6 +585,9 @@ void TGameSounds::replaceEverywhere() {
         ctx_.AppendLog(QStringLiteral("Replaced %1 Of %2 With %3 (Restore Point %4)")
                            .arg(count(plan.writes.size(), "Copy", "Copies"), text(s.name), wavName)
                            .arg(written.point));
+        // What preparing the sound for the game's mix did, as the import logs it.
+        for (const std::string& note : plan.notes)
+            if (note.rfind("Prepared ", 0) == 0) ctx_.AppendLog(fromPath(note));
         // The main window lists its open fast file again when it was one of them.
         for (const std::string& path : fastFiles) ctx_.session().relistAfterWrite(path, openingHooks(ctx_, this));
         ctx_.dialogs().message(this, QStringLiteral("Replaced %1 of %2 in %3 with %4 (restore point %5). yowlpad-cli pack "

@@ -8,6 +8,7 @@
 // with it selected; Replace Everywhere puts a WAV in place of every copy of it, after the list
 // of what changes, as a one-sound pack that comes off like any other.
 
+#include "sound/prepare.hpp"
 #include "mods/gameindex.hpp"
 #include "mods/installed.hpp"
 
@@ -76,12 +77,16 @@ private:
 // The list of what Replace Everywhere writes: every copy, with its old and new length. OK
 // writes, Cancel leaves every fast file alone. A WAV the game would not play goes in only
 // converted, as in Apply Sound Pack.
+class PrepareChoices;
+
 class TReplaceEverywhere : public QDialog {
     Q_OBJECT
 public:
     TReplaceEverywhere(AppContext& ctx, const mods::Plan& plan, const QString& soundName, const QString& wavName,
                        bool unready, QWidget* parent);
     bool convert() const;
+    // How the sound is prepared for the game's mix; matching takes each copy it replaces.
+    prepare::Options preparation() const;
     void accept() override;
 
 private:
@@ -89,6 +94,7 @@ private:
     QLabel* intro;
     QTreeWidget* changelist;
     QCheckBox* convertbox;
+    PrepareChoices* choices;
     QDialogButtonBox* buttons;
     bool unready_ = false;
 };
