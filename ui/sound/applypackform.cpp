@@ -85,21 +85,10 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
     // Each sound's original is the sound it replaces.
     choices = new PrepareChoices(true, this);
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Tapplypack::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Tapplypack::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(changelist, 1);
-    layout->addWidget(convertbox);
-    layout->addWidget(choices);
-    layout->addWidget(buttons);
-
-    // Wide enough for the four columns of a typical row; as tall as a dozen rows.
-    const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
-    resize(std::clamp(wanted, 560, 900), 380);
+    buttons = changelist::okCancel(this);
+    changelist::layOut(this, intro, changelist, {convertbox, choices, buttons});
+    // Wide enough for the columns of a typical row; as tall as a dozen rows.
+    changelist::fitDialog(this, changelist, 560, 900, 380);
 }
 
 void Tapplypack::enableComparing(SoundService& sound) {

@@ -1,9 +1,12 @@
 #include "ui/sound/changelist.hpp"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -86,6 +89,27 @@ void fitColumns(QTreeWidget* list) {
     QObject::connect(list->header(), &QHeaderView::sectionResized, list, [list, reasons](int column) {
         if (column == reasons) list->doItemsLayout();
     });
+}
+
+QDialogButtonBox* okCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QVBoxLayout* layOut(QDialog* dialog, QWidget* intro, QTreeWidget* list, const QList<QWidget*>& below) {
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(intro);
+    layout->addWidget(list, 1);
+    for (QWidget* w : below) layout->addWidget(w);
+    return layout;
+}
+
+void fitDialog(QDialog* dialog, QTreeWidget* list, int least, int most, int height) {
+    const int wanted = list->header()->length() + 2 * list->frameWidth() + 40;
+    dialog->resize(std::clamp(wanted, least, most), height);
 }
 
 } // namespace yp::changelist

@@ -3,10 +3,15 @@
 // anything is written, one row a sound, its last column saying whether the game plays the new
 // sound — a tick and "Yes", or the warning mark and the reasons, wrapped in their row however
 // long they are.
+#include <QList>
 #include <QStringList>
 
+class QDialog;
+class QDialogButtonBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
+class QWidget;
 
 namespace yp::changelist {
 
@@ -21,5 +26,15 @@ bool showGameReady(QTreeWidgetItem* row, const QStringList& reasons);
 // lengths do not touch the next one; the reasons take what is left, wrapped, and never less
 // than a readable width.
 void fitColumns(QTreeWidget* list);
+
+// OK and Cancel, wired to the dialog's accept() and reject().
+QDialogButtonBox* okCancel(QDialog* dialog);
+
+// The dialog's layout: `intro` above the list (which takes the room there is), then `below` in
+// order. The buttons are left for the caller to add last.
+QVBoxLayout* layOut(QDialog* dialog, QWidget* intro, QTreeWidget* list, const QList<QWidget*>& below);
+
+// Wide enough for the list's columns (within `least` and `most`), `height` tall.
+void fitDialog(QDialog* dialog, QTreeWidget* list, int least, int most, int height);
 
 } // namespace yp::changelist

@@ -18,6 +18,7 @@
 #include "ui/platform/progress.hpp"
 #include "ui/platform/rememberedplaces.hpp"
 #include "ui/platform/text.hpp"
+#include "ui/sound/changelist.hpp"
 #include "ui/sound/preparechoices.hpp"
 
 #include <QCheckBox>
@@ -187,19 +188,9 @@ TReplaceEverywhere::TReplaceEverywhere(AppContext& ctx, const mods::Plan& plan, 
     convertbox->setVisible(unready_);
     choices = new PrepareChoices(true, this);
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TReplaceEverywhere::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TReplaceEverywhere::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(changelist, 1);
-    layout->addWidget(convertbox);
-    layout->addWidget(choices);
-    layout->addWidget(buttons);
-    const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
-    resize(std::clamp(wanted, 560, 900), 380);
+    buttons = changelist::okCancel(this);
+    changelist::layOut(this, intro, changelist, {convertbox, choices, buttons});
+    changelist::fitDialog(this, changelist, 560, 900, 380);
 }
 
 bool TReplaceEverywhere::convert() const { return unready_ && convertbox->isChecked(); }

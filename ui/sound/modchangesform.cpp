@@ -120,26 +120,15 @@ Tmodchanges::Tmodchanges(Dialogs& dialogs, const mods::Plan& plan, const QString
     convertbox->setChecked(true);
     convertbox->setVisible(unready_ > 0);
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Tmodchanges::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Tmodchanges::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(changelist, 1);
-    layout->addWidget(notes);
-    layout->addWidget(mismatches);
-    layout->addWidget(anywaybox);
-    layout->addWidget(convertbox);
+    buttons = changelist::okCancel(this);
+    QVBoxLayout* layout = changelist::layOut(this, intro, changelist, {notes, mismatches, anywaybox, convertbox});
     preparationSlot_ = new QVBoxLayout;
     preparationSlot_->setObjectName(QStringLiteral("preparationslot"));
     preparationSlot_->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(preparationSlot_);
     layout->addWidget(buttons);
 
-    const int wanted = changelist->header()->length() + 2 * changelist->frameWidth() + 40;
-    resize(std::clamp(wanted, 600, 960), mismatched_ > 0 ? 460 : 400);
+    changelist::fitDialog(this, changelist, 600, 960, mismatched_ > 0 ? 460 : 400);
 }
 
 bool Tmodchanges::installAnyway() const { return mismatched_ > 0 && anywaybox->isChecked(); }
