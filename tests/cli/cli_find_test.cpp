@@ -21,19 +21,7 @@ using namespace yp::test;
 
 namespace {
 
-struct CliGame {
-    TempDir dir;
-    GameShape shape{};
-    std::string game = dir.path() + "/game";
-    std::string ff = writeGeneratedGame(game, shape);
-    ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
-
-    CliRun cli(std::vector<std::string> args) const {
-        args.push_back("--game");
-        args.push_back(game);
-        return runCli(args);
-    }
-};
+using CliGame = CliGeneratedGame;
 
 std::string whole(const WalkedSound& s) { return s.path.empty() ? s.name : s.path + "\\" + s.name; }
 

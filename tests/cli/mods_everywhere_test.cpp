@@ -22,19 +22,8 @@ using namespace yp::test;
 
 namespace {
 
-struct EverywhereGame {
-    TempDir dir;
-    GameShape shape{};
-    std::string game = dir.path() + "/game";
-    std::string ff = writeGeneratedGame(game, shape);
-    ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
+struct EverywhereGame : CliGeneratedGame {
     std::vector<WalkedSound> vanilla = walkGeneratedGame(ff, shape);
-
-    CliRun cli(std::vector<std::string> args) const {
-        args.push_back("--game");
-        args.push_back(game);
-        return runCli(args);
-    }
 
     // The sound with the most copies.
     std::string mostCopied() const {

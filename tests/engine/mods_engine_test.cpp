@@ -272,16 +272,7 @@ TEST(ModsTransaction, TheNextStartLeavesAFolderAnotherYowlpadHoldsAndCompletesIt
         std::optional<mods::Library> library(std::in_place, mods::defaultFolder());
         const mods::OpenedPack pack(g.dir.file("pack"), library->workFolder());
         const mods::Plan plan = mods::planInstall(*library, g.fastFileDir, pack, {});
-        faults::failStep(step);
-        try {
-            mods::carryOut(*library, plan.op);
-        } catch (const IoError&) {
-        }
-        faults::disarm();
-        mods::Statement pending(library->db(), "SELECT COUNT(*) FROM journal");
-        pending.next();
-        if (pending.integer(0) == 0) continue;
-        pending.reset();
+        if (!leftJournalled(*library, plan, step)) continue;
         const auto cutShort = snapshotTree(g.fastFileDir, true);
         library.reset();
 

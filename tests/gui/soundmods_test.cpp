@@ -486,17 +486,7 @@ void SoundModsTest::aChangeCutShortIsCompletedAtStart() {
         std::optional<mods::Library> library(std::in_place, mods::defaultFolder());
         const mods::OpenedPack pack(g.dir().file("A"), library->workFolder());
         const mods::Plan plan = mods::planInstall(*library, g.fastFileDir(), pack, {});
-        faults::failStep(step);
-        try {
-            mods::carryOut(*library, plan.op);
-        } catch (const IoError&) {
-        }
-        faults::disarm();
-        {
-            mods::Statement pending(library->db(), "SELECT COUNT(*) FROM journal");
-            pending.next();
-            if (pending.integer(0) == 0) continue;
-        }
+        if (!leftJournalled(*library, plan, step)) continue;
         library.reset();
 
         const ScopedEnv config("XDG_CONFIG_HOME", g.dir().mkdir("config"));

@@ -7,6 +7,10 @@
 //
 //   GameShape shape{.fastFiles = 100, .soundsPerFile = 100};   // 10,000 sounds
 //   writeGeneratedGame(dir, shape);        // dir/avp.exe, dir/fastfile/{FFINFO.TXT,COMMON.FFL,L01.FFL..}
+#include "tests/support/clirun.hpp"
+#include "tests/support/scopedenv.hpp"
+#include "tests/support/tempdir.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <string>
@@ -47,5 +51,21 @@ struct WalkedSound {
 // Every sound of the generated game in `ff` (COMMON.FFL, then the level files still there), in
 // the game's order. Throws std::runtime_error when a file does not read by the game's rules.
 std::vector<WalkedSound> walkGeneratedGame(const std::string& ff, const GameShape& shape);
+
+// A generated game in a folder of its own, with the user's mods folder beside it, for tests
+// of the command line: cli({"find", "x"}) runs yowlpad-cli with --game added.
+struct CliGeneratedGame {
+    TempDir dir;
+    GameShape shape{};
+    std::string game = dir.path() + "/game";
+    std::string ff = writeGeneratedGame(game, shape);
+    ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
+
+    CliRun cli(std::vector<std::string> args) const {
+        args.push_back("--game");
+        args.push_back(game);
+        return runCli(args);
+    }
+};
 
 } // namespace yp::test

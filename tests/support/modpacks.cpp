@@ -1,5 +1,7 @@
 #include "tests/support/modpacks.hpp"
 
+#include "mods/database.hpp"
+#include "mods/transaction.hpp"
 #include "platform/files.hpp"
 #include "tests/support/demogame.hpp"
 #include "tests/support/fflbuilder.hpp"
@@ -99,6 +101,18 @@ const std::map<std::string, std::vector<std::string>>& ModsGame::vanillaSounds()
 
 std::string ModsGame::vanillaSha(const std::string& fastFile, std::size_t index) {
     return sha256Hex(vanillaSounds().at(fastFile).at(index));
+}
+
+bool leftJournalled(mods::Library& library, const mods::Plan& plan, int step) {
+    faults::failStep(step);
+    try {
+        mods::carryOut(library, plan.op);
+    } catch (const IoError&) {
+    }
+    faults::disarm();
+    mods::Statement pending(library.db(), "SELECT COUNT(*) FROM journal");
+    pending.next();
+    return pending.integer(0) > 0;
 }
 
 } // namespace yp::test

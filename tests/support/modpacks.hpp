@@ -6,6 +6,8 @@
 //   writePackFolder(dir, "A", "1.0", {{"Colony.ffl", 3, "alarm.wav", "sound\\Env\\Colony", vanillaSha, wav}});
 //   g.cli({"pack", "install", dir});              // --game added
 //   g.sounds("Colony.ffl")                        // each sound's bytes, walked by the game's rules
+#include "mods/installed.hpp"
+#include "mods/library.hpp"
 #include "tests/support/clirun.hpp"
 #include "tests/support/scopedenv.hpp"
 #include "tests/support/tempdir.hpp"
@@ -70,6 +72,10 @@ private:
     std::string data_;
     std::optional<ScopedEnv> env_;
 };
+
+// Carries out `plan` with the disk's `step`-th change from now failing, as a crash would stop it
+// there: whether it was cut short with its journal left for the next start to finish.
+bool leftJournalled(mods::Library& library, const mods::Plan& plan, int step);
 
 // The two packs the round trips stack on the demo game: A, three sounds in two fast files;
 // B, one of A's (Colony's alarm) and one in COMMON.FFL.

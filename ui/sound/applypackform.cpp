@@ -93,15 +93,8 @@ Tapplypack::Tapplypack(Dialogs& dialogs, const pack::ApplyPlan& plan, const QStr
 
 void Tapplypack::enableComparing(SoundService& sound) {
     sound_ = &sound;
-    changelist->setSelectionMode(QAbstractItemView::SingleSelection);
-    changelist->setFocusPolicy(Qt::StrongFocus);
-    if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
-    abbutton = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
-    abbutton->setObjectName(QStringLiteral("abbutton"));
-    abbutton->setToolTip(QStringLiteral("Hear the selected sound against the pack's, switching between them"));
-    connect(abbutton, &QPushButton::clicked, this, [this] { compare(changelist->currentIndex().row()); });
-    connect(changelist, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { compare(changelist->indexOfTopLevelItem(item)); });
+    changelist::offerComparing(changelist, buttons, QStringLiteral("Hear the selected sound against the pack's, switching between them"),
+                               [this](int row) { compare(row); });
 }
 
 void Tapplypack::compare(int row) {

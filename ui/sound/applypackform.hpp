@@ -13,7 +13,6 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 
 namespace yp {
@@ -54,7 +53,6 @@ private:
     PrepareChoices* choices;
     QDialogButtonBox* buttons;
 
-    QPushButton* abbutton = nullptr;
 
     Dialogs& dialogs_;
     SoundService* sound_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -89,6 +90,19 @@ void fitColumns(QTreeWidget* list) {
     QObject::connect(list->header(), &QHeaderView::sectionResized, list, [list, reasons](int column) {
         if (column == reasons) list->doItemsLayout();
     });
+}
+
+void offerComparing(QTreeWidget* list, QDialogButtonBox* buttons, const QString& tip,
+                    const std::function<void(int row)>& compare) {
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFocusPolicy(Qt::StrongFocus);
+    if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+    QPushButton* ab = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
+    ab->setObjectName(QStringLiteral("abbutton"));
+    ab->setToolTip(tip);
+    QObject::connect(ab, &QPushButton::clicked, list, [list, compare] { compare(list->currentIndex().row()); });
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
+                     [list, compare](QTreeWidgetItem* item) { compare(list->indexOfTopLevelItem(item)); });
 }
 
 QDialogButtonBox* okCancel(QDialog* dialog) {

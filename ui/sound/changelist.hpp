@@ -4,7 +4,9 @@
 // sound — a tick and "Yes", or the warning mark and the reasons, wrapped in their row however
 // long they are.
 #include <QList>
+#include <QString>
 #include <QStringList>
+#include <functional>
 
 class QDialog;
 class QDialogButtonBox;
@@ -26,6 +28,11 @@ bool showGameReady(QTreeWidgetItem* row, const QStringList& reasons);
 // lengths do not touch the next one; the reasons take what is left, wrapped, and never less
 // than a readable width.
 void fitColumns(QTreeWidget* list);
+
+// Makes the list's rows pickable and adds "A/B..." to `buttons`: it, or a double-click on a
+// row, calls `compare` with the row. The first row is picked.
+void offerComparing(QTreeWidget* list, QDialogButtonBox* buttons, const QString& tip,
+                    const std::function<void(int row)>& compare);
 
 // OK and Cancel, wired to the dialog's accept() and reject().
 QDialogButtonBox* okCancel(QDialog* dialog);

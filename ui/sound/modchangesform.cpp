@@ -191,14 +191,9 @@ void Tmodchanges::enableComparing(SoundService& sound, const mods::Store* store)
     sound_ = &sound;
     store_ = store;
     showDurations();
-    changelist->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (changelist->topLevelItemCount() > 0) changelist->setCurrentItem(changelist->topLevelItem(0));
-    QPushButton* ab = buttons->addButton(QStringLiteral("&A/B..."), QDialogButtonBox::ActionRole);
-    ab->setObjectName(QStringLiteral("abbutton"));
-    ab->setToolTip(QStringLiteral("Hear the selected sound as it is against what goes in, switching between them"));
-    connect(ab, &QPushButton::clicked, this, [this] { compare(changelist->currentIndex().row()); });
-    connect(changelist, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { compare(changelist->indexOfTopLevelItem(item)); });
+    changelist::offerComparing(changelist, buttons,
+                               QStringLiteral("Hear the selected sound as it is against what goes in, switching between them"),
+                               [this](int row) { compare(row); });
 }
 
 void Tmodchanges::compare(int row) {
